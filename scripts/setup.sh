@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs everything the project needs to build and test both builds. Idempotent and
+# non-interactive: packages already present are not fetched again.
+set -euo pipefail
+
+packages=(
+  cmake g++ make git
+  googletest                      # built from /usr/src/googletest by both compilers
+  g++-mingw-w64-x86-64            # the windows build (x86_64-w64-mingw32-g++-posix)
+  wine64                          # runs the windows build's tests
+  libsqlite3-dev sqlite3          # the record-store benchmark's reference
+  coreutils util-linux            # sha256sum, md5sum, flock
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=""
+  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+  echo "setup: installing ${missing[*]}"
+  $sudo_cmd env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  $sudo_cmd env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+else
+  echo "setup: all packages present"
+fi

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds both builds and runs the whole test suite in each:
+#   native  (g++, AddressSanitizer + UndefinedBehaviorSanitizer)  in build/native
+#   windows (mingw-w64 cross build, tests under Wine)             in build/windows
+# Usage: scripts/test.sh [native|windows]...   (default: both)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+bash scripts/setup.sh
+
+jobs=$(nproc)
+builds=("$@")
+[ ${#builds[@]} -gt 0 ] || builds=(native windows)
+
+status=0
+for b in "${builds[@]}"; do
+  dir=build/$b
+  case $b in
+    native)  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFS_SANITIZE=ON >/dev/null ;;
+    windows) cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release \
+               -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null ;;
+    *) echo "unknown build: $b" >&2; exit 2 ;;
+  esac
+  echo "== building $b"
+  cmake --build "$dir" -j "$jobs"
+  echo "== testing $b"
+  if ! (cd "$dir" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --output-on-failure -j "$jobs" --timeout 600); then
+    status=1
+  fi
+done
+exit $status
