@@ -1,0 +1,155 @@
+// The operating-system seam: everything the provider asks of the operating system goes
+// through this interface. Three implementations exist: thin Win32 calls (windows build), the
+// project's POSIX layer that stands in for Windows (native build), and a scripted in-memory
+// machine for tests. The process uses one instance at a time; tests may replace it.
+//
+// All paths are null-terminated UTF-16 (char16_t) in Windows form ("C:\dir\file"), at most
+// FS_MAX_PATH units including the terminator. Narrow text is the ANSI code page on Windows and
+// UTF-8 on the native build.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Longest path in units, terminator included.
+constexpr unsigned FS_MAX_PATH = 260;
+
+// File attribute bits, with the values Windows gives them.
+constexpr uint32_t FS_ATTR_READONLY = 0x0001;
+constexpr uint32_t FS_ATTR_HIDDEN = 0x0002;
+constexpr uint32_t FS_ATTR_SYSTEM = 0x0004;
+constexpr uint32_t FS_ATTR_DIRECTORY = 0x0010;
+constexpr uint32_t FS_ATTR_ARCHIVE = 0x0020;
+constexpr uint32_t FS_ATTR_NORMAL = 0x0080;
+constexpr uint32_t FS_ATTR_REPARSE_POINT = 0x0400;
+
+// Drive types, with the values GetDriveTypeW answers.
+enum FsDriveType : uint32_t {
+  FS_DRIVE_UNKNOWN = 0,
+  FS_DRIVE_NO_ROOT_DIR = 1,
+  FS_DRIVE_REMOVABLE = 2,
+  FS_DRIVE_FIXED = 3,
+  FS_DRIVE_REMOTE = 4,
+  FS_DRIVE_CDROM = 5,
+  FS_DRIVE_RAMDISK = 6
+};
+
+// One entry of a directory listing.
+struct FsFindData {
+  uint32_t attributes = 0;     // FS_ATTR_* bits
+  uint64_t creationTime = 0;   // FILETIME: 100 ns units since 1601-01-01 UTC
+  uint64_t lastAccessTime = 0;
+  uint64_t lastWriteTime = 0;
+  uint64_t size = 0;
+  char16_t name[FS_MAX_PATH] = {};  // long name
+  char16_t shortName[14] = {};      // 8.3 name, empty when the volume keeps none
+};
+
+// How a listing call ended.
+enum class FsFindStatus {
+  Ok,
+  NoMoreFiles,        // the listing is complete (or the pattern matched nothing)
+  SharingViolation,   // the directory is in use; the caller may retry after a pause
+  Other               // any other failure; FsFindResult::code holds the system's code
+};
+
+struct FsFindResult {
+  FsFindStatus status = FsFindStatus::Other;
+  uint32_t code = 0;  // the system's error code for Other (GetLastError / errno)
+};
+
+// An open listing; released only through Platform::findClose.
+struct FsFindHandle;
+
+// What a file-status query answers (the fields of _wstat64i32 the provider reads).
+struct FsFileStatus {
+  uint32_t mode = 0;   // st_mode bits as the Windows C runtime gives them (0x4000 dir, 0x8000 regular,
+                       // 0x0100 read, 0x0080 write, 0x0040 execute)
+  int64_t size = 0;
+  int64_t modifiedTime = 0;  // calendar seconds
+};
+
+// Result of creating a directory.
+enum class FsCreateDirResult { Created, AlreadyExists, Failed };
+
+class Platform {
+public:
+  virtual ~Platform() {}
+
+  // --- Directory listing -------------------------------------------------------------
+  // Starts listing the entries that match pattern (a directory followed by "\*" or another
+  // wildcard name). On Ok, *handle is set and data holds the first entry.
+  virtual FsFindResult findFirst(const char16_t* pattern, FsFindData* data, FsFindHandle** handle) = 0;
+  virtual FsFindResult findNext(FsFindHandle* handle, FsFindData* data) = 0;
+  virtual void findClose(FsFindHandle* handle) = 0;
+
+  // --- Drives ------------------------------------------------------------------------
+  // The logical drive roots in drive-letter order, each as "X:\".
+  virtual std::vector<std::u16string> logicalDriveRoots() = 0;
+  virtual FsDriveType driveType(const char16_t* root) = 0;
+  // The file-system name of the volume at root ("NTFS", "FAT32", ...); false when unknown.
+  virtual bool volumeFileSystem(const char16_t* root, std::u16string* name) = 0;
+
+  // --- Paths and files ---------------------------------------------------------------
+  // The absolute form of path (as _wfullpath): "." and ".." resolved, relative paths taken
+  // from the current directory. False when the result would not fit units.
+  virtual bool fullPath(const char16_t* path, char16_t* out, size_t units) = 0;
+  virtual bool currentDirectory(std::u16string* out) = 0;
+  virtual FsCreateDirResult createDirectory(const char16_t* path) = 0;
+  virtual bool removeDirectory(const char16_t* path) = 0;
+  // 0 on success, otherwise an errno value (as _wremove / _wrename).
+  virtual int removeFile(const char16_t* path) = 0;
+  virtual int renameFile(const char16_t* from, const char16_t* to) = 0;
+  virtual bool fileStatus(const char16_t* path, FsFileStatus* status) = 0;
+  // Opens a file for binary reading that other processes may hold open in any mode
+  // (_fsopen with _SH_DENYNO). Null on failure with errno set as the Windows C runtime sets
+  // it: ENOENT for a missing file, EACCES for a directory or a denied file.
+  virtual FILE* openSharedRead(const char* narrowPath) = 0;
+
+  // --- Time --------------------------------------------------------------------------
+  virtual int64_t calendarSeconds() = 0;  // seconds since 1970-01-01 UTC
+  virtual uint32_t tickCount() = 0;       // milliseconds since an arbitrary start, wrapping
+  virtual void sleepMs(uint32_t milliseconds) = 0;
+
+  // --- Accounts and rights -----------------------------------------------------------
+  virtual bool currentUserName(std::u16string* name) = 0;
+  // True when an account of that name exists on this machine.
+  virtual bool lookupAccount(const char16_t* name) = 0;
+  // Gives the directory an access list of its own: full control for the named user, the
+  // administrators and the system account; nobody else.
+  virtual bool applyDirectoryAccess(const char16_t* directory, const char16_t* userName) = 0;
+  virtual bool isAdministrator() = 0;
+
+  // --- System folders and WOW64 ------------------------------------------------------
+  // The folder of a CSIDL number, as SHGetFolderPathW gives it; false when there is none.
+  virtual bool folderPath(int csidl, std::u16string* path) = 0;
+  virtual bool windowsDirectory(std::u16string* path) = 0;
+  virtual bool systemDirectory(std::u16string* path) = 0;
+  // Whether this is a 32-bit process on a 64-bit system; false when the query is unavailable.
+  virtual bool isWow64Process(bool* wow64) = 0;
+  // Switches WOW64 file-system redirection off for the calling thread; false when the system
+  // offers no such switch or it failed.
+  virtual bool disableWow64Redirection() = 0;
+
+  // --- Thread-local slots --------------------------------------------------------------
+  // A slot index, or a negative number when none is left.
+  virtual int tlsAlloc() = 0;
+  virtual void* tlsGet(int slot) = 0;
+  virtual bool tlsSet(int slot, void* value) = 0;
+  virtual void tlsFree(int slot) = 0;
+
+  // --- Text at the boundary ----------------------------------------------------------
+  // Wide to narrow and back (wcstombs / mbstowcs on Windows, UTF-8 on the native build).
+  // False when the text cannot be converted.
+  virtual bool toNarrow(const char16_t* wide, std::string* narrow) = 0;
+  virtual bool toWide(const char* narrow, std::u16string* wide) = 0;
+};
+
+// The process's platform: the real one of this build unless a test replaced it.
+Platform& currentPlatform();
+// Makes platform the process's platform (null restores the real one); returns the previous.
+Platform* setPlatform(Platform* platform);
+// The real platform of this build (Win32 or POSIX).
+Platform& systemPlatform();
