@@ -103,6 +103,10 @@ public:
   virtual int removeFile(const char16_t* path) = 0;
   virtual int renameFile(const char16_t* from, const char16_t* to) = 0;
   virtual bool fileStatus(const char16_t* path, FsFileStatus* status) = 0;
+  // The path as this build's own file calls take it: on Windows the narrow form of the same
+  // text; on the native build the drive-mapped POSIX path as bytes (names mapped back from their
+  // Windows form). False when the path's drive has no mapping.
+  virtual bool nativePath(const char16_t* path, std::string* native) = 0;
   // Opens a file for binary reading that other processes may hold open in any mode
   // (_fsopen with _SH_DENYNO). Null on failure with errno set as the Windows C runtime sets
   // it: ENOENT for a missing file, EACCES for a directory or a denied file.
