@@ -1,0 +1,178 @@
+// Values, names and accessors of the field classes.
+#include "fscommon/field/field.h"
+
+#include <cstring>
+
+#include "host/zytm.h"
+
+size_t fieldTextLength(const char16_t* text) {
+  if (!text) return 0;
+  size_t n = 0;
+  while (text[n]) ++n;
+  return n;
+}
+
+bool fieldNamesEqual(const char16_t* a, const char16_t* b) {
+  if (!a || !b) return a == b;
+  while (*a && *a == *b) {
+    ++a;
+    ++b;
+  }
+  return *a == *b;
+}
+
+Field::~Field() {
+  zytm_free(name_);
+}
+
+bool Field::setName(const char16_t* text) {
+  if (!text) return false;
+  size_t units = fieldTextLength(text) + 1;
+  char16_t* copy = static_cast<char16_t*>(zytm_malloc(units * sizeof(char16_t)));
+  if (!copy) return false;
+  std::memcpy(copy, text, units * sizeof(char16_t));
+  zytm_free(name_);
+  name_ = copy;
+  return true;
+}
+
+uint32_t Field::getInt8() const {
+  return uint32_t(uint8_t(getInt64()));
+}
+
+uint32_t Field::getInt16() const {
+  return uint32_t(uint16_t(getInt64()));
+}
+
+int32_t Field::getInt32() const {
+  return int32_t(getInt64());
+}
+
+int64_t Field::getInt64() const {
+  switch (type_) {
+    case FIELD_INT8:
+      return static_cast<const Int8Field*>(this)->value;
+    case FIELD_INT16:
+      return static_cast<const Int16Field*>(this)->value;
+    case FIELD_INT32:
+      return static_cast<const Int32Field*>(this)->value;
+    case FIELD_INT64:
+      return static_cast<const Int64Field*>(this)->value;
+    default:
+      return 0;
+  }
+}
+
+const char16_t* Field::getText() const {
+  return type_ == FIELD_TEXT ? static_cast<const TextField*>(this)->value : nullptr;
+}
+
+size_t Field::getTextLength() const {
+  if (type_ != FIELD_TEXT) return 0;
+  const TextField* f = static_cast<const TextField*>(this);
+  return f->value ? f->length : 0;
+}
+
+const uint8_t* Field::getHex() const {
+  return type_ == FIELD_HEX ? static_cast<const HexField*>(this)->value : nullptr;
+}
+
+void Field::setInt8(uint32_t value) {
+  setInt64(int64_t(uint8_t(value)));
+}
+
+void Field::setInt16(uint32_t value) {
+  setInt64(int64_t(uint16_t(value)));
+}
+
+void Field::setInt32(int32_t value) {
+  setInt64(value);
+}
+
+void Field::setInt64(int64_t value) {
+  switch (type_) {
+    case FIELD_INT8:
+      static_cast<Int8Field*>(this)->value = uint8_t(value);
+      break;
+    case FIELD_INT16:
+      static_cast<Int16Field*>(this)->value = uint16_t(value);
+      break;
+    case FIELD_INT32:
+      static_cast<Int32Field*>(this)->value = int32_t(uint32_t(uint64_t(value)));
+      break;
+    case FIELD_INT64:
+      static_cast<Int64Field*>(this)->value = value;
+      break;
+    default:
+      return;
+  }
+  isNull_ = 0;
+}
+
+bool Field::setText(const char16_t* text) {
+  return setText(text, fieldTextLength(text));
+}
+
+bool Field::setText(const char16_t* text, size_t length) {
+  if (type_ != FIELD_TEXT || !name_) return false;
+  TextField* f = static_cast<TextField*>(this);
+  if (f->usesHeapBuffer()) zytm_free(f->value);
+  f->value = f->inlineBuffer;
+  f->length = 0;
+  if (!text) {
+    f->value = nullptr;
+    return true;
+  }
+  char16_t* target = f->inlineBuffer;
+  if (length >= TEXT_FIELD_INLINE_UNITS) {
+    target = static_cast<char16_t*>(zytm_malloc((length + 1) * sizeof(char16_t)));
+    if (!target) {
+      f->value = nullptr;
+      return false;
+    }
+  }
+  std::memcpy(target, text, length * sizeof(char16_t));
+  target[length] = 0;
+  f->value = target;
+  f->length = length;
+  isNull_ = 0;
+  return true;
+}
+
+void Field::setHex(const uint8_t* value) {
+  if (type_ != FIELD_HEX) return;
+  HexField* f = static_cast<HexField*>(this);
+  f->value = f->inlineBuffer;
+  if (value)
+    std::memcpy(f->inlineBuffer, value, size_t(value[0]) + 1);
+  else
+    f->inlineBuffer[0] = 0;
+  isNull_ = 0;
+}
+
+TextField::~TextField() {
+  if (usesHeapBuffer()) zytm_free(value);
+}
+
+uint32_t TextField::valueSize() const {
+  return value ? uint32_t(2 * length + 6) : 6;
+}
+
+Field* newFieldOfType(FieldType type) {
+  switch (type) {
+    case FIELD_INT8:
+      return new Int8Field();
+    case FIELD_INT16:
+      return new Int16Field();
+    case FIELD_INT32:
+      return new Int32Field();
+    case FIELD_INT64:
+      return new Int64Field();
+    case FIELD_TEXT:
+      return new TextField();
+    case FIELD_HEX:
+      return new HexField();
+    default:
+      return nullptr;
+  }
+}
