@@ -3,6 +3,10 @@
 
 #include <cstdlib>
 
-void* zytm_malloc(size_t size) { return std::malloc(size == 0 ? 1 : size); }
+void* zytm_malloc(size_t size) {
+  return std::malloc(size == 0 ? 1 : size);
+}
 
-void zytm_free(void* block) { std::free(block); }
+void zytm_free(void* block) {
+  std::free(block);
+}

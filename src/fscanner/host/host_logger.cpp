@@ -1,0 +1,189 @@
+// The replacement host's file-scanner logger: the CcLogWrapper behind getCcLogFs, writing one
+// line per message to a stream or file and optionally keeping the texts for tests.
+#include "host/host_logger.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <mutex>
+
+#include "host/cclog_format.h"
+
+namespace {
+
+// Everything the logger holds; guarded by mutex.
+struct LogState {
+  std::mutex mutex;
+  int level = CC_LOG_OFF;
+  FILE* stream = stderr;
+  bool ownsStream = false;  // opened by hostLogToFile, closed when replaced
+  bool capturing = false;
+  std::string captured;
+};
+
+// Never destroyed, so objects destroyed at process exit may still log.
+LogState& state() {
+  static LogState* s = new LogState;
+  return *s;
+}
+
+int clampLevel(int level) {
+  return level < CC_LOG_OFF ? CC_LOG_OFF : (level > CC_LOG_MAX ? CC_LOG_MAX : level);
+}
+
+const char* baseName(const char* path) {
+  if (path == nullptr) return "?";
+  const char* base = path;
+  for (const char* p = path; *p != 0; ++p) {
+    if (*p == '/' || *p == '\\') base = p + 1;
+  }
+  return base;
+}
+
+// Replaces the output; closes the old one when the logger owns it. Caller holds the mutex.
+void setOutputLocked(LogState& s, FILE* stream, bool owns) {
+  if (s.ownsStream && s.stream != nullptr && s.stream != stream) std::fclose(s.stream);
+  s.stream = stream;
+  s.ownsStream = owns;
+}
+
+// Formats and writes one message at level; tag names the level in the output line.
+void writeMessage(int level, const char* tag, int line, const char* file, const char* function,
+                  const char* format, va_list args) {
+  LogState& s = state();
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (level > s.level) return;
+  }
+  std::string text = ccLogFormatV(format, args);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  std::string out = std::string(tag) + " " + baseName(file) + "(" + std::to_string(line) + ") " +
+                    (function != nullptr ? function : "?") + ": " + text + "\n";
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.capturing) {
+    s.captured += text;
+    s.captured += '\n';
+  }
+  if (s.stream != nullptr) {
+    std::fwrite(out.data(), 1, out.size(), s.stream);
+    std::fflush(s.stream);
+  }
+}
+
+class HostLogger : public CcLogWrapper {
+ public:
+  void traceMAX(int line, const char* file, const char* function, const char* format, ...) override {
+    va_list args;
+    va_start(args, format);
+    writeMessage(CC_LOG_MAX, "MAX", line, file, function, format, args);
+    va_end(args);
+  }
+  void traceMID(int line, const char* file, const char* function, const char* format, ...) override {
+    va_list args;
+    va_start(args, format);
+    writeMessage(CC_LOG_MID, "MID", line, file, function, format, args);
+    va_end(args);
+  }
+  void traceMIN(int line, const char* file, const char* function, const char* format, ...) override {
+    va_list args;
+    va_start(args, format);
+    writeMessage(CC_LOG_MIN, "MIN", line, file, function, format, args);
+    va_end(args);
+  }
+  void traceMidEntry(int line, const char* file, const char* function, const char* format, ...) override {
+    va_list args;
+    va_start(args, format);
+    writeMessage(CC_LOG_MID_ENTRY, "ENTRY", line, file, function, format, args);
+    va_end(args);
+  }
+  void traceMidExit(int line, const char* file, const char* function, const char* format, ...) override {
+    va_list args;
+    va_start(args, format);
+    writeMessage(CC_LOG_MID_ENTRY, "EXIT", line, file, function, format, args);
+    va_end(args);
+  }
+  bool istraceActive(int level) override {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return level > CC_LOG_OFF && level <= s.level;
+  }
+};
+
+}  // namespace
+
+CcLogWrapper* getCcLogFs() {
+  static HostLogger* logger = new HostLogger;  // never destroyed, like the state
+  return logger;
+}
+
+void hostLogSetLevel(int level) {
+  LogState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.level = clampLevel(level);
+}
+
+int hostLogLevel() {
+  LogState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.level;
+}
+
+void hostLogToStream(FILE* stream) {
+  LogState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  setOutputLocked(s, stream, false);
+}
+
+bool hostLogToFile(const char* path) {
+  if (path == nullptr) return false;
+  FILE* f = std::fopen(path, "ab");
+  if (f == nullptr) return false;
+  LogState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  setOutputLocked(s, f, true);
+  return true;
+}
+
+void hostLogCaptureBegin() {
+  LogState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.captured.clear();
+  s.capturing = true;
+}
+
+std::string hostLogCaptureEnd() {
+  LogState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  std::string out;
+  out.swap(s.captured);
+  s.capturing = false;
+  return out;
+}
+
+HostLogCapture::HostLogCapture() {
+  LogState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  savedLevel_ = s.level;
+  savedStream_ = s.stream;
+  savedOwned_ = s.ownsStream;
+  // The saved output is handed back in the destructor, so it is detached, not closed.
+  s.stream = nullptr;
+  s.ownsStream = false;
+  s.level = CC_LOG_MAX;
+  s.captured.clear();
+  s.capturing = true;
+}
+
+HostLogCapture::~HostLogCapture() {
+  LogState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.capturing = false;
+  s.captured.clear();
+  s.level = savedLevel_;
+  setOutputLocked(s, savedStream_, savedOwned_);
+}
+
+std::string HostLogCapture::text() const {
+  LogState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.captured;
+}

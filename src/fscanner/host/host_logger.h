@@ -1,0 +1,52 @@
+// Control of the replacement host's logger (the CcLogWrapper behind getCcLogFs): which levels
+// are written, where to, and an in-memory capture for tests.
+//
+// Each message is written as one line: "<LEVEL> <file>(<line>) <function>: <text>", where LEVEL
+// is MIN, ENTRY, EXIT, MID or MAX, file is the source file's base name and text is the formatted
+// message without its trailing line break. The default is level CC_LOG_OFF (nothing written) to
+// the standard error stream. All functions are thread-safe.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "host/cclog.h"
+
+// Messages of a level above this one (CcLogLevel) are dropped, and istraceActive answers false
+// for them. Values below CC_LOG_OFF count as CC_LOG_OFF, above CC_LOG_MAX as CC_LOG_MAX.
+void hostLogSetLevel(int level);
+int hostLogLevel();
+
+// Writes messages to stream (not owned; flushed after each message). Null: no output.
+// Closes a file opened by hostLogToFile.
+void hostLogToStream(FILE* stream);
+
+// Appends messages to the file at path (narrow text as the C library's fopen takes it).
+// False when it cannot be opened; the previous output then stays in force.
+bool hostLogToFile(const char* path);
+
+// Starts keeping the text of every message that passes the level (in addition to the output),
+// discarding what an earlier capture kept.
+void hostLogCaptureBegin();
+
+// The texts captured since hostLogCaptureBegin, one per line (each text without its own
+// trailing line break, followed by '\n'); stops the capture. "" when no capture was running.
+std::string hostLogCaptureEnd();
+
+// For a test's scope: level CC_LOG_MAX, no output, capture running. The destructor ends the
+// capture and restores the level and output that were in force before.
+class HostLogCapture {
+ public:
+  HostLogCapture();
+  ~HostLogCapture();
+  HostLogCapture(const HostLogCapture&) = delete;
+  HostLogCapture& operator=(const HostLogCapture&) = delete;
+
+  // The texts captured so far (the capture keeps running).
+  std::string text() const;
+
+ private:
+  int savedLevel_;
+  FILE* savedStream_;
+  bool savedOwned_;
+};
