@@ -38,8 +38,8 @@ enum FsDriveType : uint32_t {
 
 // One entry of a directory listing.
 struct FsFindData {
-  uint32_t attributes = 0;     // FS_ATTR_* bits
-  uint64_t creationTime = 0;   // FILETIME: 100 ns units since 1601-01-01 UTC
+  uint32_t attributes = 0;    // FS_ATTR_* bits
+  uint64_t creationTime = 0;  // FILETIME: 100 ns units since 1601-01-01 UTC
   uint64_t lastAccessTime = 0;
   uint64_t lastWriteTime = 0;
   uint64_t size = 0;
@@ -50,9 +50,9 @@ struct FsFindData {
 // How a listing call ended.
 enum class FsFindStatus {
   Ok,
-  NoMoreFiles,        // the listing is complete (or the pattern matched nothing)
-  SharingViolation,   // the directory is in use; the caller may retry after a pause
-  Other               // any other failure; FsFindResult::code holds the system's code
+  NoMoreFiles,       // the listing is complete (or the pattern matched nothing)
+  SharingViolation,  // the directory is in use; the caller may retry after a pause
+  Other              // any other failure; FsFindResult::code holds the system's code
 };
 
 struct FsFindResult {
@@ -65,17 +65,25 @@ struct FsFindHandle;
 
 // What a file-status query answers (the fields of _wstat64i32 the provider reads).
 struct FsFileStatus {
-  uint32_t mode = 0;   // st_mode bits as the Windows C runtime gives them (0x4000 dir, 0x8000 regular,
-                       // 0x0100 read, 0x0080 write, 0x0040 execute)
+  uint32_t mode = 0;  // st_mode bits as the Windows C runtime gives them (0x4000 dir, 0x8000 regular,
+                      // 0x2000 character device, 0x0100 read, 0x0080 write, 0x0040 execute; the
+                      // owner's three bits repeated for group and others)
   int64_t size = 0;
   int64_t modifiedTime = 0;  // calendar seconds
+  int64_t accessTime = 0;    // calendar seconds
+  int64_t changeTime = 0;    // calendar seconds (creation time on Windows)
+  uint32_t device = 0;       // drive number of the path: 0 for A:, 2 for C:
+  uint16_t inode = 0;        // serial number, low 16 bits (always 0 on Windows)
+  int16_t linkCount = 0;
+  int16_t userId = 0;
+  int16_t groupId = 0;
 };
 
 // Result of creating a directory.
 enum class FsCreateDirResult { Created, AlreadyExists, Failed };
 
 class Platform {
-public:
+ public:
   virtual ~Platform() {}
 
   // --- Directory listing -------------------------------------------------------------
@@ -121,8 +129,9 @@ public:
   virtual bool currentUserName(std::u16string* name) = 0;
   // True when an account of that name exists on this machine.
   virtual bool lookupAccount(const char16_t* name) = 0;
-  // Gives the directory an access list of its own: full control for the named user, the
-  // administrators and the system account; nobody else.
+  // Gives the directory an access list of its own: full control for the named user (everyone
+  // when userName is null) and the administrators; nobody else. False when the account is not
+  // found or the list cannot be applied. (POSIX: owner-only mode 0700.)
   virtual bool applyDirectoryAccess(const char16_t* directory, const char16_t* userName) = 0;
   virtual bool isAdministrator() = 0;
 
@@ -157,3 +166,7 @@ Platform& currentPlatform();
 Platform* setPlatform(Platform* platform);
 // The real platform of this build (Win32 or POSIX).
 Platform& systemPlatform();
+
+// True on the windows build (the Win32 implementation), false on the native build. Tests use it
+// to skip what only makes sense on one side.
+bool platformIsWindows();

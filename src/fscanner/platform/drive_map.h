@@ -1,0 +1,16 @@
+// Drive letters of the native build: which POSIX directory each Windows drive stands for.
+// The windows build has real drives; there these calls change nothing and answer false.
+#pragma once
+
+#include <string>
+
+// Maps drive letter (A..Z, either case) to the POSIX directory nativeRoot (absolute, such as
+// "/mnt/data"), replacing an earlier mapping of that letter. False on the windows build, for a
+// letter outside A..Z and for a root that does not start with '/'.
+bool setDriveMapping(char16_t letter, const std::string& nativeRoot);
+
+// Forgets the mapping of letter; false when it had none (always on the windows build).
+bool removeDriveMapping(char16_t letter);
+
+// The POSIX directory of letter; false when the letter is not mapped (always on windows).
+bool driveMapping(char16_t letter, std::string* nativeRoot);

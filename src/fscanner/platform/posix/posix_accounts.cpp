@@ -1,0 +1,64 @@
+// Accounts and rights of the POSIX layer: the effective user, password-database lookups,
+// owner-only directories, and root as the administrator.
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/posix/posix_platform.h"
+#include "platform/utf8_text.h"
+
+namespace {
+
+// The password entry of name (or of the effective user when name is null) into *entry.
+bool passwordEntry(const char* name, struct passwd* entry, std::vector<char>* buffer) {
+  buffer->assign(16384, 0);
+  struct passwd* found = nullptr;
+  int rc = name ? getpwnam_r(name, entry, buffer->data(), buffer->size(), &found)
+                : getpwuid_r(geteuid(), entry, buffer->data(), buffer->size(), &found);
+  return rc == 0 && found != nullptr;
+}
+
+}  // namespace
+
+// The effective user's name; $USER stands in when the password database has no entry (as in
+// containers run under an arbitrary uid).
+bool PosixPlatform::currentUserName(std::u16string* name) {
+  struct passwd entry;
+  std::vector<char> buffer;
+  const char* text = passwordEntry(nullptr, &entry, &buffer) ? entry.pw_name : std::getenv("USER");
+  if (!name || !text || !*text) return false;
+  *name = utf8ToUtf16(text, Utf8NameMapping::None);
+  return true;
+}
+
+bool PosixPlatform::lookupAccount(const char16_t* name) {
+  std::string narrow;
+  struct passwd entry;
+  std::vector<char> buffer;
+  return name && *name && toNarrow(name, &narrow) && passwordEntry(narrow.c_str(), &entry, &buffer);
+}
+
+// Owner-only rights (0700) stand for the access list of user, administrators and system:
+// root passes any mode. The named user must exist, as the Windows lookup requires; when root
+// prepares a directory for another user, that user becomes its owner. A null user (everyone on
+// Windows) gets the same owner-only directory: this layer grants nobody else.
+bool PosixPlatform::applyDirectoryAccess(const char16_t* directory, const char16_t* userName) {
+  std::string native;
+  if (!directory || !nativePath(directory, &native)) return false;
+  if (userName) {
+    std::string narrow;
+    struct passwd entry;
+    std::vector<char> buffer;
+    if (!toNarrow(userName, &narrow) || !passwordEntry(narrow.c_str(), &entry, &buffer)) return false;
+    if (geteuid() == 0 && entry.pw_uid != 0 && chown(native.c_str(), entry.pw_uid, entry.pw_gid) != 0)
+      return false;
+  }
+  return chmod(native.c_str(), S_IRWXU) == 0;
+}
+
+bool PosixPlatform::isAdministrator() {
+  return geteuid() == 0;
+}

@@ -1,0 +1,48 @@
+// The Win32 implementation of the seam: thin calls of the Windows API and C runtime.
+#pragma once
+
+#include "platform/platform.h"
+
+class Win32Platform final : public Platform {
+ public:
+  FsFindResult findFirst(const char16_t* pattern, FsFindData* data, FsFindHandle** handle) override;
+  FsFindResult findNext(FsFindHandle* handle, FsFindData* data) override;
+  void findClose(FsFindHandle* handle) override;
+
+  std::vector<std::u16string> logicalDriveRoots() override;
+  FsDriveType driveType(const char16_t* root) override;
+  bool volumeFileSystem(const char16_t* root, std::u16string* name) override;
+
+  bool fullPath(const char16_t* path, char16_t* out, size_t units) override;
+  bool currentDirectory(std::u16string* out) override;
+  FsCreateDirResult createDirectory(const char16_t* path) override;
+  bool removeDirectory(const char16_t* path) override;
+  int removeFile(const char16_t* path) override;
+  int renameFile(const char16_t* from, const char16_t* to) override;
+  bool fileStatus(const char16_t* path, FsFileStatus* status) override;
+  bool nativePath(const char16_t* path, std::string* native) override;
+  FILE* openSharedRead(const char* narrowPath) override;
+
+  int64_t calendarSeconds() override;
+  uint32_t tickCount() override;
+  void sleepMs(uint32_t milliseconds) override;
+
+  bool currentUserName(std::u16string* name) override;
+  bool lookupAccount(const char16_t* name) override;
+  bool applyDirectoryAccess(const char16_t* directory, const char16_t* userName) override;
+  bool isAdministrator() override;
+
+  bool folderPath(int csidl, std::u16string* path) override;
+  bool windowsDirectory(std::u16string* path) override;
+  bool systemDirectory(std::u16string* path) override;
+  bool isWow64Process(bool* wow64) override;
+  bool disableWow64Redirection() override;
+
+  int tlsAlloc() override;
+  void* tlsGet(int slot) override;
+  bool tlsSet(int slot, void* value) override;
+  void tlsFree(int slot) override;
+
+  bool toNarrow(const char16_t* wide, std::string* narrow) override;
+  bool toWide(const char* narrow, std::u16string* wide) override;
+};
