@@ -1,0 +1,183 @@
+// The in-memory machine's paths and files: full paths, directories, removal, renaming, file
+// status and reading files that were given content.
+#include <cerrno>
+#include <cstring>
+
+#include "platform/file_time.h"
+#include "platform/utf8_text.h"
+#include "platform/windows_path.h"
+#include "support/memory_machine.h"
+#include "support/memory_machine_nodes.h"
+
+namespace {
+
+bool endsWithAny(const std::u16string& name, std::initializer_list<const char16_t*> suffixes) {
+  for (const char16_t* suffix : suffixes) {
+    std::u16string s(suffix);
+    if (name.size() < s.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < s.size() && same; ++i) {
+      char16_t c = name[name.size() - s.size() + i];
+      if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+      same = c == s[i];
+    }
+    if (same) return true;
+  }
+  return false;
+}
+
+// The Windows runtime's st_mode: type, read always, write unless read-only, execute for
+// directories and programs; the owner's bits repeated for group and others.
+uint32_t runtimeMode(const MemoryMachine::Node& node) {
+  uint32_t owner = 0x100;
+  if (!(node.attributes & FS_ATTR_READONLY)) owner |= 0x80;
+  if (node.directory || endsWithAny(node.name, {u".exe", u".com", u".bat", u".cmd"})) owner |= 0x40;
+  return (node.directory ? 0x4000u : 0x8000u) | owner | (owner >> 3) | (owner >> 6);
+}
+
+}  // namespace
+
+bool MemoryMachine::fullPath(const char16_t* path, char16_t* out, size_t units) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  std::u16string resolved;
+  if (!path || !out || !resolveWindowsPath(path, currentDir_, &resolved) || resolved.size() + 1 > units)
+    return false;
+  std::memcpy(out, resolved.c_str(), (resolved.size() + 1) * sizeof(char16_t));
+  return true;
+}
+
+bool MemoryMachine::currentDirectory(std::u16string* out) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  if (!out) return false;
+  *out = currentDir_;
+  return true;
+}
+
+void MemoryMachine::setCurrentDirectoryPath(const char16_t* path) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  std::u16string full;
+  if (path && absolute(path, &full)) currentDir_ = full;
+}
+
+FsCreateDirResult MemoryMachine::createDirectory(const char16_t* path) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  std::u16string full, leaf;
+  if (!path || !absolute(path, &full)) return FsCreateDirResult::Failed;
+  if (findAbsolute(full, false)) return FsCreateDirResult::AlreadyExists;
+  Node* parent = parentOf(full, &leaf);
+  if (!parent) return FsCreateDirResult::Failed;
+  std::unique_ptr<Node> made(new Node);
+  made->name = leaf;
+  made->directory = true;
+  made->attributes = FS_ATTR_DIRECTORY;
+  made->creation = made->lastAccess = made->lastWrite = unixTimeToFileTime(calendarSeconds(), 0);
+  parent->children.push_back(std::move(made));
+  return FsCreateDirResult::Created;
+}
+
+bool MemoryMachine::removeDirectory(const char16_t* path) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  std::u16string full, leaf;
+  if (!path || !absolute(path, &full)) return false;
+  Node* node = findAbsolute(full, false);
+  Node* parent = parentOf(full, &leaf);
+  if (!node || !parent || !node->directory || !node->children.empty()) return false;
+  for (auto it = parent->children.begin(); it != parent->children.end(); ++it) {
+    if (it->get() == node) {
+      parent->children.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+int MemoryMachine::removeFile(const char16_t* path) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  std::u16string full, leaf;
+  if (!path || !absolute(path, &full)) return ENOENT;
+  Node* node = findAbsolute(full, false);
+  Node* parent = parentOf(full, &leaf);
+  if (!node || !parent) return ENOENT;
+  if (node->directory || (node->attributes & FS_ATTR_READONLY)) return EACCES;
+  for (auto it = parent->children.begin(); it != parent->children.end(); ++it) {
+    if (it->get() == node) {
+      parent->children.erase(it);
+      break;
+    }
+  }
+  return 0;
+}
+
+int MemoryMachine::renameFile(const char16_t* from, const char16_t* to) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  std::u16string source, target, sourceLeaf, targetLeaf;
+  if (!from || !to || !absolute(from, &source) || !absolute(to, &target)) return ENOENT;
+  Node* node = findAbsolute(source, false);
+  Node* sourceParent = parentOf(source, &sourceLeaf);
+  if (!node || !sourceParent) return ENOENT;
+  if (findAbsolute(target, false)) return EACCES;
+  Node* targetParent = parentOf(target, &targetLeaf);
+  if (!targetParent) return ENOENT;
+  std::u16string sourceKey = memoryMachineKey(source) + u"\\";
+  if (node->directory && memoryMachineKey(target).compare(0, sourceKey.size(), sourceKey) == 0)
+    return EACCES;  // a directory cannot move into itself
+  std::unique_ptr<Node> moved;
+  for (auto it = sourceParent->children.begin(); it != sourceParent->children.end(); ++it) {
+    if (it->get() == node) {
+      moved = std::move(*it);
+      sourceParent->children.erase(it);
+      break;
+    }
+  }
+  moved->name = targetLeaf;
+  targetParent->children.push_back(std::move(moved));
+  return 0;
+}
+
+bool MemoryMachine::fileStatus(const char16_t* path, FsFileStatus* status) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  std::u16string full;
+  if (!path || !status || !absolute(path, &full)) return false;
+  Node* node = findAbsolute(full, true);
+  if (!node) return false;
+  *status = FsFileStatus();
+  status->mode = runtimeMode(*node);
+  status->size = node->directory ? 0 : static_cast<int64_t>(node->size);
+  status->modifiedTime = fileTimeToUnixSeconds(node->lastWrite);
+  status->accessTime = fileTimeToUnixSeconds(node->lastAccess);
+  status->changeTime = fileTimeToUnixSeconds(node->creation);
+  char16_t letter = full[0];
+  if (letter >= u'a' && letter <= u'z') letter = char16_t(letter - u'a' + u'A');
+  status->device = static_cast<uint32_t>(letter - u'A');
+  status->linkCount = 1;
+  return true;
+}
+
+bool MemoryMachine::nativePath(const char16_t* path, std::string* native) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  std::u16string full;
+  return path && native && absolute(path, &full) && utf16ToUtf8(full, Utf8NameMapping::None, native);
+}
+
+FILE* MemoryMachine::openSharedRead(const char* narrowPath) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  Node* node = narrowPath ? find(utf8ToUtf16(narrowPath, Utf8NameMapping::None), true) : nullptr;
+  int error = !node               ? ENOENT
+              : node->directory   ? EACCES
+              : node->openError   ? node->openError
+              : !node->hasContent ? ENOENT
+                                  : 0;
+  if (error) {
+    errno = error;
+    return nullptr;
+  }
+  FILE* file = std::tmpfile();
+  if (!file) return nullptr;
+  if (std::fwrite(node->content.data(), 1, node->content.size(), file) != node->content.size()) {
+    std::fclose(file);
+    errno = EIO;
+    return nullptr;
+  }
+  std::rewind(file);
+  return file;
+}

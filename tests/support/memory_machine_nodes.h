@@ -1,0 +1,29 @@
+// The in-memory machine's tree nodes and drives, shared by the files that implement it.
+#pragma once
+
+#include "support/memory_machine.h"
+
+struct MemoryMachine::Node {
+  std::u16string name;
+  std::u16string shortName;
+  bool directory = false;
+  uint32_t attributes = 0;
+  uint64_t size = 0;
+  uint64_t creation = 0, lastAccess = 0, lastWrite = 0;
+  bool hasContent = false;
+  std::string content;
+  int openError = 0;
+  std::u16string junctionTarget;  // absolute path; empty for anything but a junction
+  std::vector<std::unique_ptr<Node>> children;
+};
+
+struct MemoryMachine::Drive {
+  FsDriveType type = FS_DRIVE_FIXED;
+  bool hasFileSystem = false;
+  std::u16string fileSystem;
+  Node root;
+};
+
+// The form of an absolute path by which faults are keyed: upper case, no trailing backslash
+// except on a drive root.
+std::u16string memoryMachineKey(const std::u16string& absolute);
