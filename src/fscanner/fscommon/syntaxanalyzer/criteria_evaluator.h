@@ -1,0 +1,81 @@
+// A compiled criteria text: the entry point of the criteria language for the record store and
+// the cache engine. The first evaluation parses the text (building its tree and index key);
+// every later one walks the tree.
+//
+// The language: operands are decimal numbers, "texts", {"pattern", "lists"}, [FIELD] names
+// (read from the record fields) and bare variable names (read from the variables). Operators,
+// loosest first: "||"; "&&"; "==" ">=" "<=" ">" "<" "!="; "+" "-" "|"; "*" "/" "&"; unary "+",
+// "-", "!" and parentheses. Text "==" against a pattern list or a text with '*' / '?' on the
+// right is a wildcard match.
+//
+// Decisions of this implementation where the language leaves room:
+// - Division by zero fails the evaluation ("division by zero" at traceMAX); INT64_MIN / -1 and
+//   every other overflow wraps modulo 2^64.
+// - A ")" where an operand is expected is a syntax error ("unexpected sequence!").
+// - A first evaluation that fails on the text itself (a syntax error, nesting deeper than
+//   CRITERIA_MAX_NESTING, more than CRITERIA_MAX_NODES tree nodes) makes every later
+//   evaluation answer -1 at once. One that fails on the data (a name not in the lists, a field
+//   type the language does not read, operand types that do not fit, a text too long, a
+//   division by zero) leaves the text unparsed, so the next evaluation parses it again.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "fscommon/syntaxanalyzer/criteria_value.h"
+
+class FieldList;
+class SyntaxAnalyzer;
+
+class CriteriaEvaluator {
+ public:
+  // Copies text (which need not be valid criteria). A null text, or one that cannot be copied,
+  // makes an invalid evaluator, whose every evaluation answers -1.
+  explicit CriteriaEvaluator(const char16_t* text);
+  ~CriteriaEvaluator();
+  CriteriaEvaluator(const CriteriaEvaluator&) = delete;
+  CriteriaEvaluator& operator=(const CriteriaEvaluator&) = delete;
+
+  // Evaluates the criteria; a null list stands for the bound default list. Answers -1 when the
+  // evaluator is invalid or the evaluation fails, else the low 32 bits of the result's number as
+  // a signed int (1 for a true comparison, 0 for false). Callers take a value above 0 as a match.
+  int evaluate(const FieldList* recordFields, const FieldList* variables, bool caseSensitive);
+  int evaluate(bool caseSensitive);
+
+  // The index key: one given with setIndexKey, or an equality of one name with a constant that
+  // every match satisfies, found by parsing with the default lists (case-sensitive). Null when
+  // there is none, when the evaluator is invalid or has no default record fields, or when the
+  // parse fails.
+  const CriteriaValue* getIndexKey();
+
+  // Bind the default lists (not owned). False when the evaluator is invalid or list is null.
+  bool setRecordFields(const FieldList* list);
+  bool setVariables(const FieldList* list);
+  // Stores a copy of value as the index key. False when the evaluator is invalid.
+  bool setIndexKey(const CriteriaValue& value);
+
+  bool valid() const { return valid_ != 0; }
+  // The criteria text (empty for an invalid evaluator); never null.
+  const char16_t* text() const;
+  bool needsParse() const { return needsParse_ != 0; }
+  bool lastFailed() const { return lastFailed_ != 0; }
+  // The value of the last successful evaluation.
+  const CriteriaValue& result() const { return result_; }
+
+ private:
+  // Runs the first evaluation and settles what later evaluations do.
+  bool parseNow(const FieldList* recordFields, const FieldList* variables, CriteriaValue& result,
+                bool caseSensitive);
+
+  std::unique_ptr<SyntaxAnalyzer> analyzer_;
+  char16_t* text_ = nullptr;  // zytm_malloc
+  uint8_t valid_ = 0;
+  uint8_t needsParse_ = 1;
+  uint8_t lastFailed_ = 0;
+  uint8_t malformed_ = 0;   // the text failed to parse for itself: every evaluation fails
+  uint8_t keyChecked_ = 0;  // a successful parse found no key: none now and later
+  std::unique_ptr<CriteriaValue> indexKey_;
+  CriteriaValue result_;
+  const FieldList* defaultRecordFields_ = nullptr;
+  const FieldList* defaultVariables_ = nullptr;
+};

@@ -1,0 +1,124 @@
+// The operators of the criteria language on values.
+#include "fscommon/syntaxanalyzer/criteria_operators.h"
+
+#include "fscommon/syntaxanalyzer/criteria_limits.h"
+#include "fscommon/syntaxanalyzer/criteria_token.h"
+#include "fscommon/syntaxanalyzer/pattern_set.h"
+#include "fscommon/text/text_utils.h"
+
+namespace {
+
+int64_t wrap(uint64_t value) {
+  return static_cast<int64_t>(value);
+}
+
+OperatorStatus numericArithmetic(int64_t code, int64_t a, int64_t b, int64_t& result) {
+  uint64_t ua = static_cast<uint64_t>(a), ub = static_cast<uint64_t>(b);
+  switch (code) {
+    case CriteriaToken::ARITH_PLUS:
+      result = wrap(ua + ub);
+      return OperatorStatus::OK;
+    case CriteriaToken::ARITH_MINUS:
+      result = wrap(ua - ub);
+      return OperatorStatus::OK;
+    case CriteriaToken::ARITH_MULTIPLY:
+      result = wrap(ua * ub);
+      return OperatorStatus::OK;
+    case CriteriaToken::ARITH_DIVIDE:
+      if (b == 0) return OperatorStatus::DIVISION_BY_ZERO;
+      result = (b == -1) ? negateWrapping(a) : a / b;
+      return OperatorStatus::OK;
+    case CriteriaToken::ARITH_BIT_AND:
+      result = a & b;
+      return OperatorStatus::OK;
+    case CriteriaToken::ARITH_BIT_OR:
+      result = a | b;
+      return OperatorStatus::OK;
+    default:
+      return OperatorStatus::NOT_NUMERIC;
+  }
+}
+
+// The "==" test on two texts.
+bool textsEqual(CriteriaValue& left, const CriteriaValue& right, bool caseSensitive) {
+  if (right.patternSet != nullptr) {
+    toLowerInPlace(left.text.data());
+    return right.patternSet->match(left.text.c_str(), left.text.length());
+  }
+  if (hasWildcard(right.text.c_str()))
+    return matchPattern(right.text.c_str(), left.text.c_str(), caseSensitive);
+  if (left.text.length() != right.text.length())
+    return false;  // equal texts have equal lengths in both modes
+  return compareText(left.text.c_str(), right.text.c_str(), caseSensitive) == 0;
+}
+
+bool compareStrings(int64_t code, CriteriaValue& left, const CriteriaValue& right, bool caseSensitive) {
+  if (code == CriteriaToken::REL_EQ) return textsEqual(left, right, caseSensitive);
+  if (code == CriteriaToken::REL_NE) return !textsEqual(left, right, caseSensitive);
+  int order = compareText(left.text.c_str(), right.text.c_str(), caseSensitive);
+  switch (code) {
+    case CriteriaToken::REL_GE:
+      return order >= 0;
+    case CriteriaToken::REL_LE:
+      return order <= 0;
+    case CriteriaToken::REL_GT:
+      return order > 0;
+    case CriteriaToken::REL_LT:
+      return order < 0;
+    default:
+      return false;
+  }
+}
+
+bool compareNumbers(int64_t code, int64_t a, int64_t b) {
+  switch (code) {
+    case CriteriaToken::REL_EQ:
+      return a == b;
+    case CriteriaToken::REL_GE:
+      return a >= b;
+    case CriteriaToken::REL_LE:
+      return a <= b;
+    case CriteriaToken::REL_GT:
+      return a > b;
+    case CriteriaToken::REL_LT:
+      return a < b;
+    case CriteriaToken::REL_NE:
+      return a != b;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int64_t negateWrapping(int64_t value) {
+  return wrap(0 - static_cast<uint64_t>(value));
+}
+
+OperatorStatus applyArithmetic(int64_t code, CriteriaValue& left, const CriteriaValue& right) {
+  if (left.type == CriteriaValue::STRING && right.type == CriteriaValue::STRING) {
+    if (code == CriteriaToken::ARITH_MINUS || code == CriteriaToken::ARITH_BIT_OR)
+      return OperatorStatus::STRING_NOT_PERMITTED;
+    if (code != CriteriaToken::ARITH_PLUS) return OperatorStatus::NOT_NUMERIC;
+    if (left.text.length() + right.text.length() + 1 >= CRITERIA_TEXT_LIMIT) return OperatorStatus::NO_SPACE;
+    if (!left.text.append(right.text.c_str(), right.text.length())) return OperatorStatus::NO_SPACE;
+    left.patternSet = nullptr;
+  } else if (left.type == CriteriaValue::NUMERIC && right.type == CriteriaValue::NUMERIC) {
+    int64_t result = 0;
+    OperatorStatus status = numericArithmetic(code, left.num, right.num, result);
+    if (status != OperatorStatus::OK) return status;
+    left.num = result;
+    left.name.clear();
+  } else {
+    return OperatorStatus::NOT_NUMERIC;
+  }
+  left.constantCount += right.constantCount;
+  left.referenceCount += right.referenceCount;
+  return OperatorStatus::OK;
+}
+
+void applyComparison(int64_t code, CriteriaValue& left, const CriteriaValue& right, bool caseSensitive) {
+  bool truth = left.type == CriteriaValue::STRING ? compareStrings(code, left, right, caseSensitive)
+                                                  : compareNumbers(code, left.num, right.num);
+  left.setNumber(truth ? 1 : 0);
+}

@@ -1,0 +1,68 @@
+// The compiled form of a criteria text: a binary tree of operator nodes over operand leaves,
+// walked once per record by every evaluation after the first.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "fscommon/syntaxanalyzer/criteria_token.h"
+#include "fscommon/syntaxanalyzer/criteria_value.h"
+#include "fscommon/syntaxanalyzer/pattern_set.h"
+
+class FieldList;
+class CcLogWrapper;
+
+// A node with neither child is a leaf; a new node is an empty leaf (token NONE).
+struct SyntaxTreeNode {
+  SyntaxTreeNode* left = nullptr;
+  SyntaxTreeNode* right = nullptr;
+  CriteriaToken token;
+  bool isLeaf() const { return left == nullptr && right == nullptr; }
+};
+
+class SyntaxTree {
+ public:
+  SyntaxTree();
+  SyntaxTree(const SyntaxTree&) = delete;
+  SyntaxTree& operator=(const SyntaxTree&) = delete;
+
+  SyntaxTreeNode* root() const { return root_; }
+  void setRoot(SyntaxTreeNode* node) { root_ = node; }
+  // A new empty leaf owned by the tree; null once the tree holds CRITERIA_MAX_NODES nodes.
+  SyntaxTreeNode* newNode();
+  size_t nodeCount() const { return nodes_.size(); }
+  // Keeps the pattern sets that the tokens of this tree refer to.
+  void adoptPatternSets(std::vector<std::unique_ptr<PatternSet>> sets);
+
+  // Makes a complete tree ready to walk: sizes the walk's scratch space so that walks allocate
+  // nothing (except blocks for texts of 128 units or more, which are then kept for reuse).
+  void prepareWalk();
+
+  // Evaluates the tree against the lists into result. False when the evaluation fails (a name
+  // not found, a field type the language does not read, a text too long, a division by zero, a
+  // logical or unary operator on a text); result is then unchanged. Writes the tree walk's
+  // diagnostics at traceMAX.
+  bool evaluate(const FieldList* recordFields, const FieldList* variables, bool caseSensitive,
+                CriteriaValue& result);
+
+ private:
+  bool l_value(SyntaxTreeNode* node, CriteriaValue& out, size_t depth);
+  bool leafValue(const SyntaxTreeNode* node, CriteriaValue& out);
+  bool resolve(const SyntaxTreeNode* node, CriteriaValue& left, const CriteriaValue& right);
+  size_t walkDepth(const SyntaxTreeNode* node) const;
+
+  std::deque<SyntaxTreeNode> nodes_;  // stable addresses; freed together, without recursion
+  SyntaxTreeNode* root_ = nullptr;
+  std::vector<std::unique_ptr<PatternSet>> patternSets_;
+  // Walk scratch: the left spines being worked on, and one value per level of right operands.
+  std::vector<SyntaxTreeNode*> spine_;
+  std::vector<CriteriaValue> operands_;
+  CriteriaValue top_;
+  // The evaluation in progress.
+  const FieldList* recordFields_ = nullptr;
+  const FieldList* variables_ = nullptr;
+  bool caseSensitive_ = false;
+  CcLogWrapper* logger_;
+};
