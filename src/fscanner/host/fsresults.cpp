@@ -1,0 +1,50 @@
+// The replacement host's results objects: stream reported files to a callback or collect them.
+#include "host/fsresults.h"
+
+#include <utility>
+
+#include "host/cclog.h"
+
+namespace {
+
+std::u16string copyText(const char16_t* text) {
+  return text != nullptr ? std::u16string(text) : std::u16string();
+}
+
+}  // namespace
+
+FsCallbackResults::FsCallbackResults(Sink sink, FsFileInfoReader reader)
+    : sink_(std::move(sink)), reader_(std::move(reader)) {}
+
+int FsCallbackResults::addFileInfo(const FsFileInfo* info) {
+  FsResultRow row;
+  if (info == nullptr || !reader_ || !reader_(info, &row)) {
+    ++unread_;
+    getCcLogFs()->traceMAX(__LINE__, __FILE__, __FUNCTION__,
+                           "FsCallbackResults::addFileInfo - file record not read (%s)\n",
+                           info == nullptr ? "null record" : (reader_ ? "reader failed" : "no reader"));
+    return 1;
+  }
+  row.fromFileInfo = true;
+  ++count_;
+  if (sink_) sink_(row);
+  return 0;
+}
+
+int FsCallbackResults::addFile(const char16_t* directory, const char16_t* name, uint64_t size, uint32_t mode,
+                               const char16_t* md5, uint32_t crc32, uint32_t q32) {
+  FsResultRow row;
+  row.directory = copyText(directory);
+  row.name = copyText(name);
+  row.size = size;
+  row.mode = mode;
+  row.md5 = copyText(md5);
+  row.crc32 = crc32;
+  row.q32 = q32;
+  ++count_;
+  if (sink_) sink_(row);
+  return 0;
+}
+
+FsResults::FsResults(FsFileInfoReader reader)
+    : FsCallbackResults([this](const FsResultRow& row) { rows_.push_back(row); }, std::move(reader)) {}

@@ -1,0 +1,92 @@
+// The host's configuration keys, read from a key file into memory.
+#include "host/zytcfg.h"
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace {
+
+struct KeyStore {
+  std::mutex mutex;
+  std::map<std::string, std::string> keys;
+};
+
+KeyStore& store() {
+  static KeyStore* s = new KeyStore;  // never destroyed: keys may be read at process exit
+  return *s;
+}
+
+std::string trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return std::string();
+  size_t e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+// Parses the key file's text into keys.
+void parseKeys(const std::string& text, std::map<std::string, std::string>* keys) {
+  size_t pos = 0;
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;  // UTF-8 byte-order mark
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = trim(text.substr(pos, end - pos));
+    pos = end + 1;
+    if (line.empty() || line[0] == '#') continue;
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    std::string key = trim(line.substr(0, eq));
+    if (key.empty()) continue;
+    (*keys)[key] = trim(line.substr(eq + 1));
+  }
+}
+
+bool readWholeFile(const char* path, std::string* text) {
+  FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return false;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text->append(buf, n);
+  bool ok = std::ferror(f) == 0;
+  std::fclose(f);
+  return ok;
+}
+
+}  // namespace
+
+String ZytCfg::getKey(const String& key) {
+  KeyStore& s = store();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  auto it = s.keys.find(static_cast<const char*>(key));
+  return it == s.keys.end() ? String() : String(it->second.c_str());
+}
+
+bool ZytCfg::setKeyFile(const char* path) {
+  std::string text;
+  std::map<std::string, std::string> keys;
+  bool ok = path != nullptr && readWholeFile(path, &text);
+  if (ok) parseKeys(text, &keys);
+  KeyStore& s = store();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.keys.swap(keys);
+  return ok;
+}
+
+void ZytCfg::setKey(const char* key, const char* value) {
+  if (key == nullptr) return;
+  KeyStore& s = store();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (value == nullptr) {
+    s.keys.erase(key);
+  } else {
+    s.keys[key] = value;
+  }
+}
+
+void ZytCfg::clear() {
+  KeyStore& s = store();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.keys.clear();
+}
