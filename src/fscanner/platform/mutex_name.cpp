@@ -8,8 +8,8 @@ namespace {
 // The unit upper-cased by the C library, as the text utilities fold case; surrogates and units
 // the library does not map pass unchanged.
 char16_t upperUnit(char16_t unit) {
-  std::wint_t upper = std::towupper(static_cast<std::wint_t>(unit));
-  return upper <= 0xFFFF ? static_cast<char16_t>(upper) : unit;
+  unsigned long upper = static_cast<unsigned long>(std::towupper(static_cast<std::wint_t>(unit)));
+  return upper <= 0xFFFFul ? static_cast<char16_t>(upper) : unit;
 }
 
 // Whether the upper-cased form of name begins with prefix (upper-case ASCII).

@@ -1,0 +1,112 @@
+// The native build's record of the named mutexes this process owns.
+#include "platform/posix/posix_mutex_holdings.h"
+
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/posix/posix_mutex_files.h"
+
+namespace {
+
+// Windows refuses to count a mutex's ownership beyond this.
+constexpr uint32_t kMaxRecursion = 0x7FFFFFFF;
+
+struct Holding {
+  std::thread::id owner;
+  uint32_t count;
+  int fd;  // the lock file, flock()ed exclusively
+};
+
+// The held mutexes of the process by lock file path. Created once and never destroyed, so that
+// threads ending during process exit still find it.
+struct HoldingTable {
+  std::mutex guard;
+  std::map<std::string, Holding> held;
+};
+
+HoldingTable& holdings() {
+  static HoldingTable* table = new HoldingTable;
+  return *table;
+}
+
+// Unlocks every mutex the ending thread still owns, leaving the owner note in the file so that
+// the next owner learns that it was abandoned.
+void abandonThreadHoldings(std::thread::id thread) {
+  HoldingTable& table = holdings();
+  std::lock_guard<std::mutex> lock(table.guard);
+  for (auto it = table.held.begin(); it != table.held.end();) {
+    if (it->second.owner == thread) {
+      flock(it->second.fd, LOCK_UN);
+      ::close(it->second.fd);
+      it = table.held.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// Armed on a thread's first acquisition; its destructor runs when the thread ends.
+struct ThreadExitWatch {
+  bool armed = false;
+  ~ThreadExitWatch() {
+    if (armed) abandonThreadHoldings(std::this_thread::get_id());
+  }
+};
+
+thread_local ThreadExitWatch exitWatch;
+
+}  // namespace
+
+MutexAttempt tryAcquireMutex(const std::string& lockPath, int* error) {
+  HoldingTable& table = holdings();
+  std::lock_guard<std::mutex> lock(table.guard);
+  std::thread::id me = std::this_thread::get_id();
+  auto it = table.held.find(lockPath);
+  if (it != table.held.end()) {
+    if (it->second.owner != me) return MutexAttempt::Busy;
+    if (it->second.count >= kMaxRecursion) {
+      *error = EOVERFLOW;
+      return MutexAttempt::Failed;
+    }
+    ++it->second.count;
+    return MutexAttempt::Acquired;
+  }
+  bool created = false;
+  int fd = openMutexLockFile(lockPath, &created);
+  if (fd < 0) {
+    *error = errno;
+    return MutexAttempt::Failed;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int e = errno;
+    ::close(fd);
+    if (e == EWOULDBLOCK || e == EINTR) return MutexAttempt::Busy;
+    *error = e;
+    return MutexAttempt::Failed;
+  }
+  bool abandoned = mutexOwnerNoted(fd);
+  noteMutexOwner(fd);
+  table.held[lockPath] = Holding{me, 1, fd};
+  exitWatch.armed = true;
+  return abandoned ? MutexAttempt::Abandoned : MutexAttempt::Acquired;
+}
+
+bool releaseMutex(const std::string& lockPath) {
+  HoldingTable& table = holdings();
+  std::lock_guard<std::mutex> lock(table.guard);
+  auto it = table.held.find(lockPath);
+  if (it == table.held.end() || it->second.owner != std::this_thread::get_id()) return false;
+  if (--it->second.count > 0) return true;
+  // The note goes before the lock, so nobody who obtains the lock sees a stale owner.
+  clearMutexOwner(it->second.fd);
+  flock(it->second.fd, LOCK_UN);
+  ::close(it->second.fd);
+  table.held.erase(it);
+  return true;
+}
