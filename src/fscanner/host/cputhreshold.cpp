@@ -2,6 +2,7 @@
 // processor that the query's throttle text asks for.
 #include "host/cputhreshold.h"
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <mutex>
@@ -16,9 +17,9 @@ using WallClock = std::chrono::steady_clock;
 // The throttle's set-up and its measurement; guarded by mutex.
 struct ThrottleState {
   std::mutex mutex;
-  bool throttling = false;
-  double share = 1.0;      // allowed share of the processor
-  double windowMs = 1000;  // bound of a pause and of the pause owed
+  std::atomic<bool> throttling{false};  // also read without the mutex, for the unthrottled case
+  double share = 1.0;                   // allowed share of the processor
+  double windowMs = 1000;               // bound of a pause and of the pause owed
   double minPauseMs = 1;
   double owedMs = 0;   // pause owed for work done; negative after pausing longer than owed
   double carryMs = 0;  // processor time read but not yet counted as work (takeWork)
@@ -105,9 +106,10 @@ void CpuThreshold::Initialize(const char* spec) {
   ThrottleState& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
   uint64_t parts = static_cast<uint64_t>(parsed.runPart) + parsed.pausePart;
-  s.throttling = valid && parsed.pausePart != 0 && parts != 0;
+  bool throttling = valid && parsed.pausePart != 0 && parts != 0;
+  s.throttling = throttling;
   s.share = 1.0;
-  if (s.throttling) {
+  if (throttling) {
     s.share = parsed.runPart == 0 ? 0.01 : static_cast<double>(parsed.runPart) / static_cast<double>(parts);
   }
   s.windowMs = parsed.windowMs != 0 ? parsed.windowMs : 1000;
@@ -122,6 +124,7 @@ void CpuThreshold::Initialize(const char* spec) {
 
 void CpuThreshold::doIteration() {
   ThrottleState& s = state();
+  if (!s.throttling.load(std::memory_order_relaxed)) return;
   double pauseMs = 0;
   {
     std::lock_guard<std::mutex> lock(s.mutex);

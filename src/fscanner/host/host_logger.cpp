@@ -2,6 +2,7 @@
 // line per message to a stream or file and optionally keeping the texts for tests.
 #include "host/host_logger.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
@@ -13,7 +14,7 @@ namespace {
 // Everything the logger holds; guarded by mutex.
 struct LogState {
   std::mutex mutex;
-  int level = CC_LOG_OFF;
+  std::atomic<int> level{CC_LOG_OFF};  // also read without the mutex: the common case drops a message
   FILE* stream = stderr;
   bool ownsStream = false;  // opened by hostLogToFile, closed when replaced
   bool capturing = false;
@@ -50,10 +51,7 @@ void setOutputLocked(LogState& s, FILE* stream, bool owns) {
 void writeMessage(int level, const char* tag, int line, const char* file, const char* function,
                   const char* format, va_list args) {
   LogState& s = state();
-  {
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (level > s.level) return;
-  }
+  if (level > s.level.load(std::memory_order_relaxed)) return;
   std::string text = ccLogFormatV(format, args);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   std::string out = std::string(tag) + " " + baseName(file) + "(" + std::to_string(line) + ") " +
@@ -102,9 +100,7 @@ class HostLogger : public CcLogWrapper {
     va_end(args);
   }
   bool istraceActive(int level) override {
-    LogState& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return level > CC_LOG_OFF && level <= s.level;
+    return level > CC_LOG_OFF && level <= state().level.load(std::memory_order_relaxed);
   }
 };
 
@@ -122,9 +118,7 @@ void hostLogSetLevel(int level) {
 }
 
 int hostLogLevel() {
-  LogState& s = state();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  return s.level;
+  return state().level.load();
 }
 
 void hostLogToStream(FILE* stream) {
