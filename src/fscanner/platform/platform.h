@@ -110,6 +110,15 @@ class Platform {
   // 0 on success, otherwise an errno value (as _wremove / _wrename).
   virtual int removeFile(const char16_t* path) = 0;
   virtual int renameFile(const char16_t* from, const char16_t* to) = 0;
+  // Puts the file from in place of the file to (which may exist) in one step, so that a crash
+  // leaves either the old or the new file under the name to, never none. 0 on success,
+  // otherwise an errno value. The default removes to and renames (not atomic); real platforms
+  // override it.
+  virtual int replaceFile(const char16_t* from, const char16_t* to) {
+    int removed = removeFile(to);
+    (void)removed;
+    return renameFile(from, to);
+  }
   virtual bool fileStatus(const char16_t* path, FsFileStatus* status) = 0;
   // The path as this build's own file calls take it: on Windows the narrow form of the same
   // text; on the native build the drive-mapped POSIX path as bytes (names mapped back from their

@@ -144,3 +144,9 @@ FILE* PosixPlatform::openSharedRead(const char* narrowPath) {
   }
   return file;
 }
+
+int PosixPlatform::replaceFile(const char16_t* from, const char16_t* to) {
+  std::string source, target;
+  if (!nativePath(from, &source) || !nativePath(to, &target)) return ENOENT;
+  return std::rename(source.c_str(), target.c_str()) == 0 ? 0 : errno;
+}

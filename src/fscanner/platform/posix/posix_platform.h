@@ -21,6 +21,7 @@ class PosixPlatform final : public Platform {
   bool removeDirectory(const char16_t* path) override;
   int removeFile(const char16_t* path) override;
   int renameFile(const char16_t* from, const char16_t* to) override;
+  int replaceFile(const char16_t* from, const char16_t* to) override;
   bool fileStatus(const char16_t* path, FsFileStatus* status) override;
   bool nativePath(const char16_t* path, std::string* native) override;
   FILE* openSharedRead(const char* narrowPath) override;

@@ -72,3 +72,9 @@ FILE* Win32Platform::openSharedRead(const char* narrowPath) {
   }
   return _fsopen(narrowPath, "rb", _SH_DENYNO);
 }
+
+int Win32Platform::replaceFile(const char16_t* from, const char16_t* to) {
+  if (!from || !to) return EINVAL;
+  if (MoveFileExW(asWide(from), asWide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+  return GetLastError() == ERROR_FILE_NOT_FOUND ? ENOENT : EACCES;
+}

@@ -1,0 +1,103 @@
+// Record sets: the cursor's walks over ids or one index bucket, and its record buffer.
+#include "fscommon/table/fs_record_set.h"
+
+#include <algorithm>
+
+#include "fscommon/table/fs_table.h"
+#include "host/zytm.h"
+
+FS_RecordSet::FS_RecordSet(FS_Table* table, const FieldList& schema)
+    : table_(table), fields_(new FieldList(schema)) {}
+
+FS_RecordSet::~FS_RecordSet() {
+  zytm_free(keyText_);
+  delete fields_;
+}
+
+void FS_Table::openRecordSet(FS_RecordSet** recordSet) {
+  if (!recordSet) return;
+  *recordSet = new FS_RecordSet(this, fields_);
+  recordSets_.push_back(*recordSet);
+}
+
+bool FS_Table::closeRecordSet(FS_RecordSet** recordSet) {
+  if (!recordSet || !*recordSet) return false;
+  auto it = std::find(recordSets_.begin(), recordSets_.end(), *recordSet);
+  if (it == recordSets_.end()) return false;
+  recordSets_.erase(it);
+  delete *recordSet;
+  *recordSet = nullptr;
+  return true;
+}
+
+void FS_Table::destroyRecordSets() {
+  for (FS_RecordSet* set : recordSets_) delete set;
+  recordSets_.clear();
+}
+
+// Reads candidates until one is selected: found says whether a candidate id is at hand; each
+// rejected candidate is followed by the next one of the index chain or of the id walk.
+bool FS_RecordSet::selectFromHere(bool found) {
+  bool useIndex = index_ && keyText_;
+  while (found) {
+    if (!table_->readRecord(currentId_, *fields_)) return false;
+    if (!hasCriteria_ || isSelected()) return true;
+    found =
+        useIndex ? table_->findNextInIndex(index_, &currentId_, &next_) : table_->nextRecordId(&currentId_);
+  }
+  return false;
+}
+
+bool FS_RecordSet::moveFirst() {
+  bool found = index_ && keyText_ ? table_->findFirstInIndex(index_, keyText_, &currentId_, &next_)
+                                  : table_->firstRecordId(&currentId_);
+  return selectFromHere(found);
+}
+
+bool FS_RecordSet::moveNext() {
+  bool found = index_ && keyText_ ? table_->findNextInIndex(index_, &currentId_, &next_)
+                                  : table_->nextRecordId(&currentId_);
+  return selectFromHere(found);
+}
+
+bool FS_RecordSet::addNew() {
+  return table_->insertRecord(*fields_);
+}
+
+bool FS_RecordSet::update() {
+  return table_->updateRecord(currentId_, *fields_);
+}
+
+bool FS_RecordSet::deleteCurrent() {
+  return table_->deleteRecord(currentId_);
+}
+
+int32_t FS_RecordSet::getInt32(const char16_t* fieldName) const {
+  Field* f = fields_->findField(fieldName);
+  return f ? f->getInt32() : 0;
+}
+
+int64_t FS_RecordSet::getInt64(const char16_t* fieldName) const {
+  Field* f = fields_->findField(fieldName);
+  return f ? f->getInt64() : 0;
+}
+
+const char16_t* FS_RecordSet::getText(const char16_t* fieldName) const {
+  Field* f = fields_->findField(fieldName);
+  return f ? f->getText() : nullptr;
+}
+
+void FS_RecordSet::setInt32(const char16_t* fieldName, int32_t value) {
+  Field* f = fields_->findField(fieldName);
+  if (f) f->setInt32(value);
+}
+
+void FS_RecordSet::setInt64(const char16_t* fieldName, int64_t value) {
+  Field* f = fields_->findField(fieldName);
+  if (f) f->setInt64(value);
+}
+
+void FS_RecordSet::setText(const char16_t* fieldName, const char16_t* value) {
+  Field* f = fields_->findField(fieldName);
+  if (f) f->setText(value);
+}

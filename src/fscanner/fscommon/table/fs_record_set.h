@@ -1,0 +1,65 @@
+// A cursor over one table: a record buffer (a copy of the schema) loaded one record at a time,
+// optionally restricted by criteria, walking one hash bucket when the criteria pin an indexed
+// field to one value and every live record otherwise.
+#pragma once
+
+#include <cstdint>
+
+#include "fscommon/field/field_list.h"
+
+class CriteriaEvaluator;
+class FS_Index;
+class FS_Table;
+
+class FS_RecordSet {
+ public:
+  // Made only by FS_Table::openRecordSet and destroyed by the table.
+  FS_RecordSet(FS_Table* table, const FieldList& schema);
+  ~FS_RecordSet();
+
+  // Sets (or with null or an empty text, drops) the criteria and chooses an index for them.
+  // The caller keeps criteria alive while the record set uses them. Always true.
+  bool setCriteria(CriteriaEvaluator* criteria, bool caseSensitive);
+  // Loads the first selected record into the buffer; false when there is none or a read fails.
+  bool moveFirst();
+  // Loads the next selected record; false when there is none or a read fails.
+  bool moveNext();
+  // Inserts the buffer as a new record; the current id does not change.
+  bool addNew();
+  // Replaces the current record by the buffer (FS_Table::updateRecord).
+  bool update();
+  // Deletes the current record; moveNext then continues with the next selected one.
+  bool deleteCurrent();
+
+  // Values of the buffer by exact field name: 0 (null for text) for a name it does not hold.
+  int32_t getInt32(const char16_t* fieldName) const;
+  int64_t getInt64(const char16_t* fieldName) const;
+  const char16_t* getText(const char16_t* fieldName) const;
+  // Set a named field of the buffer (clearing its null flag); nothing for an unknown name.
+  void setInt32(const char16_t* fieldName, int32_t value);
+  void setInt64(const char16_t* fieldName, int64_t value);
+  void setText(const char16_t* fieldName, const char16_t* value);
+
+  uint32_t currentId() const { return currentId_; }
+  FieldList* fields() { return fields_; }
+  FS_Table* table() const { return table_; }
+  // The index chosen by the last setCriteria (null: a walk over every record).
+  FS_Index* index() const { return index_; }
+  const char16_t* keyText() const { return keyText_; }
+
+ private:
+  FS_RecordSet(const FS_RecordSet&) = delete;
+  FS_RecordSet& operator=(const FS_RecordSet&) = delete;
+  bool isSelected();
+  bool selectFromHere(bool found);
+
+  uint32_t currentId_ = 0;
+  FS_Table* table_;
+  FieldList* fields_;
+  char16_t* keyText_ = nullptr;
+  uint32_t next_ = 0;
+  FS_Index* index_ = nullptr;
+  uint8_t caseSensitive_ = 0;
+  uint8_t hasCriteria_ = 0;
+  CriteriaEvaluator* criteria_ = nullptr;
+};

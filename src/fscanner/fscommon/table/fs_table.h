@@ -1,0 +1,155 @@
+// One table of the record store: a schema of typed fields, records in memory-mapped files, hash
+// indexes over single fields and the cursors open on it.
+//
+// Files of a table named N in directory D (absolute, ending in a backslash); all numbers
+// little-endian, names UTF-16LE without terminator:
+//   D N ".dat"      data file: storedCount u32, deletedCount u32, fieldCount u32, then per field
+//                   type u32, name byte length u32, name; then the records, each appended where
+//                   the file ended (null bitmap + stored fields, see field/stored_form.h)
+//   D N ".pxx"      position file: u32 per record id, the record's data offset, 0 when deleted
+//   D N "_idx.dat"  catalog: per index status u16 (0x006E in use), name length u32, name,
+//                   field-name length u32, field name
+//   D index ".idx"  one file per index (fs_index.h)
+//
+// Stored files are outside input: every read is bounded by the file's logical size, so a
+// truncated, zero-filled or random file makes the operation answer false (or skips the entry),
+// never a read outside the mapping.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "fscommon/field/field_list.h"
+#include "fscommon/field/stored_form.h"
+#include "fscommon/table/fs_index.h"
+#include "platform/mmfile.h"
+#include "platform/mutex.h"
+
+class FS_RecordSet;
+
+// Bytes before the first field descriptor of a data file.
+constexpr uint32_t TABLE_HEADER_BYTES = 12;
+// Status word of a catalog entry in use (the letter n).
+constexpr uint16_t CATALOG_ENTRY_IN_USE = 0x006E;
+
+class FS_Table {
+ public:
+  // Copies the name, resolves directory to an absolute path with a final backslash and creates
+  // the mutex N + "_t_mutex". When a step fails (null name or directory, a path that does not
+  // resolve within 260 units, memory, the mutex) the table has no name or paths and its create
+  // and open answer false.
+  FS_Table(const char16_t* name, const char16_t* directory, bool compressed);
+  ~FS_Table();
+
+  // Appends a field to the schema; false while the table is open (or as FieldList::addField).
+  bool addField(const char16_t* name, FieldType type);
+  // Creates new, empty files from the schema and removes an old catalog. False when a file
+  // cannot be made, created or written (the table is then left for close or destruction).
+  bool create();
+  // Opens existing files and reads the schema and catalog from them. False when a file cannot
+  // be opened or the data file's header or descriptors are damaged.
+  bool open();
+  // Closes files and indexes, destroys the record sets and empties the schema.
+  void close();
+  bool isOpen() const { return dataFile_ != nullptr; }
+  // 0 while open; otherwise removes data, position, catalog and index files and answers 1.
+  int deleteFiles();
+
+  // Appends a record with the values and null flags of fields (the schema's fields in order).
+  // False when the table is not open, fields do not match the schema (count and types), a value
+  // has no stored form or exceeds the limits, a write fails, or an index cannot be served.
+  bool insertRecord(const FieldList& fields);
+  // Loads record id into fields. False when the table is not open, fields do not match the
+  // schema, id has no live record, or the stored record is damaged (fields may then hold part
+  // of it).
+  bool readRecord(uint32_t id, FieldList& fields);
+  // Replaces record id: in place when the table is plain and every text keeps its UTF-8 length,
+  // otherwise by deleting it and inserting the values under a new id. False when the table is
+  // not open, the record cannot be read (plain tables) or the new record cannot be written.
+  bool updateRecord(uint32_t id, const FieldList& fields);
+  // Clears record id's position entry and counts it in the header. False when the table is not
+  // open or id lies beyond the position file.
+  bool deleteRecord(uint32_t id);
+  // The lowest live id; false when there is none.
+  bool firstRecordId(uint32_t* id);
+  // The next live id above *id; false when there is none.
+  bool nextRecordId(uint32_t* id);
+
+  // Cursors (fs_record_set.h). openRecordSet sets *recordSet to a new cursor owned by the table
+  // (null when the table has no schema copy to give it).
+  void openRecordSet(FS_RecordSet** recordSet);
+  // Destroys a cursor of this table and nulls the caller's pointer; false when it is not one.
+  bool closeRecordSet(FS_RecordSet** recordSet);
+
+  // Indexes (table_indexes.cpp).
+  bool createIndex(const char16_t* indexName, const char16_t* fieldName);
+  bool buildIndex(const char16_t* indexName, const char16_t* fieldName);
+  bool indexRecord(const FieldList& fields, uint32_t recordId);
+  bool findFirstInIndex(FS_Index* index, const char16_t* keyText, uint32_t* recordId, uint32_t* next);
+  bool findNextInIndex(FS_Index* index, uint32_t* recordId, uint32_t* next);
+  FS_Index* findIndexByName(const char16_t* indexName) const;
+  FS_Index* findIndexByField(const char16_t* fieldName) const;
+  bool loadIndexCatalog(std::vector<FS_Index*>& list);
+  bool saveIndexCatalog(const std::vector<FS_Index*>& list);
+
+  // Rewrites the table without its dead records when more than thresholdPercent of it is dead
+  // (table_compact.cpp). 1 when compacted or not needed, 0 when it cannot be (the table's files
+  // are then as they were). The table must be closed, and is closed again afterwards.
+  int compact(int32_t thresholdPercent);
+
+  const char16_t* name() const { return name_; }
+  const char16_t* directory() const { return directory_; }
+  const char16_t* dataPath() const { return dataPath_; }
+  const char16_t* positionPath() const { return positionPath_; }
+  bool compressed() const { return compressed_ != 0; }
+  const FieldList& fields() const { return fields_; }
+  const std::vector<FS_Index*>& indexes() const { return indexes_; }
+  // Live and deleted record counts from the data file's header; false when closed or damaged.
+  bool headerCounts(uint32_t* storedCount, uint32_t* deletedCount);
+
+  // Makes every later file object of this table and its indexes through factory (null:
+  // createMmFile). For tests that stand between the table and its files.
+  void setFileFactory(MmFileFactory factory) { factory_ = factory; }
+
+ private:
+  FS_Table(const FS_Table&) = delete;
+  FS_Table& operator=(const FS_Table&) = delete;
+
+  friend class FS_RecordSet;
+  bool matchesSchema(const FieldList& fields) const;
+  bool readSchema();
+  bool writeSchema();
+  bool readPosition(uint32_t id, uint32_t* offset);
+  bool positionIsLive(uint32_t id, bool* live);
+  bool walkChain(FS_Index* index, uint32_t node, uint32_t recordId, uint32_t link, uint32_t* outId,
+                 uint32_t* outNext);
+  bool addToHeaderCount(uint32_t headerOffset, int32_t delta);
+  bool decodeAt(uint32_t id, FieldList* load, std::vector<uint32_t>* textLengths, uint32_t* offset);
+  bool appendRecord(const FieldList& fields, uint32_t* newId);
+  bool updateInPlace(uint32_t id, const FieldList& fields, bool* done);
+  bool indexKeyText(const Field& field, char16_t* buffer, size_t units, char16_t** key);
+  void closeIndexes(std::vector<FS_Index*>& list);
+  void destroyRecordSets();
+  char16_t* catalogPath() const;
+  AbstractMmFile* makeFile(const char16_t* path) const;
+  void releaseNames();
+  void dropFiles();
+
+  AbstractMmFile* dataFile_ = nullptr;
+  AbstractMmFile* positionFile_ = nullptr;
+  RecordScratch scratch_;              // text encoding and decoding buffers
+  std::vector<uint8_t> recordBuffer_;  // one record's bytes, read or written
+  char16_t* name_ = nullptr;
+  char16_t* dataFileName_ = nullptr;
+  char16_t* directory_ = nullptr;
+  char16_t* dataPath_ = nullptr;
+  char16_t* positionPath_ = nullptr;
+  char16_t* catalogFileName_ = nullptr;
+  uint8_t bitmapSize_ = 0;
+  uint8_t compressed_ = 0;
+  FieldList fields_;
+  std::vector<FS_Index*> indexes_;
+  std::vector<FS_RecordSet*> recordSets_;
+  AbstractMutex* tableMutex_ = nullptr;
+  MmFileFactory factory_ = nullptr;
+};

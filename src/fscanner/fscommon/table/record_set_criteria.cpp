@@ -1,0 +1,45 @@
+// Record sets and criteria: the choice of an index for the criteria and the selection of records.
+#include "fscommon/syntaxanalyzer/criteria_evaluator.h"
+#include "fscommon/table/fs_record_set.h"
+#include "fscommon/table/fs_table.h"
+#include "fscommon/text/text_utils.h"
+#include "host/zytm.h"
+
+// The key text of an index key in key form: the decimal digits of a number's low 32 bits, or a
+// copy of a text; upper-cased like the keys of the index. Null when memory runs out.
+static char16_t* keyTextOf(const CriteriaValue& key) {
+  char16_t digits[32];
+  const char16_t* text = key.type == CriteriaValue::NUMERIC
+                             ? formatUInt32(uint32_t(uint64_t(key.num)), digits)
+                             : key.text.c_str();
+  char16_t* copy = duplicateText(text);
+  if (copy) toUpperInPlace(copy);
+  return copy;
+}
+
+bool FS_RecordSet::setCriteria(CriteriaEvaluator* criteria, bool caseSensitive) {
+  zytm_free(keyText_);
+  keyText_ = nullptr;
+  index_ = nullptr;
+  criteria_ = criteria;
+  const char16_t* text = criteria ? criteria->text() : nullptr;
+  if (text && text[0]) {
+    criteria->setRecordFields(fields_);
+    const CriteriaValue* key = criteria->getIndexKey();
+    if (key) {
+      index_ = table_->findIndexByField(key->name.c_str());
+      if (index_) keyText_ = keyTextOf(*key);
+      if (!keyText_) index_ = nullptr;
+    }
+    hasCriteria_ = 1;
+  } else {
+    hasCriteria_ = 0;
+  }
+  caseSensitive_ = caseSensitive ? 1 : 0;
+  return true;
+}
+
+// An evaluation that fails (-1) selects nothing.
+bool FS_RecordSet::isSelected() {
+  return criteria_->evaluate(fields_, nullptr, caseSensitive_ != 0) > 0;
+}

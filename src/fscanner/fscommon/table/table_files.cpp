@@ -1,0 +1,176 @@
+// Construction of a table, and the creation, opening, closing and removal of its files.
+#include <cstring>
+
+#include "fscommon/table/fs_table.h"
+#include "fscommon/table/table_io.h"
+#include "fscommon/text/text_utils.h"
+#include "host/zytm.h"
+#include "platform/platform.h"
+
+// The absolute form of directory with a final backslash, as a zytm_malloc text; null when the
+// directory is 260 units or longer or its absolute form does not fit 260 units.
+static char16_t* resolveDirectory(const char16_t* directory) {
+  if (textLength(directory) >= FS_MAX_PATH) return nullptr;
+  char16_t full[FS_MAX_PATH + 1] = {};
+  if (!currentPlatform().fullPath(directory, full, FS_MAX_PATH)) return nullptr;
+  size_t n = textLength(full);
+  if (n == 0 || n >= FS_MAX_PATH) return nullptr;
+  bool slash = full[n - 1] == u'\\';
+  return concatText(full, slash ? u"" : u"\\", nullptr);
+}
+
+FS_Table::FS_Table(const char16_t* name, const char16_t* directory, bool compressed)
+    : compressed_(compressed ? 1 : 0) {
+  if (!name || !directory) return;
+  name_ = duplicateText(name);
+  dataFileName_ = concatText(name, u".dat", nullptr);
+  catalogFileName_ = concatText(name, u"_idx.dat", nullptr);
+  directory_ = resolveDirectory(directory);
+  if (directory_) {
+    dataPath_ = concatText(directory_, name, u".dat");
+    positionPath_ = concatText(directory_, name, u".pxx");
+  }
+  char16_t* mutexName = concatText(name, u"_t_mutex", nullptr);
+  if (mutexName) tableMutex_ = createMutex(mutexName);
+  zytm_free(mutexName);
+  if (!name_ || !dataFileName_ || !catalogFileName_ || !directory_ || !dataPath_ || !positionPath_ ||
+      !tableMutex_)
+    releaseNames();
+}
+
+FS_Table::~FS_Table() {
+  close();
+  releaseNames();
+}
+
+void FS_Table::releaseNames() {
+  for (char16_t** text :
+       {&name_, &dataFileName_, &directory_, &dataPath_, &positionPath_, &catalogFileName_}) {
+    zytm_free(*text);
+    *text = nullptr;
+  }
+  delete tableMutex_;
+  tableMutex_ = nullptr;
+}
+
+AbstractMmFile* FS_Table::makeFile(const char16_t* path) const {
+  if (!path) return nullptr;
+  return factory_ ? factory_(path) : createMmFile(path);
+}
+
+char16_t* FS_Table::catalogPath() const {
+  if (!directory_ || !catalogFileName_) return nullptr;
+  return concatText(directory_, catalogFileName_, nullptr);
+}
+
+bool FS_Table::addField(const char16_t* name, FieldType type) {
+  if (isOpen()) return false;
+  return fields_.addField(name, type);
+}
+
+bool FS_Table::writeSchema() {
+  std::vector<uint8_t> header;
+  putU32(header, 0);
+  putU32(header, 0);
+  putU32(header, fields_.count());
+  for (uint32_t i = 0; i < fields_.count(); ++i) {
+    const Field* f = fields_.fieldAt(i);
+    putU32(header, f->type());
+    putName(header, f->name());
+  }
+  return writeAll(dataFile_, header.data(), header.size());
+}
+
+bool FS_Table::create() {
+  if (!name_ || isOpen() || positionFile_) return false;
+  dataFile_ = makeFile(dataPath_);
+  positionFile_ = makeFile(positionPath_);
+  if (!dataFile_ || !positionFile_ || !dataFile_->create() || !positionFile_->create() || !writeSchema()) {
+    close();
+    return false;
+  }
+  bitmapSize_ = uint8_t(nullBitmapSize(fields_.count()));
+  char16_t* catalog = catalogPath();
+  if (catalog) currentPlatform().removeFile(catalog);
+  zytm_free(catalog);
+  return true;
+}
+
+// Reads the field descriptors after the header; false when they are damaged (a count above
+// 256, a type outside 1..6, an odd or over-long name length, or a descriptor cut by the end).
+bool FS_Table::readSchema() {
+  uint32_t header[3];
+  if (!dataFile_->seek(0, FS_SEEK_FROM_START) || !readExact(dataFile_, header, sizeof(header))) return false;
+  uint32_t fieldCount = le32(reinterpret_cast<const uint8_t*>(&header[2]));
+  if (fieldCount > FIELD_LIST_MAX_FIELDS) return false;
+  std::u16string name;
+  for (uint32_t i = 0; i < fieldCount; ++i) {
+    uint32_t type = 0;
+    if (!readU32(dataFile_, &type) || !readName(dataFile_, &name)) return false;
+    if (!fields_.addField(name.c_str(), type)) return false;
+  }
+  return true;
+}
+
+bool FS_Table::open() {
+  if (!name_ || isOpen() || positionFile_) return false;
+  dataFile_ = makeFile(dataPath_);
+  positionFile_ = makeFile(positionPath_);
+  fields_.clear();
+  if (!dataFile_ || !positionFile_ || !dataFile_->open() || !positionFile_->open() || !readSchema()) {
+    dropFiles();
+    fields_.clear();
+    return false;
+  }
+  bitmapSize_ = uint8_t(nullBitmapSize(fields_.count()));
+  loadIndexCatalog(indexes_);
+  return true;
+}
+
+void FS_Table::closeIndexes(std::vector<FS_Index*>& list) {
+  for (FS_Index* index : list) delete index;
+  list.clear();
+}
+
+void FS_Table::dropFiles() {
+  delete dataFile_;
+  dataFile_ = nullptr;
+  delete positionFile_;
+  positionFile_ = nullptr;
+}
+
+void FS_Table::close() {
+  destroyRecordSets();
+  closeIndexes(indexes_);
+  dropFiles();
+  fields_.clear();
+  bitmapSize_ = 0;
+}
+
+int FS_Table::deleteFiles() {
+  if (isOpen()) return 0;
+  if (!name_) return 1;
+  Platform& platform = currentPlatform();
+  platform.removeFile(dataPath_);
+  platform.removeFile(positionPath_);
+  std::vector<FS_Index*> list;
+  loadIndexCatalog(list);
+  for (FS_Index* index : list) {
+    index->closeFile();
+    index->removeFile();
+  }
+  closeIndexes(list);
+  char16_t* catalog = catalogPath();
+  if (catalog) platform.removeFile(catalog);
+  zytm_free(catalog);
+  return 1;
+}
+
+bool FS_Table::headerCounts(uint32_t* storedCount, uint32_t* deletedCount) {
+  if (!isOpen()) return false;
+  uint8_t header[8];
+  if (!dataFile_->seek(0, FS_SEEK_FROM_START) || !readExact(dataFile_, header, sizeof(header))) return false;
+  *storedCount = le32(header);
+  *deletedCount = le32(header + 4);
+  return true;
+}

@@ -1,0 +1,184 @@
+// A table's hash indexes: creation and building, keys of new records, lookups and the catalog.
+#include <memory>
+
+#include "fscommon/table/fs_table.h"
+#include "fscommon/table/table_io.h"
+#include "fscommon/text/text_utils.h"
+#include "host/zytm.h"
+
+// Key texts shorter than this are upper-cased on the stack.
+static constexpr size_t KEY_STACK_UNITS = 256;
+
+// Derives the index key text of field: decimal digits of an integer (INT32 as unsigned, INT64 by
+// its low 32 bits), or the text upper-cased unit by unit. *key is buffer (units >= 256) or a
+// zytm_malloc block for long texts that the caller releases. False for a field without a key
+// (hex) or when memory runs out.
+bool FS_Table::indexKeyText(const Field& field, char16_t* buffer, size_t units, char16_t** key) {
+  switch (field.type()) {
+    case FIELD_INT8:
+    case FIELD_INT16:
+    case FIELD_INT32:
+    case FIELD_INT64:
+      *key = formatUInt32(uint32_t(uint64_t(field.getInt64())), buffer);
+      return true;
+    case FIELD_TEXT: {
+      const char16_t* text = field.getText();
+      if (!text) text = u"";
+      size_t length = field.getTextLength();
+      char16_t* target = buffer;
+      if (length >= units) {
+        target = static_cast<char16_t*>(zytm_malloc((length + 1) * sizeof(char16_t)));
+        if (!target) return false;
+      }
+      toUpperCopy(text, target);
+      *key = target;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool FS_Table::indexRecord(const FieldList& fields, uint32_t recordId) {
+  for (FS_Index* index : indexes_) {
+    Field* field = index->fieldName() ? fields.findField(index->fieldName()) : nullptr;
+    if (!field) return false;
+    if (field->isNull()) continue;
+    char16_t buffer[KEY_STACK_UNITS];
+    char16_t* key = nullptr;
+    if (!indexKeyText(*field, buffer, KEY_STACK_UNITS, &key)) {
+      if (field->type() == FIELD_TEXT) return false;  // out of memory
+      continue;
+    }
+    bool added = index->addEntry(indexBucketOf(key), recordId);
+    if (key != buffer) zytm_free(key);
+    if (!added) return false;
+  }
+  return true;
+}
+
+bool FS_Table::buildIndex(const char16_t* indexName, const char16_t* fieldName) {
+  int position = fields_.indexOf(fieldName);
+  if (!isOpen() || position < 0 || !indexName) return false;
+  std::unique_ptr<FS_Index> index(new FS_Index(indexName, directory_, fieldName, factory_));
+  if (!index->createFile()) return false;
+  FieldList record(fields_);
+  Field* field = record.fieldAt(uint32_t(position));
+  uint32_t id = 0;
+  for (bool more = firstRecordId(&id); more; more = nextRecordId(&id)) {
+    // A record that cannot be read (a damaged file) stays out of the index.
+    if (!readRecord(id, record) || field->isNull()) continue;
+    char16_t buffer[KEY_STACK_UNITS];
+    char16_t* key = nullptr;
+    if (!indexKeyText(*field, buffer, KEY_STACK_UNITS, &key)) continue;
+    bool added = index->addEntry(indexBucketOf(key), id);
+    if (key != buffer) zytm_free(key);
+    if (!added) return false;
+  }
+  indexes_.push_back(index.release());
+  return true;
+}
+
+bool FS_Table::createIndex(const char16_t* indexName, const char16_t* fieldName) {
+  if (!indexName || !fieldName || findIndexByName(indexName)) return false;
+  if (!buildIndex(indexName, fieldName)) return false;
+  return saveIndexCatalog(indexes_);
+}
+
+FS_Index* FS_Table::findIndexByName(const char16_t* indexName) const {
+  for (FS_Index* index : indexes_)
+    if (fieldNamesEqual(index->name(), indexName)) return index;
+  return nullptr;
+}
+
+FS_Index* FS_Table::findIndexByField(const char16_t* fieldName) const {
+  for (FS_Index* index : indexes_)
+    if (fieldNamesEqual(index->fieldName(), fieldName)) return index;
+  return nullptr;
+}
+
+// Follows a chain from node (already read: recordId and link) to the first id whose position
+// entry is live. Links must point to ever older overflow nodes inside the file, so a damaged
+// file with a cycle or a wild link ends the walk instead of looping or reading outside it.
+bool FS_Table::walkChain(FS_Index* index, uint32_t node, uint32_t recordId, uint32_t link, uint32_t* outId,
+                         uint32_t* outNext) {
+  uint32_t nodes = index->nodeCount();
+  for (;;) {
+    bool live = false;
+    if (!positionIsLive(recordId, &live)) return false;
+    if (live) {
+      *outId = recordId;
+      *outNext = link;
+      return true;
+    }
+    if (link == INDEX_NONE || !indexLinkIsSound(node, link, nodes)) return false;
+    node = link;
+    if (!index->readNode(node, &recordId, &link)) return false;
+  }
+}
+
+bool FS_Table::findFirstInIndex(FS_Index* index, const char16_t* keyText, uint32_t* recordId,
+                                uint32_t* next) {
+  if (!isOpen() || !index || !keyText) return false;
+  uint32_t bucket = indexBucketOf(keyText);
+  uint32_t id = 0, link = 0;
+  if (!index->readNode(bucket, &id, &link) || id == INDEX_NONE) return false;
+  return walkChain(index, bucket, id, link, recordId, next);
+}
+
+bool FS_Table::findNextInIndex(FS_Index* index, uint32_t* recordId, uint32_t* next) {
+  if (!isOpen() || !index || *next == INDEX_NONE) return false;
+  uint32_t node = *next;
+  if (node < INDEX_BUCKETS || node >= index->nodeCount()) return false;
+  uint32_t id = 0, link = 0;
+  if (!index->readNode(node, &id, &link)) return false;
+  return walkChain(index, node, id, link, recordId, next);
+}
+
+bool FS_Table::loadIndexCatalog(std::vector<FS_Index*>& list) {
+  char16_t* path = catalogPath();
+  if (!path) return false;
+  AbstractMmFile* catalog = makeFile(path);
+  zytm_free(path);
+  if (!catalog) return false;
+  if (catalog->open()) {
+    std::u16string indexName, fieldName;
+    for (;;) {
+      uint8_t status[2];
+      // A catalog cut inside an entry, or with a damaged length, ends with its last whole entry.
+      if (!readExact(catalog, status, 2) || !readName(catalog, &indexName) || !readName(catalog, &fieldName))
+        break;
+      if ((status[0] | (status[1] << 8)) != CATALOG_ENTRY_IN_USE) continue;
+      bool duplicate = false;
+      for (FS_Index* open : list) duplicate = duplicate || fieldNamesEqual(open->name(), indexName.c_str());
+      if (duplicate) continue;
+      FS_Index* index = new FS_Index(indexName.c_str(), directory_, fieldName.c_str(), factory_);
+      // An index file shorter than its bucket table cannot serve lookups or inserts.
+      if (index->openFile() && index->nodeCount() >= INDEX_BUCKETS)
+        list.push_back(index);
+      else
+        delete index;
+    }
+    catalog->close();
+  }
+  delete catalog;
+  return true;
+}
+
+bool FS_Table::saveIndexCatalog(const std::vector<FS_Index*>& list) {
+  char16_t* path = catalogPath();
+  AbstractMmFile* catalog = makeFile(path);
+  zytm_free(path);
+  if (!catalog) return false;
+  std::vector<uint8_t> bytes;
+  for (const FS_Index* index : list) {
+    bytes.push_back(uint8_t(CATALOG_ENTRY_IN_USE));
+    bytes.push_back(uint8_t(CATALOG_ENTRY_IN_USE >> 8));
+    putName(bytes, index->name());
+    putName(bytes, index->fieldName());
+  }
+  bool ok = catalog->create() && writeAll(catalog, bytes.data(), bytes.size());
+  ok = catalog->close() && ok;
+  delete catalog;
+  return ok;
+}

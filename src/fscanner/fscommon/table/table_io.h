@@ -1,0 +1,47 @@
+// Little-endian helpers for the table's files: bounded reads and writes of numbers and names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/mmfile.h"
+
+// Longest name kept in a descriptor or catalog entry, in bytes (paths are at most 260 units).
+constexpr uint32_t STORED_NAME_MAX_BYTES = 2 * 1024;
+
+inline uint32_t le32(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+inline void storeLe32(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+  p[2] = uint8_t(v >> 16);
+  p[3] = uint8_t(v >> 24);
+}
+
+inline void putU32(std::vector<uint8_t>& out, uint32_t v) {
+  uint8_t b[4];
+  storeLe32(b, v);
+  out.insert(out.end(), b, b + 4);
+}
+
+// Appends the name's byte length (u32) and its UTF-16LE bytes.
+void putName(std::vector<uint8_t>& out, const char16_t* name);
+// True when exactly count bytes were read.
+bool readExact(AbstractFile* file, void* destination, uint32_t count);
+// True when all bytes were written.
+bool writeAll(AbstractFile* file, const void* source, size_t count);
+bool readU32(AbstractFile* file, uint32_t* value);
+// Reads a name's byte length and bytes; false when the length is odd, above
+// STORED_NAME_MAX_BYTES or runs past the end of the file.
+bool readName(AbstractFile* file, std::u16string* name);
+// Writes a u32 at offset; false when offset is beyond the file's end or the write fails.
+bool writeU32At(AbstractFile* file, uint32_t offset, uint32_t value);
+// Reads a u32 at offset; false when it does not lie wholly inside the file.
+bool readU32At(AbstractFile* file, uint32_t offset, uint32_t* value);
+// The logical size of an open file (its end position); the position is left at the end.
+bool logicalSize(AbstractFile* file, uint32_t* size);
+// A zytm_malloc text a + b + c (b and c may be null); null when memory runs out.
+char16_t* concatText(const char16_t* a, const char16_t* b, const char16_t* c);
