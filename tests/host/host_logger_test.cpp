@@ -111,8 +111,12 @@ TEST_F(HostLoggerTest, CaptureEndStopsAndNothingWithoutBegin) {
   EXPECT_EQ(hostLogCaptureEnd(), "");
 }
 
-TEST_F(HostLoggerTest, ScopedCaptureRestoresLevel) {
+TEST_F(HostLoggerTest, ScopedCaptureRestoresLevelAndOutput) {
+  std::string path = ::testing::TempDir() + "host_logger_scope.log";
+  std::remove(path.c_str());
   hostLogSetLevel(CC_LOG_MIN);
+  ASSERT_TRUE(hostLogToFile(path.c_str()));
+  logAt(CC_LOG_MIN, "before");
   {
     HostLogCapture capture;
     EXPECT_TRUE(getCcLogFs()->istraceActive(CC_LOG_MAX));
@@ -121,6 +125,16 @@ TEST_F(HostLoggerTest, ScopedCaptureRestoresLevel) {
   }
   EXPECT_EQ(hostLogLevel(), CC_LOG_MIN);
   EXPECT_FALSE(getCcLogFs()->istraceActive(CC_LOG_MAX));
+  logAt(CC_LOG_MIN, "after");  // the file is in force again, not closed by the capture
+  hostLogToStream(nullptr);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  EXPECT_NE(all.str().find(": before\n"), std::string::npos) << all.str();
+  EXPECT_EQ(all.str().find("detail"), std::string::npos) << all.str();
+  EXPECT_NE(all.str().find(": after\n"), std::string::npos) << all.str();
+  in.close();
+  std::remove(path.c_str());
 }
 
 TEST_F(HostLoggerTest, TwoThreadsLogWholeLines) {
