@@ -154,6 +154,40 @@ TEST_F(MmFileGrowthTest, AProcessThatDiesWithTheFileOpenLeavesItsDataAndAZeroTai
   EXPECT_EQ(readAll(f.get()), pattern(40000) + std::string(65536 - 40000, '\0'));
 }
 
+// A sparse file just below the 2 GiB limit: the last bytes up to the limit may be written, a
+// write past it fails and leaves the file as it was.
+TEST_F(MmFileGrowthTest, WritesStopAtTheTwoGibLimit) {
+  const uint64_t start = FS_MMFILE_MAX_SIZE + 1 - 65536;  // 0x7FFF0000
+  std::filesystem::path real = dir.realPath("big.dat");
+  { std::ofstream(real, std::ios::binary); }
+  std::filesystem::resize_file(real, start);
+  auto f = file("big.dat");
+  ASSERT_TRUE(f->open());
+  ASSERT_TRUE(f->seek(0, FS_SEEK_FROM_END));
+  const std::string block = pattern(65536);
+  EXPECT_EQ(f->write(block.data(), 65536), 0);  // would end at 2 GiB
+  EXPECT_EQ(f->tell(), start);
+  EXPECT_EQ(f->write(block.data(), 65535), 65535);  // ends at the last addressable byte
+  EXPECT_EQ(f->tell(), FS_MMFILE_MAX_SIZE);
+  EXPECT_EQ(f->write("x", 1), 0);
+  EXPECT_FALSE(f->seek(1, FS_SEEK_FROM_CURRENT));
+  ASSERT_TRUE(f->seek(-3, FS_SEEK_FROM_END));
+  char tail[4] = {};
+  EXPECT_EQ(f->read(tail, 4), 3u);
+  EXPECT_EQ(std::string(tail, 3), block.substr(65532, 3));
+  ASSERT_TRUE(f->close());
+  EXPECT_EQ(std::filesystem::file_size(real), FS_MMFILE_MAX_SIZE);
+}
+
+TEST_F(MmFileGrowthTest, AFileTooLargeForThirtyTwoBitPositionsDoesNotOpen) {
+  std::filesystem::path real = dir.realPath("huge.dat");
+  { std::ofstream(real, std::ios::binary); }
+  std::filesystem::resize_file(real, FS_MMFILE_MAX_SIZE + 1);
+  auto f = file("huge.dat");
+  EXPECT_FALSE(f->open());
+  EXPECT_FALSE(f->close());  // the failed open left it closed
+}
+
 struct FitCase {
   uint64_t position;
   uint64_t count;

@@ -60,6 +60,14 @@ TEST_F(MmFileTest, OperationsOnAClosedObjectFail) {
   EXPECT_FALSE(std::filesystem::exists(dir.realPath("closed.dat")));
 }
 
+TEST_F(MmFileTest, CreateFailsWhereTheDirectoryIsMissing) {
+  std::u16string path = dir.windowsPath("no-such-dir") + u"\\f.dat";
+  std::unique_ptr<AbstractMmFile> f(createMmFile(path.c_str()));
+  EXPECT_FALSE(f->create());
+  EXPECT_FALSE(f->open());
+  EXPECT_EQ(f->write("x", 1), 0);
+}
+
 TEST_F(MmFileTest, CreateAndOpenRefuseWhileOpen) {
   auto f = file("twice.dat");
   ASSERT_TRUE(f->create());
