@@ -1,0 +1,111 @@
+// Tests of the WOW64 detection and the redirection switch, over the in-memory machine's answers
+// and over the real platform of each build.
+#include "fscommon/paths/wow64_helper.h"
+
+#include <gtest/gtest.h>
+
+#include "host/host_logger.h"
+#include "machine_fixture.h"
+
+namespace {
+
+const char kFound[] = "::isWow64Process - IsWow64Process() found! calling...";
+const char kNotFound[] = "::isWow64Process - IsWow64Process() not found (win 2K or previous versions)";
+const char kIsWow64[] = "::isWow64Process - process is wow64 [1]";
+const char kIsNotWow64[] = "::isWow64Process - process is not wow64 [1]";
+const char kSwitchFound[] =
+    "::wow64DisableWow64FsRedirection - Wow64DisableWow64FsRedirection() found! calling...";
+const char kSwitchSuccess[] =
+    "::wow64DisableWow64FsRedirection - fnWow64DisableWow64FsRedirection() success!";
+const char kSwitchError[] =
+    "::wow64DisableWow64FsRedirection - fnWow64DisableWow64FsRedirection() returns with error [";
+
+TEST(Wow64Detection, StateAndMessagesFromTheSystemAnswer) {
+  const struct {
+    bool queryAvailable, wow64;
+    uint32_t state;
+    std::vector<const char*> messages;
+  } cases[] = {
+      {true, true, WOW64_PROCESS, {kFound, kIsWow64}},
+      {true, false, NOT_WOW64_PROCESS, {kFound, kIsNotWow64}},
+      {false, false, WOW64_UNSUPPORTED, {kNotFound}},
+  };
+  for (const auto& c : cases) {
+    MemoryMachine machine;
+    machine.setWow64(c.queryAvailable, c.wow64, true);
+    ScopedPlatform scoped(machine);
+    HostLogCapture capture;
+    EXPECT_EQ(c.state, Wow64Helper::detectProcessState(getCcLogFs()));
+    std::vector<std::string> lines = logLines(capture.text());
+    ASSERT_EQ(c.messages.size(), lines.size()) << capture.text();
+    for (size_t i = 0; i < lines.size(); ++i)
+      EXPECT_NE(std::string::npos, lines[i].find(c.messages[i])) << lines[i];
+    // Detection never switches anything.
+    EXPECT_EQ(0u, machine.disableRedirectionCalls());
+  }
+}
+
+TEST(Wow64Detection, SwitchByProcessState) {
+  const struct {
+    uint32_t state;
+    bool switchSucceeds;
+    bool result;
+    unsigned calls;
+    std::vector<const char*> messages;
+  } cases[] = {
+      {WOW64_PROCESS, true, true, 1, {kSwitchFound, kSwitchSuccess}},
+      {WOW64_PROCESS, false, false, 1, {kSwitchFound, kSwitchError}},
+      {NOT_WOW64_PROCESS, true, false, 0, {}},
+      {WOW64_UNDETERMINED, true, false, 0, {}},
+      {WOW64_UNSUPPORTED, true, false, 0, {}},
+  };
+  for (const auto& c : cases) {
+    MemoryMachine machine;
+    machine.setWow64(true, true, c.switchSucceeds);
+    ScopedPlatform scoped(machine);
+    HostLogCapture capture;
+    EXPECT_EQ(c.result, Wow64Helper::disableForState(c.state, getCcLogFs())) << c.state;
+    EXPECT_EQ(c.calls, machine.disableRedirectionCalls()) << c.state;
+    std::vector<std::string> lines = logLines(capture.text());
+    ASSERT_EQ(c.messages.size(), lines.size()) << capture.text();
+    for (size_t i = 0; i < lines.size(); ++i)
+      EXPECT_NE(std::string::npos, lines[i].find(c.messages[i])) << lines[i];
+  }
+}
+
+TEST(Wow64Detection, MessagesCarryTheirFunctionNames) {
+  MemoryMachine machine;
+  machine.setWow64(true, true, false);
+  ScopedPlatform scoped(machine);
+  std::string detection = fullLogOf([] { Wow64Helper::detectProcessState(getCcLogFs()); });
+  std::string toggle = fullLogOf([] { Wow64Helper::disableForState(WOW64_PROCESS, getCcLogFs()); });
+  ASSERT_EQ(2u, logLines(detection).size()) << detection;
+  for (const std::string& line : logLines(detection))
+    EXPECT_NE(std::string::npos, line.find(" __isWow64Process: ")) << line;
+  ASSERT_EQ(2u, logLines(toggle).size()) << toggle;
+  for (const std::string& line : logLines(toggle))
+    EXPECT_NE(std::string::npos, line.find(" disableWow64FsRedirection: ")) << line;
+}
+
+// The process-wide state comes from the real platform: this test must not run with a machine
+// installed (none of the tests here constructs a Wow64Helper while one is).
+TEST(Wow64Helper, RealProcessIsNotSwitched) {
+  HostLogCapture capture;
+  Wow64Helper first;
+  std::string afterFirst = capture.text();
+  Wow64Helper second;
+  // A second helper writes no detection message.
+  EXPECT_EQ(afterFirst, capture.text());
+  // Both builds run as 64-bit processes: on Windows the system answers "not WOW64"; the native
+  // build has no WOW64 query at all.
+  EXPECT_EQ(platformIsWindows() ? NOT_WOW64_PROCESS : WOW64_UNSUPPORTED, Wow64Helper::processState());
+  if (!afterFirst.empty()) {
+    EXPECT_EQ(1u, countContaining(afterFirst, platformIsWindows() ? kIsNotWow64 : kNotFound)) << afterFirst;
+  }
+  std::string beforeSwitch = capture.text();
+  EXPECT_FALSE(first.disableWow64FsRedirection());
+  EXPECT_FALSE(second.disableWow64FsRedirection());
+  EXPECT_EQ(beforeSwitch, capture.text()) << "no message from the switch";
+}
+
+}  // namespace
