@@ -14,3 +14,10 @@ bool removeDriveMapping(char16_t letter);
 
 // The POSIX directory of letter; false when the letter is not mapped (always on windows).
 bool driveMapping(char16_t letter, std::string* nativeRoot);
+
+// The seam's Windows form of a path written in this build's own form, for paths that come from
+// outside (command lines, temporary directories of tests): on Windows the wide form of the
+// narrow text made absolute; on POSIX an absolute POSIX path on the drive whose root holds it
+// (a relative one is taken from the working directory). False when it cannot be converted or no
+// drive holds it.
+bool windowsFormPath(const std::string& nativePath, std::u16string* path);

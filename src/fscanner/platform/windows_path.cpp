@@ -66,6 +66,7 @@ bool resolveWindowsPath(const std::u16string& path, const std::u16string& curren
   std::u16string base;  // text below root that the path is relative to
   std::u16string rest;
   size_t unc = uncRootLength(path);
+  if (!unc && path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1])) return false;
   if (unc) {
     root = withBackslashes(path.substr(0, unc));
     rest = path.substr(unc);

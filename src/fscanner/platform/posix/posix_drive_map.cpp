@@ -1,6 +1,8 @@
 // The drive map of the native build: letters to POSIX directories, and path translation.
 #include "platform/posix/posix_drive_map.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdlib>
 #include <mutex>
@@ -8,6 +10,7 @@
 #include "host/cclog.h"
 #include "platform/drive_map.h"
 #include "platform/utf8_text.h"
+#include "platform/windows_path.h"
 
 namespace {
 
@@ -27,11 +30,9 @@ int letterIndex(char16_t letter) {
   return (letter >= u'A' && letter <= u'Z') ? letter - u'A' : -1;
 }
 
-// Applies "D=/mnt/data;E=/tmp/x" (a letter may carry its colon: "D:=/mnt/data").
-void applyEnvironmentMap(DriveMap* map) {
-  const char* text = std::getenv("FS_DRIVE_MAP");
-  if (!text) return;
-  std::string spec(text);
+// Applies text to map (the caller holds the map's lock or owns it alone).
+int applyText(const std::string& spec, DriveMap* map) {
+  int applied = 0;
   size_t start = 0;
   while (start <= spec.size()) {
     size_t end = spec.find(';', start);
@@ -44,19 +45,22 @@ void applyEnvironmentMap(DriveMap* map) {
     std::string root = equals == std::string::npos ? std::string() : entry.substr(equals + 1);
     if (index >= 0 && !root.empty() && root[0] == '/') {
       map->roots[index] = normalisedRoot(root);
+      ++applied;
     } else if (!entry.empty()) {
-      getCcLogFs()->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                             "::driveMap - FS_DRIVE_MAP entry '%s' ignored\n", entry.c_str());
+      getCcLogFs()->traceMAX(__LINE__, __FILE__, __FUNCTION__, "::driveMap - drive map entry '%s' ignored\n",
+                             entry.c_str());
     }
     start = end + 1;
   }
+  return applied;
 }
 
 DriveMap& driveMap() {
   static DriveMap* map = [] {
     DriveMap* m = new DriveMap;  // lives for the process: used by static destructors too
     m->roots[2] = "/";
-    applyEnvironmentMap(m);
+    const char* text = std::getenv("FS_DRIVE_MAP");
+    if (text) applyText(text, m);
     return m;
   }();
   return *map;
@@ -69,6 +73,12 @@ std::string rootOf(int index) {
 }
 
 }  // namespace
+
+int applyDriveMapText(const std::string& text) {
+  DriveMap& map = driveMap();
+  std::lock_guard<std::mutex> guard(map.lock);
+  return applyText(text, &map);
+}
 
 bool setDriveMapping(char16_t letter, const std::string& nativeRoot) {
   int index = letterIndex(letter);
@@ -163,4 +173,18 @@ bool nativeToWindowsPath(const std::string& native, std::u16string* windowsPath)
   if (result.size() == 2) result += u'\\';
   *windowsPath = result;
   return true;
+}
+
+bool windowsFormPath(const std::string& nativePath, std::u16string* path) {
+  if (nativePath.empty() || !path) return false;
+  std::string absolute = nativePath;
+  if (absolute[0] != '/') {
+    char* cwd = getcwd(nullptr, 0);
+    if (!cwd) return false;
+    absolute = std::string(cwd) + "/" + absolute;
+    free(cwd);
+  }
+  // "." and ".." are resolved on the Windows form, as every other path of the seam.
+  std::u16string windows;
+  return nativeToWindowsPath(absolute, &windows) && resolveWindowsPath(windows, std::u16string(), path);
 }

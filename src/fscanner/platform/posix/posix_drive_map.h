@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+// Applies a drive-map text "D=/mnt/data;E=/tmp/x" (a letter may carry its colon, "D:=/mnt");
+// entries that are not a letter and an absolute directory are skipped with a trace. Returns the
+// number of mappings applied.
+int applyDriveMapText(const std::string& text);
+
 // Mapped drive letters in order ('A'..'Z').
 std::vector<char16_t> mappedDriveLetters();
 

@@ -83,6 +83,7 @@ int PosixPlatform::renameFile(const char16_t* from, const char16_t* to) {
   std::string source, target;
   if (!nativePath(from, &source) || !nativePath(to, &target)) return ENOENT;
   struct stat existing;
+  if (lstat(source.c_str(), &existing) != 0) return errno;
   if (lstat(target.c_str(), &existing) == 0) return EACCES;
   return std::rename(source.c_str(), target.c_str()) == 0 ? 0 : errno;
 }

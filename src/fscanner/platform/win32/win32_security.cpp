@@ -132,8 +132,9 @@ bool Win32Platform::currentUserName(std::u16string* name) {
   return true;
 }
 
+// An empty name is no account (LookupAccountNameW would answer the machine's domain for it).
 bool Win32Platform::lookupAccount(const char16_t* name) {
-  return name && !accountSid(name).empty();
+  return name && *name && !accountSid(name).empty();
 }
 
 // Full control for the user (everyone when no user is named; trustee type 5, well-known group)
