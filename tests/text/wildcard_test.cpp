@@ -125,6 +125,7 @@ const PathCase kPathCases[] = {
     {u"C:\\Dir\\*\\bin", u"C:\\dIR\\x\\BIN", false, false, true},
     // An empty pattern matches nothing at the very start of a path.
     {u"", u"C:\\x", true, false, false},
+    {u"", u"\\x", true, false, false},
     {u"", u"", true, false, true},
     {u"*", u"", false, false, true},
     // Star phase: the pattern consumed at a backslash of the path.
