@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "host/zytm.h"
@@ -40,7 +41,9 @@ AbstractMmFile* createMmFile(const char16_t* path) {
   if (path == nullptr) return nullptr;
   char16_t* copy = copyPath(path);
   if (copy == nullptr) return nullptr;
-  return new PosixMmFile(copy);
+  AbstractMmFile* file = new (std::nothrow) PosixMmFile(copy);
+  if (file == nullptr) zytm_free(copy);
+  return file;
 }
 
 PosixMmFile::PosixMmFile(char16_t* path_)

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <new>
 #include <thread>
 
 #include "host/cclog.h"
@@ -21,7 +22,7 @@ constexpr std::chrono::milliseconds kPollInterval(2);
 
 AbstractMutex* createMutex(const char16_t* name) {
   if (name == nullptr) return nullptr;
-  return new PosixMutex(mutexKernelName(name));
+  return new (std::nothrow) PosixMutex(mutexKernelName(name));
 }
 
 PosixMutex::PosixMutex(const std::u16string& kernelName) : creationError(0), createdNew(false) {

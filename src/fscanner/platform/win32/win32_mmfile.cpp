@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <new>
 
 #include "host/zytm.h"
 #include "platform/mmfile_rules.h"
@@ -27,7 +28,9 @@ AbstractMmFile* createMmFile(const char16_t* path) {
   if (path == nullptr) return nullptr;
   char16_t* copy = copyPath(path);
   if (copy == nullptr) return nullptr;
-  return new Win32MmFile(copy);
+  AbstractMmFile* file = new (std::nothrow) Win32MmFile(copy);
+  if (file == nullptr) zytm_free(copy);
+  return file;
 }
 
 Win32MmFile::Win32MmFile(char16_t* path_)

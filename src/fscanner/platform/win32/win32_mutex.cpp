@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <new>
 #include <string>
 
 #include "host/cclog.h"
@@ -10,7 +11,7 @@
 AbstractMutex* createMutex(const char16_t* name) {
   if (name == nullptr) return nullptr;
   std::u16string kernelName = mutexKernelName(name);
-  return new Win32Mutex(kernelName.c_str());
+  return new (std::nothrow) Win32Mutex(kernelName.c_str());
 }
 
 Win32Mutex::Win32Mutex(const char16_t* kernelName) : handle(nullptr), createdNew(false) {
