@@ -8,7 +8,9 @@
 enum class Utf8NameMapping {
   None,  // plain text: every character as itself
   Name   // one path component: a backslash byte is U+F05C, and the UTF-8 form of U+F05C itself
-         // is carried as escaped bytes so that it still maps back exactly
+         // is carried as escaped bytes so that it still maps back exactly. (Plain text of such a
+         // path turns the escaped bytes back into U+F05C's UTF-8, which then reads as a backslash
+         // inside the name: only the wide form names that rare file exactly.)
 };
 
 // UTF-8 (possibly damaged) to UTF-16. Never fails: each byte that does not start a valid,
