@@ -108,7 +108,8 @@ bool FS_Table::walkChain(FS_Index* index, uint32_t node, uint32_t recordId, uint
     if (!positionIsLive(recordId, &live)) return false;
     if (live) {
       *outId = recordId;
-      *outNext = link;
+      // A link that breaks the rule ends the chain after this candidate.
+      *outNext = link != INDEX_NONE && indexLinkIsSound(node, link, nodes) ? link : INDEX_NONE;
       return true;
     }
     if (link == INDEX_NONE || !indexLinkIsSound(node, link, nodes)) return false;
