@@ -1,0 +1,45 @@
+// computeChecksums over the in-memory machine: open errors the real disks here cannot show
+// (a file another process holds locked), and the Windows form of the path.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "checksum_test_support.h"
+#include "fscommon/checksums/checksums.h"
+#include "support/memory_machine.h"
+#include "support/scoped_platform.h"
+
+namespace {
+
+using checksum_test::hexOf;
+
+TEST(MachineChecksums, OpenErrorsMapToTheirCodes) {
+  MemoryMachine machine;
+  machine.addDrive(u"C:", FS_DRIVE_FIXED, u"NTFS");
+  ASSERT_TRUE(machine.addFileContent(u"C:\\data\\good.bin", "123456789"));
+  ASSERT_TRUE(machine.addFileContent(u"C:\\data\\locked.bin", "locked"));
+  ASSERT_TRUE(machine.addFileContent(u"C:\\data\\busy.bin", "busy"));
+  ASSERT_TRUE(machine.setOpenError(u"C:\\data\\locked.bin", EACCES));
+  ASSERT_TRUE(machine.setOpenError(u"C:\\data\\busy.bin", EMFILE));
+  ScopedPlatform scoped(machine);
+
+  struct Case {
+    const char* path;
+    int32_t expected;
+  } cases[] = {
+      {"C:\\data\\good.bin", CHECKSUMS_OK},          {"C:\\data\\locked.bin", CHECKSUMS_ACCESS_DENIED},
+      {"C:\\data\\busy.bin", CHECKSUMS_OPEN_FAILED}, {"C:\\data\\missing.bin", CHECKSUMS_NOT_FOUND},
+      {"C:\\data", CHECKSUMS_ACCESS_DENIED},
+  };
+  for (const Case& c : cases) {
+    ChecksumRecord record;
+    record.types = 7;
+    record.crc32 = 77;
+    EXPECT_EQ(c.expected, computeChecksums(record, c.path)) << c.path;
+    EXPECT_EQ(c.expected == CHECKSUMS_OK, record.valid) << c.path;
+    EXPECT_EQ(c.expected == CHECKSUMS_OK ? 0xCBF43926u : 77u, record.crc32) << c.path;
+  }
+}
+
+}  // namespace
