@@ -2,10 +2,9 @@
 // Cygwin-style names, symbolic links as reparse points, attributes from modes, special files,
 // owner-only directories and volume facts.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <map>
@@ -19,7 +18,7 @@ namespace {
 
 // A temporary directory with its POSIX path and a drive letter mapped to it for the test.
 class PosixLayer : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_TRUE(temp.ok());
     ASSERT_TRUE(platform.nativePath(temp.path().c_str(), &native));

@@ -70,18 +70,16 @@ FsFindResult MemoryMachine::findFirst(const char16_t* pattern, FsFindData* data,
   if (!parent || !parent->directory) return answer(FsFindStatus::Other, PATH_NOT_FOUND);
   std::unique_ptr<Listing> listing(new Listing);
   listing->directoryKey = key;
-  if (!hasWildcard(name)) {
-    for (auto& child : parent->children)
-      if (matchListingName(child->name, name)) listing->entries.push_back(entryOf(*child, child->name));
-  } else {
-    if (full.size() > 3) {
-      listing->entries.push_back(entryOf(*parent, u"."));
+  // A directory but a drive root lists "." and ".." first, when the pattern takes them.
+  if (hasWildcard(name) && full.size() > 3) {
+    if (matchListingName(u".", name)) listing->entries.push_back(entryOf(*parent, u"."));
+    if (matchListingName(u"..", name)) {
       listing->entries.push_back(entryOf(*parent, u".."));
-      listing->entries[1].attributes = FS_ATTR_DIRECTORY;
+      listing->entries.back().attributes = FS_ATTR_DIRECTORY;
     }
-    for (auto& child : parent->children)
-      if (matchListingName(child->name, name)) listing->entries.push_back(entryOf(*child, child->name));
   }
+  for (auto& child : parent->children)
+    if (matchListingName(child->name, name)) listing->entries.push_back(entryOf(*child, child->name));
   if (listing->entries.empty()) return answer(FsFindStatus::NoMoreFiles, 2);
   *data = listing->entries[0];
   listing->next = 1;
