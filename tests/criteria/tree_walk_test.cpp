@@ -1,0 +1,189 @@
+// The tree walk against the first evaluation over many records: same results, short-circuits,
+// cached pattern-list operands, and index keys that every match satisfies.
+#include <gtest/gtest.h>
+
+#include <cwctype>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "criteria_test_support.h"
+
+namespace {
+
+const char16_t* const NAMES[] = {u"readme.txt",
+                                 u"README.TXT",
+                                 u"setup.exe",
+                                 u"Setup1.EXE",
+                                 u"a.txt",
+                                 u"abc",
+                                 u"aXc",
+                                 u"notes",
+                                 u"x.exe.bak",
+                                 u"",
+                                 u"*.txt",
+                                 u"a?c",
+                                 u"LongName_with_more_than_a_few_characters_in_it.dat"};
+
+const char16_t* const CRITERIA[] = {
+    u"[PATHID]==pathid && [FILENAME]==filename",
+    u"[PATHID]==pathid && ([FILENAME]==filename || [SHORTFILENAME]==shortfilename)",
+    u"[FILENAME]=={\"*.EXE\", \"setup*\", \"readme.txt\", \"a?c\"}",
+    u"[FILENAME]!={\"*.txt\"} && [SIZE] > 100",
+    u"[FILENAME]==\"*.txt\" || [SIZE] / 3 == 7",
+    u"[PATHID]==3 && [FILENAME]==\"a*\"",
+    u"[FILENAME] + [SHORTFILENAME] >= \"m\"",
+    u"[ATTR] & 8192 && !([ATTR] & 1) || [SIZE] < 10",
+    u"-[SIZE] * 2 + [PATHID] > -500",
+    u"[PATHID] == 1 || [PATHID] == 2 || [PATHID] == 4 || [FILENAME] == \"abc\"",
+    u"([PATHID]==1 || [PATHID]==2) && [SIZE]==50",
+    u"[SIZE]==50 && ([PATHID]==1 || [PATHID]==2)",
+    u"[FILENAME]==\"readme.txt\"",
+    u"[SHORTFILENAME]=={\"*~1.*\"} == ([SIZE] > 200)",
+    u"[PATHID]==2 && [SIZE]==50 && [FILENAME]=={\"*\"}",
+    // Texts whose equality must not become an index key.
+    u"-[SIZE]==-50",
+    u"([PATHID]==1) == 0 && [SIZE] < 300",
+    u"[FILENAME]+\"x\"==\"abcx\"",
+};
+
+struct World {
+  FieldList record;
+  FieldList variables;
+};
+
+void randomize(World& w, std::mt19937& rng) {
+  auto pick = [&](size_t n) { return size_t(rng() % n); };
+  const size_t n = sizeof(NAMES) / sizeof(NAMES[0]);
+  setText(w.record, u"FILENAME", NAMES[pick(n)]);
+  std::u16string shortName = std::u16string(NAMES[pick(n)]).substr(0, 6) + u"~1.TXT";
+  setText(w.record, u"SHORTFILENAME", shortName.c_str());
+  setInt64(w.record, u"SIZE", int64_t(pick(400)));
+  if (pick(4) == 0) setInt64(w.record, u"SIZE", 50);
+  setInt32(w.record, u"ATTR", pick(2) ? 0x2000 : 0x0011);
+  setInt32(w.record, u"PATHID", int32_t(pick(5)));
+  setInt32(w.variables, u"pathid", int32_t(pick(5)));
+  setText(w.variables, u"filename", NAMES[pick(n)]);
+  setText(w.variables, u"shortfilename", NAMES[pick(n)]);
+}
+
+// The value of the key's field in the record, as the criteria read it.
+bool recordSatisfiesKey(const FieldList& record, const CriteriaValue& key) {
+  const Field* f = record.findField(key.name.c_str());
+  if (f == nullptr) return false;
+  if (key.type == CriteriaValue::NUMERIC) {
+    int64_t v = f->type() == FIELD_INT64 ? f->getInt64() : int64_t(uint32_t(f->getInt32()));
+    return v == key.num;
+  }
+  std::u16string a = f->getText() ? f->getText() : u"", b = key.text.c_str();
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::towlower(a[i]) != std::towlower(b[i])) return false;
+  return true;
+}
+
+TEST(TreeWalk, AgreesWithTheFirstEvaluationOverManyRecords) {
+  std::mt19937 rng(12345);
+  World w;
+  addFileRecordFields(w.record);
+  addDefaultVariables(w.variables);
+  for (const char16_t* text : CRITERIA) {
+    SCOPED_TRACE(narrow(text));
+    CriteriaEvaluator compiled(text);
+    compiled.setRecordFields(&w.record);
+    compiled.setVariables(&w.variables);
+    randomize(w, rng);
+    const CriteriaValue* key = compiled.getIndexKey();
+    int matches = 0;
+    for (int i = 0; i < 2000; ++i) {
+      randomize(w, rng);
+      bool caseSensitive = (i % 3) == 0;
+      CriteriaEvaluator fresh(text);
+      int expected = fresh.evaluate(&w.record, &w.variables, caseSensitive);
+      ASSERT_NE(expected, -1);
+      int walked = compiled.evaluate(nullptr, nullptr, caseSensitive);
+      ASSERT_EQ(walked, expected) << "record " << i << " "
+                                  << narrow(w.record.findField(u"FILENAME")->getText());
+      if (walked > 0) {
+        ++matches;
+        if (key != nullptr) {
+          // Case-sensitive text keys are compared ignoring case, as the index does.
+          ASSERT_TRUE(recordSatisfiesKey(w.record, *key)) << "a match outside the index key's bucket";
+        }
+      }
+    }
+    EXPECT_GT(matches, 0);  // every criterion matches some records, so the comparison means something
+  }
+}
+
+TEST(TreeWalk, RightOperandsOfDecidedLogicalOperatorsAreNotEvaluated) {
+  FieldList withA, withoutA;
+  withA.addField(u"A", FIELD_INT32);
+  withA.findField(u"A")->setInt32(1);
+  struct Case {
+    const char16_t* text;
+    int walked;  // against a list without A, after a first evaluation with A
+  };
+  const Case cases[] = {
+      {u"0 && [A]==1", 0},  {u"1 || [A]==1", 1},  {u"(0 && [A]==1) || 1", 1},
+      {u"1 && [A]==1", -1}, {u"0 || [A]==1", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(narrow(c.text));
+    HostLogCapture capture;
+    CriteriaEvaluator evaluator(c.text);
+    EXPECT_NE(evaluator.evaluate(&withA, nullptr, false), -1);
+    EXPECT_EQ(evaluator.evaluate(&withoutA, nullptr, false), c.walked);
+    EXPECT_EQ(capture.text(), c.walked == -1 ? "SyntaxTree::l_value - variable specified not found!\n" : "");
+    // The first evaluation evaluates both operands, so it fails without A.
+    EXPECT_EQ(evaluateOnce(c.text, &withoutA, nullptr, false).log,
+              "SyntaxAnalyzer::factor - variable specified not found!\n");
+  }
+}
+
+TEST(TreeWalk, PatternListOperandIsComputedOnceAndKept) {
+  FieldList record;
+  addFileRecordFields(record);
+  CriteriaEvaluator evaluator(u"[FILENAME]=={\"*.EXE\", \"setup*\"} && [SHORTFILENAME]==\"SET*\"");
+  const char16_t* names[] = {u"SETUP.EXE", u"a.exe", u"Setup2", u"b.txt", u"SETUP.EXE"};
+  const int expected[] = {1, 0, 1, 0, 1};
+  const char16_t* shortNames[] = {u"SETUP~1.EXE", u"A.EXE", u"SETUP2", u"SETUP.TXT", u"SETUP~1.EXE"};
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = 0; i < 5; ++i) {
+      setText(record, u"FILENAME", names[i]);
+      setText(record, u"SHORTFILENAME", shortNames[i]);
+      SCOPED_TRACE(narrow(names[i]));
+      EXPECT_EQ(evaluator.evaluate(&record, nullptr, true), expected[i]);
+      // The record's own text is not lowered by the match.
+      EXPECT_EQ(std::u16string(record.findField(u"FILENAME")->getText()), names[i]);
+    }
+  }
+}
+
+TEST(TreeWalk, FailedFirstEvaluations) {
+  FieldList record;
+  addFileRecordFields(record);
+  {
+    // A malformed text: every later evaluation answers -1 at once, without parsing again.
+    HostLogCapture capture;
+    CriteriaEvaluator evaluator(u"[PATHID]==0 &&");
+    EXPECT_EQ(evaluator.evaluate(&record, nullptr, false), -1);
+    EXPECT_EQ(evaluator.evaluate(&record, nullptr, false), -1);
+    EXPECT_FALSE(evaluator.needsParse());
+    EXPECT_EQ(capture.text(), "SyntaxAnalyzer::factor - unexpected sequence!\n");
+  }
+  {
+    // A sound text that failed on its data is parsed again by the next evaluation.
+    HostLogCapture capture;
+    FieldList empty;
+    CriteriaEvaluator evaluator(u"[PATHID]==0 && [FILENAME]==\"\"");
+    EXPECT_EQ(evaluator.evaluate(&empty, nullptr, false), -1);
+    EXPECT_TRUE(evaluator.needsParse());
+    EXPECT_EQ(evaluator.evaluate(&record, nullptr, false), 1);
+    EXPECT_FALSE(evaluator.needsParse());
+    EXPECT_EQ(evaluator.evaluate(&record, nullptr, false), 1);
+    EXPECT_EQ(capture.text(), "SyntaxAnalyzer::factor - variable specified not found!\n");
+  }
+}
+
+}  // namespace
