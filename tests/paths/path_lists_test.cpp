@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "fscommon/paths/query_lists.h"
+
 namespace {
 
 struct Entry {
@@ -239,6 +241,41 @@ TEST(PathLists, PathDriveAccumulatorWithoutMergeKeepsRootsBelowFlatOnes) {
   ResolvedPathList merged;
   pathDriveAccumulator(in, merged, true);
   EXPECT_EQ((std::vector<std::u16string>{u"C:\\data/n@C:", u"D:\\x/r@D:"}), shapeResolved(merged));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QueryLists, CopiesCompareEqualToTheQuerysLists) {
+  const FsPathSpec specs[] = {{u"C:\\a", 1}, {u"c:\\a", 0}, {nullptr, 1}, {u"", 0}};
+  const FsPathSpecList list = {specs, 4};
+  PathList copy;
+  copyPathSpecs(list, copy);
+  ASSERT_EQ(4u, copy.size());
+  EXPECT_TRUE(equalPathSpecs(copy, list));
+  EXPECT_EQ(nullptr, copy[2].text());
+  // Every difference counts: length, text case, flag, null against empty.
+  const FsPathSpec shorter[] = {{u"C:\\a", 1}, {u"c:\\a", 0}, {nullptr, 1}};
+  const FsPathSpec otherCase[] = {{u"C:\\A", 1}, {u"c:\\a", 0}, {nullptr, 1}, {u"", 0}};
+  const FsPathSpec otherFlag[] = {{u"C:\\a", 1}, {u"c:\\a", 1}, {nullptr, 1}, {u"", 0}};
+  const FsPathSpec emptyForNull[] = {{u"C:\\a", 1}, {u"c:\\a", 0}, {u"", 1}, {u"", 0}};
+  EXPECT_FALSE(equalPathSpecs(copy, FsPathSpecList{shorter, 3}));
+  EXPECT_FALSE(equalPathSpecs(copy, FsPathSpecList{otherCase, 4}));
+  EXPECT_FALSE(equalPathSpecs(copy, FsPathSpecList{otherFlag, 4}));
+  EXPECT_FALSE(equalPathSpecs(copy, FsPathSpecList{emptyForNull, 4}));
+  EXPECT_TRUE(equalPathSpecs(PathList(), FsPathSpecList{nullptr, 0}));
+  EXPECT_FALSE(equalPathSpecs(copy, FsPathSpecList{nullptr, 0}));
+
+  const char16_t* const names[] = {u"NTFS", u"FAT32"};
+  TextList textCopy;
+  copyTextList(FsStringList{names, 2}, textCopy);
+  EXPECT_EQ((TextList{u"NTFS", u"FAT32"}), textCopy);
+  EXPECT_TRUE(equalTextList(textCopy, FsStringList{names, 2}));
+  const char16_t* const lower[] = {u"ntfs", u"FAT32"};
+  EXPECT_FALSE(equalTextList(textCopy, FsStringList{lower, 2}));
+  EXPECT_FALSE(equalTextList(textCopy, FsStringList{names, 1}));
+  EXPECT_TRUE(equalTextList(TextList(), FsStringList{nullptr, 0}));
 }
 
 }  // namespace
