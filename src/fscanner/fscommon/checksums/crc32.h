@@ -1,4 +1,4 @@
-// CRC-32 of IEEE 802.3 (reflected polynomial 0xEDB88320), table-driven byte by byte.
+// CRC-32 of IEEE 802.3 (reflected polynomial 0xEDB88320), table-driven.
 #pragma once
 
 #include <cstddef>
