@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "support/scoped_platform.h"
+#include "support/temp_directory.h"
 
 namespace {
 
@@ -299,6 +300,59 @@ TEST_F(Machine, IdentityFoldersAndWow64AreScripted) {
   EXPECT_EQ(machine.tlsSlotsInUse(), 1u);
   machine.tlsFree(slot);
   EXPECT_EQ(machine.tlsSlotsInUse(), 0u);
+}
+
+TEST_F(Machine, PassThroughDirectoriesReachTheRealPlatform) {
+  TempDirectory temp;
+  ASSERT_TRUE(temp.ok());
+  ASSERT_TRUE(temp.writeFile(u"real.txt", "on disk"));
+  machine.passThrough(temp.path());
+  Platform& real = systemPlatform();
+
+  EXPECT_EQ(names(machine, temp.join(u"*.txt").c_str()), (std::vector<std::u16string>{u"real.txt"}));
+  EXPECT_EQ(machine.listingCalls(), 0u);
+  EXPECT_EQ(machine.openListings(), 0u);
+  std::string machineNative, realNative;
+  ASSERT_TRUE(machine.nativePath(temp.join(u"real.txt").c_str(), &machineNative));
+  ASSERT_TRUE(real.nativePath(temp.join(u"real.txt").c_str(), &realNative));
+  EXPECT_EQ(machineNative, realNative);
+  std::string narrowPath;
+  ASSERT_TRUE(machine.toNarrow(temp.join(u"real.txt").c_str(), &narrowPath));
+  FILE* file = machine.openSharedRead(narrowPath.c_str());
+  ASSERT_NE(file, nullptr);
+  char buffer[16] = {};
+  EXPECT_EQ(std::fread(buffer, 1, sizeof(buffer), file), 7u);
+  std::fclose(file);
+
+  EXPECT_EQ(machine.createDirectory(temp.join(u"made").c_str()), FsCreateDirResult::Created);
+  FsFileStatus status;
+  EXPECT_TRUE(real.fileStatus(temp.join(u"made").c_str(), &status));
+  ASSERT_TRUE(temp.writeFile(u"new.txt", "new"));
+  EXPECT_EQ(machine.replaceFile(temp.join(u"new.txt").c_str(), temp.join(u"real.txt").c_str()), 0);
+  ASSERT_TRUE(real.fileStatus(temp.join(u"real.txt").c_str(), &status));
+  EXPECT_EQ(status.size, 3);
+  EXPECT_EQ(machine.renameFile(u"C:\\Data\\big.bin", temp.join(u"big.bin").c_str()), EXDEV);
+  EXPECT_TRUE(machine.exists(u"C:\\Data\\big.bin"));  // the memory tree is untouched
+  // A sibling whose name merely begins with the directory's name stays in memory.
+  std::u16string sibling = temp.path() + u"x\\mem.txt";
+  std::u16string drive = sibling.substr(0, 2);
+  if (machine.driveType(drive.c_str()) == FS_DRIVE_NO_ROOT_DIR)
+    machine.addDrive(drive.c_str(), FS_DRIVE_FIXED, u"NTFS");
+  ASSERT_TRUE(machine.addFile(sibling.c_str(), 42));
+  ASSERT_TRUE(machine.fileStatus(sibling.c_str(), &status));
+  EXPECT_EQ(status.size, 42);
+  EXPECT_FALSE(real.fileStatus(sibling.c_str(), &status));
+}
+
+TEST_F(Machine, ReplaceFileInMemory) {
+  ASSERT_TRUE(machine.addFileContent(u"C:\\Data\\new.dat", "new"));
+  EXPECT_EQ(machine.replaceFile(u"C:\\Data\\new.dat", u"C:\\Data\\big.bin"), 0);
+  FsFileStatus status;
+  ASSERT_TRUE(machine.fileStatus(u"C:\\Data\\big.bin", &status));
+  EXPECT_EQ(status.size, 3);
+  EXPECT_FALSE(machine.exists(u"C:\\Data\\new.dat"));
+  EXPECT_EQ(machine.replaceFile(u"C:\\Data\\new.dat", u"C:\\Data\\big.bin"), ENOENT);
+  EXPECT_EQ(machine.replaceFile(u"C:\\Data\\big.bin", u"C:\\Data\\Sub"), EACCES);
 }
 
 TEST(ScopedPlatformTest, InstallsAndRestores) {

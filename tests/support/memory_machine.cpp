@@ -224,6 +224,24 @@ bool MemoryMachine::exists(const char16_t* path) {
   return path && find(path, false) != nullptr;
 }
 
+void MemoryMachine::passThrough(const std::u16string& realDirectory) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  std::u16string full;
+  if (absolute(realDirectory, &full)) realDirectories_.push_back(memoryMachineKey(full));
+}
+
+bool MemoryMachine::isReal(const char16_t* path) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  std::u16string full;
+  if (!path || realDirectories_.empty() || !absolute(path, &full)) return false;
+  std::u16string key = memoryMachineKey(full);
+  for (const std::u16string& real : realDirectories_) {
+    if (key.compare(0, real.size(), real) != 0) continue;
+    if (key.size() == real.size() || key[real.size()] == u'\\' || real.back() == u'\\') return true;
+  }
+  return false;
+}
+
 std::vector<std::u16string> MemoryMachine::logicalDriveRoots() {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   std::vector<std::u16string> roots;

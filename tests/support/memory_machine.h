@@ -48,6 +48,12 @@ class MemoryMachine : public Platform {
   bool setOpenError(const char16_t* path, int error);
   // Whether an entry exists at path (junctions are not followed at the last step).
   bool exists(const char16_t* path);
+  // Paths at or below realDirectory (an absolute Windows-form directory of the real platform,
+  // such as a TempDirectory) go to the real platform unchanged: listings, directories, file
+  // removal, renaming and replacing, status, native paths, shared reading and access lists. So
+  // the cache engine can keep its files on disk while the tree it scans is in memory. Such calls
+  // are neither counted nor faulted; a rename between the two worlds fails with EXDEV.
+  void passThrough(const std::u16string& realDirectory);
 
   // --- Scripted listing faults ----------------------------------------------------------
   // Listing calls (findFirst and findNext alike) are numbered from 1 over the machine's life.
@@ -105,6 +111,7 @@ class MemoryMachine : public Platform {
   bool removeDirectory(const char16_t* path) override;
   int removeFile(const char16_t* path) override;
   int renameFile(const char16_t* from, const char16_t* to) override;
+  int replaceFile(const char16_t* from, const char16_t* to) override;
   bool fileStatus(const char16_t* path, FsFileStatus* status) override;
   bool nativePath(const char16_t* path, std::string* native) override;
   FILE* openSharedRead(const char* narrowPath) override;
@@ -147,6 +154,8 @@ class MemoryMachine : public Platform {
   bool absolute(const std::u16string& path, std::u16string* out);
   Node* addEntry(const char16_t* path, bool directory, uint32_t attributes, const char16_t* shortName);
   bool listingFault(Fault* fault);
+  // True when path lies in a pass-through directory.
+  bool isReal(const char16_t* path);
 
   std::recursive_mutex lock_;
   std::map<char16_t, std::unique_ptr<Drive>> drives_;
@@ -174,4 +183,5 @@ class MemoryMachine : public Platform {
   std::map<std::u16string, unsigned> shareViolations_;  // keyed by folded absolute directory
   std::map<std::u16string, std::pair<unsigned, uint32_t>> failAfter_;
   std::map<std::u16string, uint32_t> denied_;
+  std::vector<std::u16string> realDirectories_;  // folded keys
 };

@@ -61,6 +61,7 @@ void MemoryMachine::setCurrentDirectoryPath(const char16_t* path) {
 
 FsCreateDirResult MemoryMachine::createDirectory(const char16_t* path) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
+  if (isReal(path)) return systemPlatform().createDirectory(path);
   std::u16string full, leaf;
   if (!path || !absolute(path, &full)) return FsCreateDirResult::Failed;
   if (findAbsolute(full, false)) return FsCreateDirResult::AlreadyExists;
@@ -77,6 +78,7 @@ FsCreateDirResult MemoryMachine::createDirectory(const char16_t* path) {
 
 bool MemoryMachine::removeDirectory(const char16_t* path) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
+  if (isReal(path)) return systemPlatform().removeDirectory(path);
   std::u16string full, leaf;
   if (!path || !absolute(path, &full)) return false;
   Node* node = findAbsolute(full, false);
@@ -93,6 +95,7 @@ bool MemoryMachine::removeDirectory(const char16_t* path) {
 
 int MemoryMachine::removeFile(const char16_t* path) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
+  if (isReal(path)) return systemPlatform().removeFile(path);
   std::u16string full, leaf;
   if (!path || !absolute(path, &full)) return ENOENT;
   Node* node = findAbsolute(full, false);
@@ -110,6 +113,8 @@ int MemoryMachine::removeFile(const char16_t* path) {
 
 int MemoryMachine::renameFile(const char16_t* from, const char16_t* to) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
+  if (isReal(from) || isReal(to))
+    return (isReal(from) && isReal(to)) ? systemPlatform().renameFile(from, to) : EXDEV;
   std::u16string source, target, sourceLeaf, targetLeaf;
   if (!from || !to || !absolute(from, &source) || !absolute(to, &target)) return ENOENT;
   Node* node = findAbsolute(source, false);
@@ -134,8 +139,24 @@ int MemoryMachine::renameFile(const char16_t* from, const char16_t* to) {
   return 0;
 }
 
+int MemoryMachine::replaceFile(const char16_t* from, const char16_t* to) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  if (isReal(from) || isReal(to))
+    return (isReal(from) && isReal(to)) ? systemPlatform().replaceFile(from, to) : EXDEV;
+  std::u16string source;
+  if (!from || !absolute(from, &source) || !findAbsolute(source, false)) return ENOENT;
+  FsFileStatus status;
+  if (fileStatus(to, &status)) {
+    if (status.mode & 0x4000) return EACCES;
+    int removed = removeFile(to);
+    if (removed != 0) return removed;
+  }
+  return renameFile(from, to);
+}
+
 bool MemoryMachine::fileStatus(const char16_t* path, FsFileStatus* status) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
+  if (isReal(path)) return systemPlatform().fileStatus(path, status);
   std::u16string full;
   if (!path || !status || !absolute(path, &full)) return false;
   Node* node = findAbsolute(full, true);
@@ -155,12 +176,21 @@ bool MemoryMachine::fileStatus(const char16_t* path, FsFileStatus* status) {
 
 bool MemoryMachine::nativePath(const char16_t* path, std::string* native) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
+  if (isReal(path)) return systemPlatform().nativePath(path, native);
   std::u16string full;
   return path && native && absolute(path, &full) && utf16ToUtf8(full, Utf8NameMapping::None, native);
 }
 
 FILE* MemoryMachine::openSharedRead(const char* narrowPath) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
+  std::u16string wide = narrowPath ? utf8ToUtf16(narrowPath, Utf8NameMapping::None) : std::u16string();
+  std::string realNarrow;
+  if (narrowPath && isReal(wide.c_str())) {
+    if (systemPlatform().toNarrow(wide.c_str(), &realNarrow))
+      return systemPlatform().openSharedRead(realNarrow.c_str());
+    errno = ENOENT;
+    return nullptr;
+  }
   Node* node = narrowPath ? find(utf8ToUtf16(narrowPath, Utf8NameMapping::None), true) : nullptr;
   int error = !node               ? ENOENT
               : node->directory   ? EACCES

@@ -10,6 +10,7 @@ struct MemoryMachine::Listing {
   std::vector<FsFindData> entries;
   size_t next = 0;
   std::u16string directoryKey;
+  FsFindHandle* real = nullptr;  // a pass-through listing of the real platform
 };
 
 namespace {
@@ -53,6 +54,15 @@ bool MemoryMachine::listingFault(Fault* fault) {
 FsFindResult MemoryMachine::findFirst(const char16_t* pattern, FsFindData* data, FsFindHandle** handle) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   *handle = nullptr;
+  std::u16string directoryPart, namePart;
+  if (pattern && splitListingPattern(pattern, &directoryPart, &namePart) && isReal(directoryPart.c_str())) {
+    std::unique_ptr<Listing> listing(new Listing);
+    FsFindResult result = systemPlatform().findFirst(pattern, data, &listing->real);
+    if (result.status != FsFindStatus::Ok) return result;
+    ++openListings_;
+    *handle = reinterpret_cast<FsFindHandle*>(listing.release());
+    return result;
+  }
   Fault fault;
   if (listingFault(&fault)) return answer(fault.status, fault.code);
   std::u16string directory, name, full;
@@ -92,6 +102,7 @@ FsFindResult MemoryMachine::findNext(FsFindHandle* handle, FsFindData* data) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   Listing* listing = listingOf(handle);
   if (!listing) return answer(FsFindStatus::Other, 6);  // ERROR_INVALID_HANDLE
+  if (listing->real) return systemPlatform().findNext(listing->real, data);
   Fault fault;
   if (listingFault(&fault)) return answer(fault.status, fault.code);
   auto failing = failAfter_.find(listing->directoryKey);
@@ -105,6 +116,7 @@ FsFindResult MemoryMachine::findNext(FsFindHandle* handle, FsFindData* data) {
 void MemoryMachine::findClose(FsFindHandle* handle) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   if (!handle) return;
+  if (listingOf(handle)->real) systemPlatform().findClose(listingOf(handle)->real);
   delete listingOf(handle);
   --openListings_;
 }

@@ -95,6 +95,7 @@ bool MemoryMachine::lookupAccount(const char16_t* name) {
 
 bool MemoryMachine::applyDirectoryAccess(const char16_t* directory, const char16_t* userName) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
+  if (isReal(directory)) return systemPlatform().applyDirectoryAccess(directory, userName);
   FsFileStatus status;
   if (!directory || !fileStatus(directory, &status) || !(status.mode & 0x4000)) return false;
   if (userName && !lookupAccount(userName)) return false;
