@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "host/host_logger.h"
 #include "machine_fixture.h"
 
@@ -106,6 +109,30 @@ TEST(Wow64Helper, RealProcessIsNotSwitched) {
   EXPECT_FALSE(first.disableWow64FsRedirection());
   EXPECT_FALSE(second.disableWow64FsRedirection());
   EXPECT_EQ(beforeSwitch, capture.text()) << "no message from the switch";
+}
+
+// Helpers made on several threads at once share one detection: at most one set of detection
+// messages, and the same state everywhere.
+TEST(Wow64Helper, ConcurrentConstructionDetectsOnce) {
+  HostLogCapture capture;
+  std::atomic<int> go(0);
+  std::vector<uint32_t> states(8, 99);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < states.size(); ++i) {
+    threads.emplace_back([&go, &states, i] {
+      while (!go.load()) std::this_thread::yield();
+      Wow64Helper helper;
+      states[i] = Wow64Helper::processState();
+      helper.disableWow64FsRedirection();
+    });
+  }
+  go.store(1);
+  for (std::thread& t : threads) t.join();
+  for (uint32_t state : states) EXPECT_EQ(states[0], state);
+  EXPECT_NE(99u, states[0]);
+  std::string log = capture.text();
+  // Each detection writes exactly one of "IsWow64Process() found!" and "... not found".
+  EXPECT_GE(1u, countContaining(log, "::isWow64Process - IsWow64Process()"));
 }
 
 }  // namespace
