@@ -19,7 +19,8 @@ std::vector<std::u16string> Win32Platform::logicalDriveRoots() {
 }
 
 FsDriveType Win32Platform::driveType(const char16_t* root) {
-  return static_cast<FsDriveType>(GetDriveTypeW(asWide(root)));
+  // A null root would ask about the current drive; the seam's callers always name one.
+  return root ? static_cast<FsDriveType>(GetDriveTypeW(asWide(root))) : FS_DRIVE_NO_ROOT_DIR;
 }
 
 bool Win32Platform::volumeFileSystem(const char16_t* root, std::u16string* name) {

@@ -49,6 +49,11 @@ FsFindResult lastErrorResult() {
 
 FsFindResult Win32Platform::findFirst(const char16_t* pattern, FsFindData* data, FsFindHandle** handle) {
   *handle = nullptr;
+  if (!pattern) {
+    FsFindResult invalid;
+    invalid.code = ERROR_INVALID_PARAMETER;
+    return invalid;
+  }
   WIN32_FIND_DATAW found;
   HANDLE find = FindFirstFileW(asWide(pattern), &found);
   if (find == INVALID_HANDLE_VALUE) return lastErrorResult();
