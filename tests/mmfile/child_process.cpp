@@ -75,6 +75,37 @@ int crashWriteRole(const char* result, const char* path, const char* count) {
   std::_Exit(0);  // ends with the file open and mapped, as a process that dies does
 }
 
+// Adds one to the 64-bit counter at the start of the mapped file path, count times, each time
+// under the mutex; writes how many additions were made.
+int countRole(const char* result, const char* name, const char* path, const char* count) {
+  windowsFormOf(std::filesystem::temp_directory_path());  // maps the test drive on the native build
+  std::unique_ptr<AbstractMutex> mutex(createMutex(wide(name).c_str()));
+  std::unique_ptr<AbstractMmFile> file(createMmFile(wide(path).c_str()));
+  unsigned long n = std::strtoul(count, nullptr, 10);
+  unsigned long done = 0;
+  std::string failure;
+  for (; done < n; ++done) {
+    int32_t code = mutex->wait(20000);
+    if (code != SYNC_WAIT_OK) {
+      failure = " (wait answered " + std::to_string(code) + ")";
+      break;
+    }
+    uint64_t value = 0;
+    bool ok =
+        file->open() && file->read(&value, sizeof value) == sizeof value && file->seek(0, FS_SEEK_FROM_START);
+    ++value;
+    ok = ok && file->write(&value, sizeof value) == sizeof value;
+    ok = file->close() && ok;
+    mutex->release();
+    if (!ok) {
+      failure = " (counter file failed)";
+      break;
+    }
+  }
+  writeResult(result, std::to_string(done) + failure);
+  return 0;
+}
+
 }  // namespace
 
 void setSelfPath(const char* path) {
@@ -103,6 +134,7 @@ int runChildRole(int argc, char** argv) {
   const char* result = argv[1];
   if (role == "probe" && argc == 3) return probeRole(result, argv[2]);
   if (role == "hold" && argc == 3) return holdRole(result, argv[2]);
+  if (role == "count" && argc == 5) return countRole(result, argv[2], argv[3], argv[4]);
   if (role == "crash-write" && argc == 4) return crashWriteRole(result, argv[2], argv[3]);
   return 2;
 }

@@ -20,6 +20,8 @@ std::string runChild(const std::string& role, const std::vector<std::string>& ar
 // Roles:
 //   probe NAME         wait(0) on mutex NAME; writes the result code, releases when it owned it
 //   hold NAME          wait(5000) on mutex NAME; writes the result code and ends without releasing
+//   count NAME PATH K  K times: under mutex NAME, adds one to the 64-bit counter at the start of
+//                      the mapped file PATH; writes how many additions it made
 //   crash-write PATH N creates the mapped file PATH, writes bytes 0..N-1 (each i % 251) and ends
 //                      without closing it; writes the bytes written
 int runChildRole(int argc, char** argv);

@@ -1,7 +1,7 @@
 // The named mutex of the native build: a lock file per name shared by every process.
 #include "platform/posix/posix_mutex.h"
 
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
@@ -26,14 +26,11 @@ AbstractMutex* createMutex(const char16_t* name) {
 }
 
 PosixMutex::PosixMutex(const std::u16string& kernelName) : creationError(0), createdNew(false) {
+  // The lock file itself is made by the first wait; a mutex nobody waits on leaves nothing.
   std::string path;
   if (!mutexLockFilePath(kernelName, &path, &creationError)) return;
-  int fd = openMutexLockFile(path, &createdNew);
-  if (fd < 0) {
-    creationError = errno;
-    return;
-  }
-  ::close(fd);
+  struct stat st;
+  createdNew = lstat(path.c_str(), &st) != 0;
   lockPath = path;
 }
 

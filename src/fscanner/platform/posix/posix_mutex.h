@@ -9,8 +9,9 @@
 
 class PosixMutex : public AbstractMutex {
  public:
-  // Opens or creates the lock file of kernelName. A failure leaves the object without a lock
-  // file; the waits then fail.
+  // The mutex of kernelName; its lock file is made by the first wait. A name the system cannot
+  // hold, or a lock directory that cannot be made, leaves the object without a lock path; the
+  // waits then fail.
   explicit PosixMutex(const std::u16string& kernelName);
 
   int release() override;
@@ -18,7 +19,8 @@ class PosixMutex : public AbstractMutex {
   int32_t wait() override;
   ~PosixMutex() override;
 
-  // Whether the lock file was made by this object rather than found.
+  // Whether no lock file of the name existed when the object was made (nobody owned the mutex
+  // and it was not left abandoned).
   bool isCreatedNew() const { return createdNew; }
 
  private:

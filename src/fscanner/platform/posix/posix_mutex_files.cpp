@@ -122,24 +122,53 @@ bool mutexLockFilePath(const std::u16string& kernelName, std::string* path, int*
   return true;
 }
 
-int openMutexLockFile(const std::string& path, bool* created) {
-  const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW;
+namespace {
+
+// Makes the lock directories of path again (a temporary-file cleaner may have removed them).
+void remakeDirectories(const std::string& path) {
+  int ignored = 0;
+  std::string directory = path.substr(0, path.rfind('/'));
+  bool local = directory.compare(directory.rfind('/') + 1, 6, "local-") == 0;
+  if (ensureDirectory(FS_MUTEX_ROOT, 01777, &ignored))
+    ensureDirectory(directory, local ? 0700 : 01777, &ignored);
+}
+
+// open(2) of the lock file, retried when a signal interrupts it.
+int openRetrying(const std::string& path, int flags) {
   int fd;
   do {
-    fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd >= 0) {
-    // Other users share global mutexes, so the file is theirs to open too.
-    fchmod(fd, 0666);
-    *created = true;
-    return fd;
-  }
-  if (errno != EEXIST) return -1;
-  *created = false;
-  do {
-    fd = ::open(path.c_str(), flags);
+    fd = ::open(path.c_str(), flags, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+}  // namespace
+
+int openMutexLockFile(const std::string& path, bool* created) {
+  const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW;
+  // The file may come and go between the two opens (its owner removes it on release), so the
+  // pair is tried again until one of them finds it in a steady state.
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    int fd = openRetrying(path, flags | O_CREAT | O_EXCL);
+    if (fd < 0 && errno == ENOENT) {
+      remakeDirectories(path);
+      fd = openRetrying(path, flags | O_CREAT | O_EXCL);
+    }
+    if (fd >= 0) {
+      // Other users share global mutexes, so the file is theirs to open too.
+      fchmod(fd, 0666);
+      *created = true;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+    fd = openRetrying(path, flags);
+    if (fd >= 0 || errno != ENOENT) {
+      *created = false;
+      return fd;
+    }
+  }
+  errno = EAGAIN;
+  return -1;
 }
 
 bool mutexOwnerNoted(int fd) {
@@ -157,7 +186,17 @@ void noteMutexOwner(int fd) {
   }
 }
 
-void clearMutexOwner(int fd) {
+bool lockedFileIsCurrent(int fd, const std::string& path) {
+  struct stat locked;
+  struct stat named;
+  if (fstat(fd, &locked) != 0 || lstat(path.c_str(), &named) != 0) return false;
+  return locked.st_dev == named.st_dev && locked.st_ino == named.st_ino;
+}
+
+void removeMutexLockFile(int fd, const std::string& path) {
+  // The file goes while it is still locked, so nobody obtains a lock on it and takes it for the
+  // mutex; a process that opened it before it went sees it is no longer current.
+  if (unlink(path.c_str()) == 0) return;
   int rc = ftruncate(fd, 0);
-  (void)rc;
+  (void)rc;  // a note that stays only makes the next owner report an abandoned mutex
 }

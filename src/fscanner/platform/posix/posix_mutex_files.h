@@ -6,9 +6,11 @@
 //   local-<uid>/<encoded name>   "Local\X", one directory per user
 //   session-<n>/<encoded name>   "Session\<n>\X"
 // Any other prefix, an empty object name or one holding a backslash cannot be created.
-// A lock file is held with flock(); while held it notes its owner ("pid tid"), and the note is
-// cleared on release. A lock obtained on a file that still notes an owner was left by an owner
-// that ended without releasing it: the mutex was abandoned.
+// A lock file exists while its mutex is owned: the owner creates it, holds it with flock() and
+// notes itself in it ("pid tid"); releasing removes it. A file that stays behind, still noting
+// an owner, was left by an owner that ended without releasing: the next owner finds the mutex
+// abandoned. Whoever obtains the lock checks that the file still lies under its name, since a
+// releaser may have removed it in the meantime.
 #pragma once
 
 #include <string>
@@ -29,5 +31,7 @@ int openMutexLockFile(const std::string& path, bool* created);
 bool mutexOwnerNoted(int fd);
 // Notes the calling process and thread as the owner.
 void noteMutexOwner(int fd);
-// Clears the owner note.
-void clearMutexOwner(int fd);
+// Whether the locked file fd is still the one under path (not removed by its last owner).
+bool lockedFileIsCurrent(int fd, const std::string& path);
+// Removes the released lock file, or, where this user may not remove it, clears its note.
+void removeMutexLockFile(int fd, const std::string& path);

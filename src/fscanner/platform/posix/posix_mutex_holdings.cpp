@@ -61,6 +61,33 @@ struct ThreadExitWatch {
 
 thread_local ThreadExitWatch exitWatch;
 
+// lockCurrentFile's answer when another owner holds the lock.
+constexpr int kBusy = -2;
+
+// Opens and locks the lock file of lockPath without waiting: the locked descriptor, kBusy, or -1
+// with *error set. A file removed by its releaser between our open and our lock is not the
+// mutex any more; the attempt is then made again on the file now under the name.
+int lockCurrentFile(const std::string& lockPath, int* error) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    bool created = false;
+    int fd = openMutexLockFile(lockPath, &created);
+    if (fd < 0) {
+      *error = errno;
+      return -1;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      int e = errno;
+      ::close(fd);
+      if (e == EWOULDBLOCK || e == EINTR) return kBusy;
+      *error = e;
+      return -1;
+    }
+    if (lockedFileIsCurrent(fd, lockPath)) return fd;
+    ::close(fd);
+  }
+  return kBusy;
+}
+
 }  // namespace
 
 MutexAttempt tryAcquireMutex(const std::string& lockPath, int* error) {
@@ -77,19 +104,9 @@ MutexAttempt tryAcquireMutex(const std::string& lockPath, int* error) {
     ++it->second.count;
     return MutexAttempt::Acquired;
   }
-  bool created = false;
-  int fd = openMutexLockFile(lockPath, &created);
-  if (fd < 0) {
-    *error = errno;
-    return MutexAttempt::Failed;
-  }
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    int e = errno;
-    ::close(fd);
-    if (e == EWOULDBLOCK || e == EINTR) return MutexAttempt::Busy;
-    *error = e;
-    return MutexAttempt::Failed;
-  }
+  int fd = lockCurrentFile(lockPath, error);
+  if (fd == kBusy) return MutexAttempt::Busy;
+  if (fd < 0) return MutexAttempt::Failed;
   bool abandoned = mutexOwnerNoted(fd);
   noteMutexOwner(fd);
   table.held[lockPath] = Holding{me, 1, fd};
@@ -103,8 +120,7 @@ bool releaseMutex(const std::string& lockPath) {
   auto it = table.held.find(lockPath);
   if (it == table.held.end() || it->second.owner != std::this_thread::get_id()) return false;
   if (--it->second.count > 0) return true;
-  // The note goes before the lock, so nobody who obtains the lock sees a stale owner.
-  clearMutexOwner(it->second.fd);
+  removeMutexLockFile(it->second.fd, lockPath);
   flock(it->second.fd, LOCK_UN);
   ::close(it->second.fd);
   table.held.erase(it);
