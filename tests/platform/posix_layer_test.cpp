@@ -117,6 +117,30 @@ TEST_F(PosixLayer, CurrentDirectoryAndRelativePathsFollowTheMap) {
   EXPECT_EQ(sameOut, u"T:\\w\\x");
 }
 
+TEST_F(PosixLayer, WorkingDirectoryOutsideEveryDriveHasNoWindowsForm) {
+  char* saved = getcwd(nullptr, 0);
+  ASSERT_NE(saved, nullptr);
+  ASSERT_TRUE(temp.makeDir(u"c"));
+  ASSERT_TRUE(setDriveMapping(u'C', native + "/c"));  // "/" is no drive for a while
+  removeDriveMapping(u'T');
+  ASSERT_EQ(chdir(native.c_str()), 0);
+  std::u16string cwd;
+  bool haveCwd = platform.currentDirectory(&cwd);
+  char16_t out[FS_MAX_PATH];
+  bool relative = platform.fullPath(u"x", out, FS_MAX_PATH);
+  bool absolute = platform.fullPath(u"C:\\a\\..\\b", out, FS_MAX_PATH);
+  std::u16string absoluteOut = absolute ? out : u"";
+  std::u16string windows;
+  bool outside = windowsFormPath("/etc", &windows);
+  ASSERT_EQ(chdir(saved), 0);
+  free(saved);
+  ASSERT_TRUE(setDriveMapping(u'C', "/"));
+  EXPECT_FALSE(haveCwd);
+  EXPECT_FALSE(relative);
+  EXPECT_EQ(absoluteOut, u"C:\\b");  // absolute paths need no working directory
+  EXPECT_FALSE(outside);
+}
+
 TEST_F(PosixLayer, NamesWindowsCannotHoldAreMappedAndMapBack) {
   struct Case {
     std::string raw;

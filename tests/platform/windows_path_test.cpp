@@ -52,6 +52,10 @@ TEST(WindowsPath, RootOfAbsolutePaths) {
   EXPECT_EQ(windowsPathRoot(u"\\\\srv\\share\\x"), u"\\\\srv\\share");
   EXPECT_EQ(windowsPathRoot(u"\\x"), u"");
   EXPECT_EQ(windowsPathRoot(u"rel"), u"");
+  const std::u16string ABSOLUTE[] = {u"C:\\", u"c:/x", u"\\\\srv\\share"};
+  const std::u16string RELATIVE[] = {u"C:", u"C:x", u"\\x", u"x", u"\\\\srv", u""};
+  for (const std::u16string& path : ABSOLUTE) EXPECT_TRUE(isAbsoluteWindowsPath(path));
+  for (const std::u16string& path : RELATIVE) EXPECT_FALSE(isAbsoluteWindowsPath(path));
 }
 
 }  // namespace

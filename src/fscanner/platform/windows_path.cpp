@@ -93,3 +93,8 @@ bool resolveWindowsPath(const std::u16string& path, const std::u16string& curren
   *out = result;
   return true;
 }
+
+bool isAbsoluteWindowsPath(const std::u16string& path) {
+  if (path.size() >= 3 && isDriveLetter(path[0]) && path[1] == u':' && isSeparator(path[2])) return true;
+  return uncRootLength(path) != 0;
+}

@@ -15,3 +15,7 @@ bool resolveWindowsPath(const std::u16string& path, const std::u16string& curren
 // The root of an absolute Windows-form path: "C:" for "C:\x", "\\server\share" for a UNC path;
 // empty when the path is neither.
 std::u16string windowsPathRoot(const std::u16string& path);
+
+// True for "X:\..." (or "X:/...") and UNC paths: the forms that do not depend on a current
+// directory.
+bool isAbsoluteWindowsPath(const std::u16string& path);

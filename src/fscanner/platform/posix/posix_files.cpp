@@ -18,7 +18,7 @@ namespace {
 bool absolutePath(PosixPlatform* platform, const char16_t* path, std::u16string* absolute) {
   if (!path) return false;
   std::u16string cwd;
-  platform->currentDirectory(&cwd);
+  if (!isAbsoluteWindowsPath(path)) platform->currentDirectory(&cwd);
   return resolveWindowsPath(path, cwd, absolute);
 }
 

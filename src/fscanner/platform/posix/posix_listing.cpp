@@ -30,14 +30,13 @@ FsFindResult result(FsFindStatus status, uint32_t code = 0) {
   return r;
 }
 
-// Fills data for the entry name of the directory open as dirFd; false when it cannot be
-// described (vanished meanwhile, or its Windows name does not fit FS_MAX_PATH).
-bool describeEntry(int dirFd, const std::string& name, FsFindData* data) {
+// Fills data for the entry name (Windows form: wide) of the directory open as dirFd; false
+// when it cannot be described (vanished meanwhile, or its Windows name does not fit FS_MAX_PATH).
+bool describeEntry(int dirFd, const std::string& name, const std::u16string& wide, FsFindData* data) {
   struct stat entry;
   if (fstatat(dirFd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) return false;
   struct stat target;
   bool haveTarget = S_ISLNK(entry.st_mode) && fstatat(dirFd, name.c_str(), &target, 0) == 0;
-  std::u16string wide = utf8ToUtf16(name, Utf8NameMapping::Name);
   if (wide.size() >= FS_MAX_PATH) {
     getCcLogFs()->traceMAX(__LINE__, __FILE__, __FUNCTION__,
                            "::findNext - name of %d units skipped: too long\n", int(wide.size()));
@@ -59,7 +58,7 @@ FsFindResult nextEntry(FsFindHandle* handle, FsFindData* data) {
     if (handle->atDriveRoot && (name == "." || name == "..")) continue;
     std::u16string wide = utf8ToUtf16(name, Utf8NameMapping::Name);
     if (!matchListingName(wide, handle->pattern)) continue;
-    if (describeEntry(dirfd(handle->dir), name, data)) return result(FsFindStatus::Ok);
+    if (describeEntry(dirfd(handle->dir), name, wide, data)) return result(FsFindStatus::Ok);
   }
 }
 
@@ -71,7 +70,7 @@ FsFindResult findOne(const std::string& directory, const std::u16string& name, F
     return result(FsFindStatus::NoMoreFiles);
   int dirFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return result(FsFindStatus::Other, uint32_t(errno));
-  bool found = describeEntry(dirFd, bytes, data);
+  bool found = describeEntry(dirFd, bytes, name, data);
   close(dirFd);
   if (!found) return result(FsFindStatus::NoMoreFiles);
   *handle = new FsFindHandle;
@@ -85,7 +84,7 @@ FsFindResult PosixPlatform::findFirst(const char16_t* pattern, FsFindData* data,
   std::u16string directory, name, absolute, cwd;
   if (!pattern || !splitListingPattern(pattern, &directory, &name))
     return result(FsFindStatus::Other, EINVAL);
-  currentDirectory(&cwd);
+  if (!isAbsoluteWindowsPath(directory)) currentDirectory(&cwd);  // only relative forms need it
   std::string native;
   if (!resolveWindowsPath(directory, cwd, &absolute) || !windowsToNativePath(absolute, &native))
     return result(FsFindStatus::Other, ENOENT);
