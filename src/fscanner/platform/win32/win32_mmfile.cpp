@@ -79,6 +79,7 @@ bool Win32MmFile::open() {
   if (path == nullptr || file != nullptr) return false;
   if (!openHandle(OPEN_EXISTING)) return false;
   DWORD high = 0;
+  SetLastError(NO_ERROR);  // INVALID_FILE_SIZE is also a size; only the error tells them apart
   DWORD low = GetFileSize(file, &high);
   // A file the 32-bit positions cannot address is refused rather than read in part.
   if ((low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) || high != 0 || low > FS_MMFILE_MAX_SIZE) {
@@ -124,6 +125,7 @@ bool Win32MmFile::unmap() {
 
 bool Win32MmFile::setEnd(uint64_t length) {
   LONG high = static_cast<LONG>(length >> 32);
+  SetLastError(NO_ERROR);
   DWORD low = SetFilePointer(file, static_cast<LONG>(length), &high, FILE_BEGIN);
   if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) return false;
   return SetEndOfFile(file) != 0;
@@ -192,6 +194,7 @@ bool Win32MmFile::eof() {
 
 bool Win32MmFile::getSize(uint64_t* out) {
   if (file == nullptr || out == nullptr) return false;
+  SetLastError(NO_ERROR);
   DWORD low = GetFileSize(file, nullptr);
   if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return false;
   *out = low;
