@@ -139,6 +139,40 @@ bool Field::setText(const char16_t* text, size_t length) {
   return true;
 }
 
+char16_t* Field::beginTextWrite(size_t maxUnits) {
+  if (type_ != FIELD_TEXT || !name_ || maxUnits == 0) return nullptr;
+  TextField* f = static_cast<TextField*>(this);
+  if (maxUnits <= TEXT_FIELD_INLINE_UNITS) {
+    if (f->usesHeapBuffer()) zytm_free(f->value);
+    f->value = f->inlineBuffer;
+    f->length = 0;
+    f->inlineBuffer[0] = 0;
+    return f->inlineBuffer;
+  }
+  char16_t* block = static_cast<char16_t*>(zytm_malloc(maxUnits * sizeof(char16_t)));
+  if (!block) return nullptr;
+  if (f->usesHeapBuffer()) zytm_free(f->value);
+  block[0] = 0;
+  f->value = block;
+  f->length = 0;
+  return block;
+}
+
+void Field::endTextWrite(size_t units) {
+  if (type_ != FIELD_TEXT) return;
+  TextField* f = static_cast<TextField*>(this);
+  if (!f->value) return;
+  f->value[units] = 0;
+  f->length = units;
+  // A text of fewer than 128 units always lives inline, as setText keeps it.
+  if (f->usesHeapBuffer() && units < TEXT_FIELD_INLINE_UNITS) {
+    std::memcpy(f->inlineBuffer, f->value, (units + 1) * sizeof(char16_t));
+    zytm_free(f->value);
+    f->value = f->inlineBuffer;
+  }
+  isNull_ = 0;
+}
+
 void Field::setHex(const uint8_t* value) {
   if (type_ != FIELD_HEX) return;
   HexField* f = static_cast<HexField*>(this);

@@ -70,6 +70,12 @@ class Field {
   bool setText(const char16_t* text);
   // The same with the length known (text[length] must be 0).
   bool setText(const char16_t* text, size_t length);
+  // Direct text writing for decoders: a buffer of at least maxUnits units (inline when
+  // maxUnits <= 128, else a new zytm_malloc block) that becomes the value once endTextWrite
+  // gives its length (units < maxUnits). Null, with the value unchanged, on a field that is not a
+  // named text field or when memory runs out.
+  char16_t* beginTextWrite(size_t maxUnits);
+  void endTextWrite(size_t units);
   // Hex setter: copies value[0] + 1 bytes (null: the empty string) and clears isNull. Nothing
   // on other fields.
   void setHex(const uint8_t* value);

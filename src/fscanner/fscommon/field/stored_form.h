@@ -31,9 +31,28 @@ size_t encodeVarUInt(uint64_t value, uint8_t* out);
 // Decodes a variable-length number from at most available bytes, accumulating in the width of
 // T (uint16_t, uint32_t or uint64_t; higher bits are lost as in the writer's width). Answers the
 // bytes consumed, or 0 when the number does not end within available.
-size_t decodeVarUInt16(const uint8_t* in, size_t available, uint16_t* value);
-size_t decodeVarUInt32(const uint8_t* in, size_t available, uint32_t* value);
-size_t decodeVarUInt64(const uint8_t* in, size_t available, uint64_t* value);
+template <typename T>
+inline size_t decodeVarUInt(const uint8_t* in, size_t available, T* value) {
+  T v = 0;
+  for (size_t i = 0; i < available; ++i) {
+    uint8_t b = in[i];
+    v = T((v << 7) + T(b >> 1));
+    if ((b & 1) == 0) {
+      *value = v;
+      return i + 1;
+    }
+  }
+  return 0;
+}
+inline size_t decodeVarUInt16(const uint8_t* in, size_t available, uint16_t* value) {
+  return decodeVarUInt<uint16_t>(in, available, value);
+}
+inline size_t decodeVarUInt32(const uint8_t* in, size_t available, uint32_t* value) {
+  return decodeVarUInt<uint32_t>(in, available, value);
+}
+inline size_t decodeVarUInt64(const uint8_t* in, size_t available, uint64_t* value) {
+  return decodeVarUInt<uint64_t>(in, available, value);
+}
 
 // Encodes units UTF-16 units unit by unit (surrogates as three-byte sequences each) into out,
 // which must hold 3 x units + 1 bytes, and terminates it with 0. Answers the bytes before the 0.

@@ -136,9 +136,9 @@ static DecodeResult walkRecord(const uint8_t* in, size_t available, const FieldL
       if (available - pos < length) return DecodeResult::NeedMore;
       if (lengths) lengths->push_back(length);
       if (scratch) {
-        if (scratch->text.size() < size_t(length) + 1) scratch->text.resize(size_t(length) + 1, 0);
-        size_t units = fromUtf8(in + pos, length, scratch->text.data(), size_t(length) + 1);
-        f->setText(scratch->text.data(), units);
+        // Decoded straight into the field: L bytes never make more than L units.
+        char16_t* target = f->beginTextWrite(size_t(length) + 1);
+        if (target) f->endTextWrite(fromUtf8(in + pos, length, target, size_t(length) + 1));
       }
       pos += length;
     } else if (type >= FIELD_INT8 && type <= FIELD_INT64) {

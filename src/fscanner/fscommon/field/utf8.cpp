@@ -37,6 +37,11 @@ size_t fromUtf8(const uint8_t* bytes, size_t byteCount, char16_t* out, size_t ma
   size_t i = 0;
   while (written + 1 < maxUnits && i < byteCount && bytes[i] != 0) {
     uint8_t lead = bytes[i];
+    if (lead < 0x80) {  // the common case: a run of ASCII
+      out[written++] = lead;
+      ++i;
+      continue;
+    }
     unsigned ones = leadingOnes(lead);
     uint32_t unit;
     if (ones == 0) {

@@ -3,7 +3,7 @@
 #include "fscommon/table/table_io.h"
 
 // A record is read in one piece of this many bytes first; longer records are read again whole.
-static constexpr uint32_t FIRST_READ_BYTES = 256;
+static constexpr uint32_t FIRST_READ_BYTES = 64;
 // Position entries read at a time by the id walks.
 static constexpr uint32_t WALK_BLOCK_ENTRIES = 64;
 // Header words patched by inserts and deletes.
@@ -134,7 +134,14 @@ bool FS_Table::updateRecord(uint32_t id, const FieldList& fields) {
 // The first non-zero position entry at or above start.
 static bool scanPositions(AbstractFile* positions, uint32_t start, uint32_t* id) {
   if (start > 0x1FFFFFFFu || !positions->seek(int32_t(start * 4), FS_SEEK_FROM_START)) return false;
+  // Most walks find the very next entry live: try it alone before reading blocks.
   uint8_t block[WALK_BLOCK_ENTRIES * 4];
+  if (positions->read(block, 4) != 4) return false;
+  if (le32(block) != 0) {
+    *id = start;
+    return true;
+  }
+  ++start;
   for (;;) {
     uint32_t got = uint32_t(positions->read(block, sizeof(block)));
     for (uint32_t k = 0; k + 4 <= got; k += 4) {

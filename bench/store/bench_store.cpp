@@ -1,0 +1,330 @@
+// Benchmark of the record store against SQLite: inserts of file rows with the files table's
+// schema and three indexes, indexed lookups by PATHID, a full walk with a pattern-list criteria,
+// and bytes on disk per row. Usage: bench_store --dir DIR [--rows N] [--lookups N]
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fscommon/syntaxanalyzer/criteria_evaluator.h"
+#include "fscommon/table/fs_record_set.h"
+#include "fscommon/table/fs_table.h"
+#include "fscommon/text/text_utils.h"
+
+namespace {
+
+// Files per directory of the generated tree: PATHID = row / kFilesPerDir.
+const uint32_t kFilesPerDir = 20;
+const char* const kExtensions[] = {".dll", ".exe", ".txt", ".h", ".cpp", ".png", ".json", ".xml"};
+
+struct Row {
+  std::string name, shortName, md5;
+  int32_t attr, pathId, crc, q32;
+  int64_t size;
+};
+
+uint32_t mix(uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352d;
+  x ^= x >> 15;
+  x *= 0x846ca68b;
+  x ^= x >> 16;
+  return x;
+}
+
+// Row i of the generated data: names of 8 to 20 characters, one extension in eight a .dll.
+Row makeRow(uint32_t i) {
+  Row r;
+  uint32_t h = mix(i + 1);
+  char base[32];
+  std::snprintf(base, sizeof(base), "%s%x_%u", i % 97 == 0 ? "setup" : "f", h, i % 1000);
+  r.name = std::string(base) + kExtensions[h % 8];
+  r.shortName = r.name.substr(0, 8);
+  for (char& c : r.shortName) c = char(std::toupper(static_cast<unsigned char>(c)));
+  r.shortName += std::string(kExtensions[h % 8]).substr(0, 4);
+  for (char& c : r.shortName) c = char(std::toupper(static_cast<unsigned char>(c)));
+  r.md5 = "0";
+  r.attr = 0x2092;
+  r.pathId = int32_t(i / kFilesPerDir);
+  r.crc = int32_t(h);
+  r.q32 = 0;
+  r.size = int64_t(h % 5000000);
+  return r;
+}
+
+std::u16string wide(const std::string& s) {
+  return std::u16string(s.begin(), s.end());
+}
+
+double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+uint64_t bytesOnDisk(const std::filesystem::path& dir, const std::string& prefix) {
+  uint64_t total = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string().rfind(prefix, 0) == 0) total += e.file_size();
+  return total;
+}
+
+struct Result {
+  double insertRate = 0, lookupRate = 0, walkRate = 0, bytesPerRow = 0;
+  uint64_t lookupRows = 0, walkMatches = 0;
+  // Store only: the parts of a lookup and of the walk, timed alone.
+  double chainSeconds = 0, chainReadSeconds = 0, walkReadSeconds = 0;
+  uint64_t candidates = 0;
+};
+
+const char16_t* const kPatternCriteria = u"[FILENAME]=={\"*.dll\",\"*.exe\",\"setup*\"}";
+
+Result runStore(const std::filesystem::path& dir, uint32_t rows, uint32_t lookups) {
+  Result res;
+  std::string text = "C:" + dir.string() + "/";
+  std::u16string win = wide(text);
+  for (char16_t& c : win)
+    if (c == u'/') c = u'\\';
+  FS_Table t(u"fsc_fil", win.c_str(), true);
+  for (auto& col : {std::make_pair(u"FILENAME", FIELD_TEXT), std::make_pair(u"SHORTFILENAME", FIELD_TEXT),
+                    std::make_pair(u"ATTR", FIELD_INT32), std::make_pair(u"SIZE", FIELD_INT64),
+                    std::make_pair(u"PATHID", FIELD_INT32), std::make_pair(u"MD5", FIELD_TEXT),
+                    std::make_pair(u"CRC32", FIELD_INT32), std::make_pair(u"Q32", FIELD_INT32)})
+    t.addField(col.first, col.second);
+  if (!t.create() || !t.createIndex(u"fsc_fil_FILENAME", u"FILENAME") ||
+      !t.createIndex(u"fsc_fil_SHORTFILENAME", u"SHORTFILENAME") ||
+      !t.createIndex(u"fsc_fil_PATHID", u"PATHID")) {
+    std::fprintf(stderr, "store: cannot create the table in %s\n", dir.string().c_str());
+    std::exit(1);
+  }
+  FS_RecordSet* set = nullptr;
+  t.openRecordSet(&set);
+  std::vector<Row> data;
+  data.reserve(rows);
+  for (uint32_t i = 0; i < rows; ++i) data.push_back(makeRow(i));
+  std::vector<std::u16string> names, shorts;
+  auto t0 = std::chrono::steady_clock::now();
+  for (const Row& r : data) {
+    std::u16string name = wide(r.name), shortName = wide(r.shortName);
+    set->setText(u"FILENAME", name.c_str());
+    set->setText(u"SHORTFILENAME", shortName.c_str());
+    set->setInt32(u"ATTR", r.attr);
+    set->setInt64(u"SIZE", r.size);
+    set->setInt32(u"PATHID", r.pathId);
+    set->setText(u"MD5", u"0");
+    set->setInt32(u"CRC32", r.crc);
+    set->setInt32(u"Q32", r.q32);
+    if (!set->addNew()) {
+      std::fprintf(stderr, "store: insert failed\n");
+      std::exit(1);
+    }
+  }
+  auto t1 = std::chrono::steady_clock::now();
+  res.insertRate = rows / seconds(t0, t1);
+
+  // Lookups as the cache engine makes them: the PATHID variable and the index key set, then a
+  // walk of the bucket with the criteria "[PATHID]==pathid".
+  FieldList variables;
+  variables.addField(u"pathid", FIELD_INT32);
+  CriteriaEvaluator byPathId(u"[PATHID]==pathid");
+  byPathId.setVariables(&variables);
+  CriteriaValue key;
+  uint32_t dirs = (rows + kFilesPerDir - 1) / kFilesPerDir;
+  t0 = std::chrono::steady_clock::now();
+  for (uint32_t i = 0; i < lookups; ++i) {
+    int32_t pathId = int32_t(mix(i) % dirs);
+    variables.fieldAt(0)->setInt32(pathId);
+    key.setNumber(pathId);
+    key.setName(u"PATHID");
+    byPathId.setIndexKey(key);
+    set->setCriteria(&byPathId, false);
+    for (bool more = set->moveFirst(); more; more = set->moveNext()) ++res.lookupRows;
+  }
+  t1 = std::chrono::steady_clock::now();
+  res.lookupRate = lookups / seconds(t0, t1);
+  if (!set->index()) std::fprintf(stderr, "store: lookups did not use the index\n");
+
+  // Where a lookup's time goes: the index walk alone, then with each candidate read.
+  FS_Index* pathIndex = t.findIndexByField(u"PATHID");
+  char16_t keyText[16];
+  uint64_t candidates = 0;
+  t0 = std::chrono::steady_clock::now();
+  for (uint32_t i = 0; i < lookups; ++i) {
+    formatUInt32(mix(i) % dirs, keyText);
+    uint32_t id = 0, next = 0;
+    for (bool more = t.findFirstInIndex(pathIndex, keyText, &id, &next); more;
+         more = t.findNextInIndex(pathIndex, &id, &next))
+      ++candidates;
+  }
+  t1 = std::chrono::steady_clock::now();
+  res.chainSeconds = seconds(t0, t1);
+  FieldList buffer(t.fields());
+  t0 = std::chrono::steady_clock::now();
+  for (uint32_t i = 0; i < lookups; ++i) {
+    formatUInt32(mix(i) % dirs, keyText);
+    uint32_t id = 0, next = 0;
+    for (bool more = t.findFirstInIndex(pathIndex, keyText, &id, &next); more;
+         more = t.findNextInIndex(pathIndex, &id, &next))
+      t.readRecord(id, buffer);
+  }
+  t1 = std::chrono::steady_clock::now();
+  res.chainReadSeconds = seconds(t0, t1);
+  res.candidates = candidates;
+
+  CriteriaEvaluator patterns(kPatternCriteria);
+  set->setCriteria(&patterns, false);
+  t0 = std::chrono::steady_clock::now();
+  for (bool more = set->moveFirst(); more; more = set->moveNext()) ++res.walkMatches;
+  t1 = std::chrono::steady_clock::now();
+  res.walkRate = rows / seconds(t0, t1);
+  uint32_t walkId = 0;
+  t0 = std::chrono::steady_clock::now();
+  for (bool more = t.firstRecordId(&walkId); more; more = t.nextRecordId(&walkId))
+    t.readRecord(walkId, buffer);
+  t1 = std::chrono::steady_clock::now();
+  res.walkReadSeconds = seconds(t0, t1);
+  t.close();
+  res.bytesPerRow = double(bytesOnDisk(dir, "fsc_fil")) / rows;
+  return res;
+}
+
+void check(int rc, sqlite3* db, const char* what) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    std::fprintf(stderr, "sqlite: %s: %s\n", what, sqlite3_errmsg(db));
+    std::exit(1);
+  }
+}
+
+Result runSqlite(const std::filesystem::path& dir, uint32_t rows, uint32_t lookups) {
+  Result res;
+  std::filesystem::path file = dir / "files.sqlite";
+  sqlite3* db = nullptr;
+  check(sqlite3_open(file.string().c_str(), &db), db, "open");
+  check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr), db,
+        "pragma");
+  check(sqlite3_exec(db,
+                     "CREATE TABLE files(FILENAME TEXT, SHORTFILENAME TEXT, ATTR INTEGER, SIZE INTEGER,"
+                     " PATHID INTEGER, MD5 TEXT, CRC32 INTEGER, Q32 INTEGER);"
+                     "CREATE INDEX files_FILENAME ON files(FILENAME);"
+                     "CREATE INDEX files_SHORTFILENAME ON files(SHORTFILENAME);"
+                     "CREATE INDEX files_PATHID ON files(PATHID);",
+                     nullptr, nullptr, nullptr),
+        db, "schema");
+  std::vector<Row> data;
+  data.reserve(rows);
+  for (uint32_t i = 0; i < rows; ++i) data.push_back(makeRow(i));
+  sqlite3_stmt* insert = nullptr;
+  check(sqlite3_prepare_v2(db, "INSERT INTO files VALUES(?,?,?,?,?,?,?,?)", -1, &insert, nullptr), db,
+        "prepare");
+  auto t0 = std::chrono::steady_clock::now();
+  check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
+  for (const Row& r : data) {
+    sqlite3_bind_text(insert, 1, r.name.c_str(), int(r.name.size()), SQLITE_STATIC);
+    sqlite3_bind_text(insert, 2, r.shortName.c_str(), int(r.shortName.size()), SQLITE_STATIC);
+    sqlite3_bind_int(insert, 3, r.attr);
+    sqlite3_bind_int64(insert, 4, r.size);
+    sqlite3_bind_int(insert, 5, r.pathId);
+    sqlite3_bind_text(insert, 6, r.md5.c_str(), int(r.md5.size()), SQLITE_STATIC);
+    sqlite3_bind_int(insert, 7, r.crc);
+    sqlite3_bind_int(insert, 8, r.q32);
+    check(sqlite3_step(insert), db, "insert");
+    sqlite3_reset(insert);
+  }
+  check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+  auto t1 = std::chrono::steady_clock::now();
+  res.insertRate = rows / seconds(t0, t1);
+  sqlite3_finalize(insert);
+
+  // Each lookup reads every column of the matching rows, as the store's record buffer does.
+  sqlite3_stmt* byPathId = nullptr;
+  check(sqlite3_prepare_v2(db, "SELECT * FROM files WHERE PATHID=?", -1, &byPathId, nullptr), db, "prepare");
+  uint32_t dirs = (rows + kFilesPerDir - 1) / kFilesPerDir;
+  uint64_t touched = 0;
+  t0 = std::chrono::steady_clock::now();
+  for (uint32_t i = 0; i < lookups; ++i) {
+    sqlite3_bind_int(byPathId, 1, int32_t(mix(i) % dirs));
+    while (sqlite3_step(byPathId) == SQLITE_ROW) {
+      ++res.lookupRows;
+      touched += size_t(sqlite3_column_bytes(byPathId, 0)) + uint64_t(sqlite3_column_int64(byPathId, 3));
+    }
+    sqlite3_reset(byPathId);
+  }
+  t1 = std::chrono::steady_clock::now();
+  res.lookupRate = lookups / seconds(t0, t1);
+  sqlite3_finalize(byPathId);
+
+  sqlite3_stmt* walk = nullptr;
+  check(sqlite3_prepare_v2(db,
+                           "SELECT * FROM files WHERE FILENAME LIKE '%.dll' OR FILENAME LIKE '%.exe'"
+                           " OR FILENAME LIKE 'setup%'",
+                           -1, &walk, nullptr),
+        db, "prepare");
+  t0 = std::chrono::steady_clock::now();
+  while (sqlite3_step(walk) == SQLITE_ROW) {
+    ++res.walkMatches;
+    touched += size_t(sqlite3_column_bytes(walk, 0));
+  }
+  t1 = std::chrono::steady_clock::now();
+  res.walkRate = rows / seconds(t0, t1);
+  sqlite3_finalize(walk);
+  check(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE);", nullptr, nullptr, nullptr), db, "checkpoint");
+  sqlite3_close(db);
+  res.bytesPerRow = double(bytesOnDisk(dir, "files.sqlite")) / rows;
+  if (touched == 1) std::printf("\n");  // keeps the column reads from being optimised away
+  return res;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dir;
+  uint32_t rows = 1000000, lookups = 1000000;
+  bool storeOnly = false;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--dir")) dir = argv[i + 1];
+    if (!std::strcmp(argv[i], "--rows")) rows = uint32_t(std::strtoul(argv[i + 1], nullptr, 10));
+    if (!std::strcmp(argv[i], "--store-only")) storeOnly = argv[i + 1][0] == '1';
+    if (!std::strcmp(argv[i], "--lookups")) lookups = uint32_t(std::strtoul(argv[i + 1], nullptr, 10));
+  }
+  if (dir.empty() || rows == 0) {
+    std::fprintf(stderr, "usage: bench_store --dir DIR [--rows N] [--lookups N]\n");
+    return 2;
+  }
+  std::filesystem::path base = std::filesystem::absolute(dir);
+  std::filesystem::create_directories(base / "store");
+  std::filesystem::create_directories(base / "sqlite");
+  Result s = runStore(base / "store", rows, lookups);
+  if (storeOnly) {  // for profiling the store alone
+    std::printf("store: insert %.0f rows/s, lookup %.0f lookups/s, walk %.0f rows/s, %.1f bytes/row\n",
+                s.insertRate, s.lookupRate, s.walkRate, s.bytesPerRow);
+    return 0;
+  }
+  Result q = runSqlite(base / "sqlite", rows, lookups);
+  std::printf("rows %u, lookups %u (each yields the %u rows of one PATHID)\n", rows, lookups, kFilesPerDir);
+  std::printf("insert:  store %.0f rows/s, sqlite %.0f rows/s, ratio %.2f (target >= 5)\n", s.insertRate,
+              q.insertRate, s.insertRate / q.insertRate);
+  std::printf(
+      "lookup:  store %.0f lookups/s, sqlite %.0f lookups/s, ratio %.2f (target >= 5); rows %llu / %llu\n",
+      s.lookupRate, q.lookupRate, s.lookupRate / q.lookupRate, (unsigned long long)s.lookupRows,
+      (unsigned long long)q.lookupRows);
+  std::printf(
+      "walk:    store %.0f rows/s, sqlite %.0f rows/s, ratio %.2f (target >= 1); matches %llu / %llu\n",
+      s.walkRate, q.walkRate, s.walkRate / q.walkRate, (unsigned long long)s.walkMatches,
+      (unsigned long long)q.walkMatches);
+  std::printf("size:    store %.1f bytes/row, sqlite %.1f bytes/row, ratio %.2f (target <= 0.75)\n",
+              s.bytesPerRow, q.bytesPerRow, s.bytesPerRow / q.bytesPerRow);
+  double lookupSeconds = lookups / s.lookupRate, walkSeconds = rows / s.walkRate;
+  std::printf(
+      "store lookup parts: %.2f candidates per lookup; index walk %.0f%%, record reads %.0f%%, "
+      "criteria and cursor %.0f%% of the lookup time\n",
+      double(s.candidates) / lookups, 100 * s.chainSeconds / lookupSeconds,
+      100 * (s.chainReadSeconds - s.chainSeconds) / lookupSeconds,
+      100 * (lookupSeconds - s.chainReadSeconds) / lookupSeconds);
+  std::printf(
+      "store walk parts: id walk and record reads %.0f%%, criteria and cursor %.0f%% of the walk time\n",
+      100 * s.walkReadSeconds / walkSeconds, 100 * (walkSeconds - s.walkReadSeconds) / walkSeconds);
+  return s.lookupRows == q.lookupRows && s.walkMatches == q.walkMatches ? 0 : 1;
+}
