@@ -185,9 +185,9 @@ TEST(RealPlatformText, NarrowAndWideRoundTrip) {
 TEST(RealPlatformClock, TickCountAdvancesAcrossASleep) {
   Platform& platform = systemPlatform();
   uint32_t before = platform.tickCount();
-  platform.sleepMs(30);
+  platform.sleepMs(100);
   uint32_t elapsed = platform.tickCount() - before;  // unsigned: right across a wrap too
-  EXPECT_GE(elapsed, 20u);
+  EXPECT_GE(elapsed, 60u);  // GetTickCount moves in steps of about 16 ms
   EXPECT_LT(elapsed, 60000u);
   EXPECT_GT(platform.calendarSeconds(), 1600000000);
 }
