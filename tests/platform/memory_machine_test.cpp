@@ -344,6 +344,20 @@ TEST_F(Machine, PassThroughDirectoriesReachTheRealPlatform) {
   EXPECT_FALSE(real.fileStatus(sibling.c_str(), &status));
 }
 
+TEST_F(Machine, LongPathsExistButNamesStayWithinAVolumesLimit) {
+  const std::u16string name200(200, u'n'), name255(255, u'm'), name256(256, u'x');
+  std::u16string deep = u"C:\\" + name200 + u"\\" + name200;  // 405 units in all
+  ASSERT_TRUE(machine.addFile((deep + u"\\f.txt").c_str(), 7));
+  EXPECT_EQ(names(machine, (deep + u"\\*.txt").c_str()), (std::vector<std::u16string>{u"f.txt"}));
+  EXPECT_TRUE(machine.addFile((u"C:\\" + name255).c_str(), 1));
+  EXPECT_EQ(names(machine, (u"C:\\" + name255).c_str()), (std::vector<std::u16string>{name255}));
+  EXPECT_FALSE(machine.addFile((u"C:\\" + name256).c_str(), 1));
+  EXPECT_FALSE(machine.addDir((u"C:\\" + name256 + u"\\below").c_str()));
+  EXPECT_EQ(machine.createDirectory((u"C:\\" + name256).c_str()), FsCreateDirResult::Failed);
+  char16_t out[FS_MAX_PATH];
+  EXPECT_FALSE(machine.fullPath(deep.c_str(), out, FS_MAX_PATH));
+}
+
 TEST_F(Machine, ReplaceFileInMemory) {
   ASSERT_TRUE(machine.addFileContent(u"C:\\Data\\new.dat", "new"));
   EXPECT_EQ(machine.replaceFile(u"C:\\Data\\new.dat", u"C:\\Data\\big.bin"), 0);

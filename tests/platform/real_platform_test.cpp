@@ -187,7 +187,7 @@ TEST(RealPlatformClock, TickCountAdvancesAcrossASleep) {
   uint32_t before = platform.tickCount();
   platform.sleepMs(100);
   uint32_t elapsed = platform.tickCount() - before;  // unsigned: right across a wrap too
-  EXPECT_GE(elapsed, 60u);  // GetTickCount moves in steps of about 16 ms
+  EXPECT_GE(elapsed, 60u);                           // GetTickCount moves in steps of about 16 ms
   EXPECT_LT(elapsed, 60000u);
   EXPECT_GT(platform.calendarSeconds(), 1600000000);
 }

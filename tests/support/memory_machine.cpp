@@ -40,6 +40,7 @@ MemoryMachine::Node* childNamed(MemoryMachine::Node* parent, const std::u16strin
 }
 
 constexpr int JUNCTION_DEPTH_LIMIT = 32;  // a loop of junctions ends the lookup
+constexpr size_t MAX_NAME_UNITS = 255;    // the longest name a Windows volume keeps
 
 }  // namespace
 
@@ -120,6 +121,7 @@ MemoryMachine::Node* MemoryMachine::makeDirectories(const std::u16string& absolu
   std::u16string walked = absolutePath.substr(0, 3);
   Node* node = &drive->second->root;
   for (const std::u16string& segment : segmentsOf(absolutePath)) {
+    if (segment.size() > MAX_NAME_UNITS) return nullptr;
     walked += (walked.size() > 3 ? u"\\" : u"") + segment;
     Node* child = childNamed(node, segment);
     if (!child) {
@@ -150,6 +152,7 @@ MemoryMachine::Node* MemoryMachine::addEntry(const char16_t* path, bool director
   Node* parent = makeDirectories(trimmed.substr(0, cut < 3 ? 3 : cut));
   if (!parent) return nullptr;
   leaf = trimmed.substr(cut + 1);
+  if (leaf.size() > MAX_NAME_UNITS) return nullptr;
   Node* node = childNamed(parent, leaf);
   if (node && node->directory != directory) return nullptr;
   if (!node) {

@@ -32,7 +32,8 @@ class MemoryMachine : public Platform {
   // no information (an empty optical drive).
   MemoryMachine& addDrive(const char16_t* drive, FsDriveType type, const char16_t* fileSystem);
   // Adds a directory, and the missing directories above it. FS_ATTR_DIRECTORY is always set.
-  // False when the drive is unknown or a file stands in the way.
+  // False when the drive is unknown, a file stands in the way or a name is longer than 255
+  // units (whole paths may exceed FS_MAX_PATH, as they can on Windows).
   bool addDir(const char16_t* path, uint32_t attributes = FS_ATTR_DIRECTORY, const char16_t* shortName = u"");
   // Adds (or replaces) a file with the missing directories above it; false as addDir.
   bool addFile(const char16_t* path, uint64_t size = 0, uint32_t attributes = FS_ATTR_ARCHIVE,

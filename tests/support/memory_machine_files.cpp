@@ -66,7 +66,7 @@ FsCreateDirResult MemoryMachine::createDirectory(const char16_t* path) {
   if (!path || !absolute(path, &full)) return FsCreateDirResult::Failed;
   if (findAbsolute(full, false)) return FsCreateDirResult::AlreadyExists;
   Node* parent = parentOf(full, &leaf);
-  if (!parent) return FsCreateDirResult::Failed;
+  if (!parent || leaf.size() > 255) return FsCreateDirResult::Failed;
   std::unique_ptr<Node> made(new Node);
   made->name = leaf;
   made->directory = true;
