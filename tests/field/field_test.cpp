@@ -88,6 +88,20 @@ TEST(Field, LongTextsMoveToTheHeapAndBack) {
   }
 }
 
+TEST(Field, TextMayBeSetFromItsOwnValue) {
+  FieldList list;
+  list.addField(u"T", FIELD_TEXT);
+  Field* f = list.fieldAt(0);
+  for (size_t length : {size_t(5), size_t(200)}) {
+    std::u16string text(length, u'k');
+    f->setText(text.c_str());
+    f->setText(f->getText());
+    EXPECT_EQ(std::u16string(f->getText()), text);
+    f->setText(f->getText() + 1);  // a tail of itself
+    EXPECT_EQ(std::u16string(f->getText()), text.substr(1));
+  }
+}
+
 TEST(Field, TextWithoutNameIsIgnoredAndNameNeedsText) {
   TextField f;
   f.setText(u"abc");

@@ -116,27 +116,30 @@ bool Field::setText(const char16_t* text) {
 bool Field::setText(const char16_t* text, size_t length) {
   if (type_ != FIELD_TEXT || !name_) return false;
   TextField* f = static_cast<TextField*>(this);
-  if (f->usesHeapBuffer()) zytm_free(f->value);
-  f->value = f->inlineBuffer;
-  f->length = 0;
+  // The old heap block is released only after the copy: text may point into it.
+  char16_t* oldBlock = f->usesHeapBuffer() ? f->value : nullptr;
+  bool ok = true;
   if (!text) {
     f->value = nullptr;
-    return true;
-  }
-  char16_t* target = f->inlineBuffer;
-  if (length >= TEXT_FIELD_INLINE_UNITS) {
-    target = static_cast<char16_t*>(zytm_malloc((length + 1) * sizeof(char16_t)));
-    if (!target) {
+    f->length = 0;
+  } else {
+    char16_t* target = f->inlineBuffer;
+    if (length >= TEXT_FIELD_INLINE_UNITS)
+      target = static_cast<char16_t*>(zytm_malloc((length + 1) * sizeof(char16_t)));
+    if (target) {
+      std::memmove(target, text, length * sizeof(char16_t));
+      target[length] = 0;
+      f->value = target;
+      f->length = length;
+      isNull_ = 0;
+    } else {
       f->value = nullptr;
-      return false;
+      f->length = 0;
+      ok = false;
     }
   }
-  std::memcpy(target, text, length * sizeof(char16_t));
-  target[length] = 0;
-  f->value = target;
-  f->length = length;
-  isNull_ = 0;
-  return true;
+  zytm_free(oldBlock);
+  return ok;
 }
 
 char16_t* Field::beginTextWrite(size_t maxUnits) {
