@@ -150,11 +150,14 @@ TEST_F(PosixLayer, NamesWindowsCannotHoldAreMappedAndMapBack) {
       {"back\\slash", u"back\uF05Cslash", true},
       {"\xFF\xFE-bad", u"\xDCFF\xDCFE-bad", true},
       {"caf\xC3\xA9", u"caf\u00E9", true},
+      {"a*b", u"a\uF02Ab", true},
+      {"q?:\"<>|", u"q\uF03F\uF03A\uF022\uF03C\uF03E\uF07C", true},
       // The UTF-8 bytes of U+F05C itself: exact in wide form; their narrow text reads as a
       // backslash inside the name again.
       {"stand\xEF\x81\x9Cin", u"stand\xDCEF\xDC81\xDC9Cin", false},
   };
   for (const Case& c : cases) rawFile(c.raw, c.raw);
+  rawFile("aZb");  // what "a*b" would match were its star a wildcard
   auto entries = list(u"T:\\*");
   for (const Case& c : cases) {
     ASSERT_EQ(entries.count(c.windows), 1u) << c.raw;

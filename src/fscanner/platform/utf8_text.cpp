@@ -5,8 +5,19 @@
 
 namespace {
 
-constexpr char16_t BACKSLASH_STAND_IN = 0xF05C;  // a backslash inside a name
-constexpr char16_t ESCAPE_BASE = 0xDC00;         // U+DC80..U+DCFF carry the bytes 0x80..0xFF
+constexpr char16_t STAND_IN_BASE = 0xF000;  // U+F000 + c stands for a character c Windows names refuse
+constexpr char16_t ESCAPE_BASE = 0xDC00;    // U+DC80..U+DCFF carry the bytes 0x80..0xFF
+
+// The characters a Windows name cannot hold: controls 1..31 and \ * ? : " < > |.
+bool refusedInNames(uint32_t c) {
+  return (c >= 1 && c <= 31) || c == '\\' || c == '*' || c == '?' || c == ':' || c == '"' || c == '<' ||
+         c == '>' || c == '|';
+}
+
+// True for the stand-in of a refused character.
+bool isStandIn(uint32_t unit) {
+  return unit >= STAND_IN_BASE && unit < STAND_IN_BASE + 0x80 && refusedInNames(unit - STAND_IN_BASE);
+}
 
 bool isContinuation(unsigned char b) {
   return (b & 0xC0) == 0x80;
@@ -87,7 +98,7 @@ std::u16string utf8ToUtf16(const std::string& bytes, Utf8NameMapping mapping) {
   while (i < bytes.size()) {
     uint32_t scalar = 0;
     size_t length = decodeSequence(bytes, i, &scalar);
-    if (length == 0 || (names && scalar == BACKSLASH_STAND_IN)) {
+    if (length == 0 || (names && isStandIn(scalar))) {
       // Not representable as itself: carry each byte of the sequence (or the one bad byte).
       size_t count = length ? length : 1;
       for (size_t k = 0; k < count; ++k)
@@ -95,7 +106,7 @@ std::u16string utf8ToUtf16(const std::string& bytes, Utf8NameMapping mapping) {
       i += count;
       continue;
     }
-    if (names && scalar == '\\') scalar = BACKSLASH_STAND_IN;
+    if (names && refusedInNames(scalar)) scalar += STAND_IN_BASE;
     appendScalar(scalar, &out);
     i += length;
   }
@@ -117,8 +128,8 @@ bool utf16ToUtf8(const std::u16string& text, Utf8NameMapping mapping, std::strin
       bytes.push_back(static_cast<char>(unit - ESCAPE_BASE));
     } else if (unit >= 0xD800 && unit <= 0xDFFF) {
       return false;
-    } else if (names && unit == BACKSLASH_STAND_IN) {
-      bytes.push_back('\\');
+    } else if (names && isStandIn(unit)) {
+      bytes.push_back(static_cast<char>(unit - STAND_IN_BASE));
     } else {
       appendUtf8(unit, &bytes);
     }

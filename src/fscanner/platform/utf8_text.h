@@ -7,10 +7,12 @@
 // How file names that Windows form cannot hold are carried.
 enum class Utf8NameMapping {
   None,  // plain text: every character as itself
-  Name   // one path component: a backslash byte is U+F05C, and the UTF-8 form of U+F05C itself
-         // is carried as escaped bytes so that it still maps back exactly. (Plain text of such a
-         // path turns the escaped bytes back into U+F05C's UTF-8, which then reads as a backslash
-         // inside the name: only the wide form names that rare file exactly.)
+  Name   // one path component: a character a Windows name cannot hold (controls 1..31 and
+         // \ * ? : " < > |) is carried as U+F000 plus the character (a backslash is U+F05C), and
+         // the UTF-8 form of such a stand-in itself is carried as escaped bytes so that it still
+         // maps back exactly. (Plain text of such a path turns the escaped bytes back into the
+         // stand-in's UTF-8, which then reads as the refused character inside the name: only the
+         // wide form names that rare file exactly.)
 };
 
 // UTF-8 (possibly damaged) to UTF-16. Never fails: each byte that does not start a valid,
