@@ -38,10 +38,12 @@ void PatternSet::classify(const char16_t* pattern, size_t length) {
     matchAll_ = 1;
   } else if (oneStar && firstWildcard == 0 && length - 1 < LENGTH_TABLE_SIZE) {
     lengthTable_[length - 1] |= HAS_SUFFIX;
+    if (length - 1 > longestSuffix_) longestSuffix_ = length - 1;
     suffix_.push_back(text.substr(1));
     flags_ |= HAS_SUFFIX;
   } else if (oneStar && firstWildcard == length - 1 && length - 1 < LENGTH_TABLE_SIZE) {
     lengthTable_[length - 1] |= HAS_PREFIX;
+    if (length - 1 > longestPrefix_) longestPrefix_ = length - 1;
     text.pop_back();
     prefix_.push_back(std::move(text));
     flags_ |= HAS_PREFIX;
@@ -56,7 +58,9 @@ bool PatternSet::buildSet(std::unique_ptr<StringHashSet>& set, const std::vector
   strings.reserve(list.size());
   for (const std::u16string& s : list) strings.push_back(s.c_str());
   set.reset(new (std::nothrow) StringHashSet());
-  return set && set->fill(strings, caseSensitive_ != 0);
+  // Patterns and tested texts are both lowered, so lowered texts are compared as they stand:
+  // the same answer as a comparison that lowers them again, without lowering every unit twice.
+  return set && set->fill(strings, true);
 }
 
 bool PatternSet::compilePatterns(bool caseSensitive) {
@@ -75,20 +79,37 @@ bool PatternSet::match(const char16_t* text, size_t n) const {
   if (!built_ || text == nullptr) return false;
   if (matchAll_) return true;
   if ((flags_ & HAS_EXACT) && (lengthBits(n) & HAS_EXACT) && exactSet_->contains(text, n)) return true;
+  // The sets compare units as they stand, so the hash of each suffix and prefix follows from
+  // the next shorter one: h(text[i..n)) = spread(text[i]) * 2^(n-1-i) + h(text[i+1..n)), and
+  // h(text[0..k)) = spread(text[k-1]) + 2 * h(text[0..k-1)).
   if (flags_ & HAS_SUFFIX) {
-    // Suffixes from the longest to the shortest; the table has no entry past its size.
-    size_t i = n >= LENGTH_TABLE_SIZE ? n - LENGTH_TABLE_SIZE + 1 : 0;
-    for (; i < n; ++i)
-      if ((lengthTable_[n - i] & HAS_SUFFIX) && suffixSet_->contains(text + i, n - i)) return true;
+    // Suffixes from the longest to the shortest that a pattern has (below the table's size).
+    size_t first = n > longestSuffix_ ? n - longestSuffix_ : 0;
+    uint32_t hashes[LENGTH_TABLE_SIZE];  // hashes[L] is the hash of the suffix of L units
+    uint32_t h = 0;
+    hashes[0] = 0;
+    for (size_t L = 1; L <= n - first; ++L) {
+      size_t shift = L - 1;
+      h += shift < 32 ? StringHashSet::spread(text[n - L] & 0xFF) << shift : 0;
+      hashes[L] = h;
+    }
+    for (size_t i = first; i < n; ++i) {
+      size_t L = n - i;
+      if ((lengthTable_[L] & HAS_SUFFIX) && suffixSet_->containsHashed(text + i, L, hashes[L])) return true;
+    }
   }
   if (flags_ & HAS_PREFIX) {
-    size_t last = n < LENGTH_TABLE_SIZE ? n : LENGTH_TABLE_SIZE - 1;
-    for (size_t k = 1; k <= last; ++k)
-      if ((lengthTable_[k] & HAS_PREFIX) && prefixSet_->contains(text, k)) return true;
+    size_t last = n < longestPrefix_ ? n : longestPrefix_;
+    uint32_t h = 0;
+    for (size_t k = 1; k <= last; ++k) {
+      h = StringHashSet::spread(text[k - 1] & 0xFF) + 2 * h;
+      if ((lengthTable_[k] & HAS_PREFIX) && prefixSet_->containsHashed(text, k, h)) return true;
+    }
   }
   if (flags_ & HAS_GENERAL) {
+    // The case-insensitive wildcard match of lowered patterns against a lowered text.
     for (const std::u16string& pattern : general_)
-      if (matchPattern(pattern.c_str(), text, false)) return true;
+      if (matchPattern(pattern.c_str(), text, true)) return true;
   }
   return false;
 }

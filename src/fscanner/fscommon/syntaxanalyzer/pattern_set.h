@@ -25,8 +25,9 @@ class PatternSet {
   // usable. False when memory runs out; the set then matches nothing.
   bool compilePatterns(bool caseSensitive);
 
-  // True when the text (already lower-cased by the caller) matches a pattern. A set not yet
-  // compiled matches nothing; one holding a lone "*" matches everything.
+  // True when the text (already lower-cased by the caller) matches a pattern, ignoring case. A
+  // set not yet compiled matches nothing; one holding a lone "*" matches everything. A text
+  // that is not lower-cased is compared as it stands with the lowered patterns.
   bool match(const char16_t* text, size_t length) const;
   bool match(const char16_t* text) const;
 
@@ -50,6 +51,8 @@ class PatternSet {
   uint8_t built_ = 0;
   uint8_t matchAll_ = 0;
   uint8_t lengthTable_[LENGTH_TABLE_SIZE] = {};
+  size_t longestSuffix_ = 0;  // literal units of the longest suffix and prefix pattern
+  size_t longestPrefix_ = 0;
   std::vector<std::u16string> exact_, suffix_, prefix_, general_;
   std::unique_ptr<StringHashSet> exactSet_, suffixSet_, prefixSet_;
 };

@@ -84,25 +84,13 @@ bool StringHashSet::fill(const std::vector<const char16_t*>& strings, bool caseS
   return true;
 }
 
-bool StringHashSet::equalAt(int32_t index, const char16_t* text, size_t length) const {
-  if (lengths_[size_t(index)] != length) return false;
-  const char16_t* s = strings_[size_t(index)];
-  for (size_t i = 0; i < length; ++i) {
-    if (s[i] == text[i]) continue;
-    if (caseSensitive_ || lowerUnit(s[i]) != lowerUnit(text[i])) return false;
-  }
-  return true;
+bool StringHashSet::equalIgnoringCase(char16_t a, char16_t b) {
+  return lowerUnit(a) == lowerUnit(b);
 }
 
 bool StringHashSet::contains(const char16_t* text, size_t length) const {
   if (slotCount_ == 0 || text == nullptr) return false;
-  uint32_t h = hash(text, length, caseSensitive_ != 0);
-  uint32_t slot = h & mask_;
-  for (uint32_t j = 1; slots_[slot] != -1; ++j) {
-    if (equalAt(slots_[slot], text, length)) return true;
-    slot = (h + probeOffset_ + j) & mask_;
-  }
-  return false;
+  return containsHashed(text, length, hash(text, length, caseSensitive_ != 0));
 }
 
 bool StringHashSet::contains(const char16_t* text) const {

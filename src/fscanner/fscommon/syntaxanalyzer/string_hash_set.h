@@ -23,13 +23,31 @@ class StringHashSet {
   bool contains(const char16_t* text, size_t length) const;
   // The same for a null-terminated text.
   bool contains(const char16_t* text) const;
+  // The same with the text's hash (hash(text, length, caseSensitive())) already known, as when a
+  // caller hashes many suffixes or prefixes of one text incrementally.
+  bool containsHashed(const char16_t* text, size_t length, uint32_t hash) const {
+    if (slotCount_ == 0 || text == nullptr) return false;
+    uint32_t slot = hash & mask_;
+    for (uint32_t j = 1; slots_[slot] != -1; ++j) {
+      if (equalAt(slots_[slot], text, length)) return true;
+      slot = (hash + probeOffset_ + j) & mask_;
+    }
+    return false;
+  }
 
   uint64_t slotCount() const { return slotCount_; }
   uint64_t size() const { return count_; }
   bool caseSensitive() const { return caseSensitive_ != 0; }
 
  private:
-  bool equalAt(int32_t index, const char16_t* text, size_t length) const;
+  bool equalAt(int32_t index, const char16_t* text, size_t length) const {
+    if (lengths_[size_t(index)] != length) return false;
+    const char16_t* s = strings_[size_t(index)];
+    for (size_t i = 0; i < length; ++i)
+      if (s[i] != text[i] && (caseSensitive_ || !equalIgnoringCase(s[i], text[i]))) return false;
+    return true;
+  }
+  static bool equalIgnoringCase(char16_t a, char16_t b);
 
   std::vector<int32_t> slots_;  // indexes into strings_, -1 = empty
   uint32_t mask_ = 0;           // slotCount_ - 1
