@@ -215,6 +215,9 @@ TEST_F(Machine, PathsAndFilesBehaveAsTheRuntime) {
   EXPECT_EQ(machine.removeFile(u"C:\\Data\\Sub\\moved.bin"), 0);
   EXPECT_EQ(machine.removeFile(u"C:\\Data\\Sub\\moved.bin"), ENOENT);
   EXPECT_FALSE(machine.addDir(u"C:\\Data\\ro.txt\\below"));  // a file is in the way
+  EXPECT_FALSE(machine.addFile(u"C:\\Data", 1));             // so is a directory
+  EXPECT_FALSE(machine.addFile(u"C:\\", 1));                 // and a drive root
+  EXPECT_FALSE(machine.addFile(u"Q:\\x", 1));                // an unknown drive has nothing
 }
 
 TEST_F(Machine, FileStatusAndSharedReading) {

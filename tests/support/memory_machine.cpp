@@ -14,13 +14,6 @@ char16_t foldUnit(char16_t c) {
   return static_cast<char16_t>(std::towupper(static_cast<wint_t>(c)));
 }
 
-bool sameName(const std::u16string& a, const std::u16string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (foldUnit(a[i]) != foldUnit(b[i])) return false;
-  return true;
-}
-
 std::vector<std::u16string> segmentsOf(const std::u16string& absolute) {
   std::vector<std::u16string> segments;
   size_t i = 3;  // after "X:\"
@@ -33,16 +26,39 @@ std::vector<std::u16string> segmentsOf(const std::u16string& absolute) {
   return segments;
 }
 
-MemoryMachine::Node* childNamed(MemoryMachine::Node* parent, const std::u16string& name) {
-  for (auto& child : parent->children)
-    if (sameName(child->name, name)) return child.get();
-  return nullptr;
-}
-
 constexpr int JUNCTION_DEPTH_LIMIT = 32;  // a loop of junctions ends the lookup
 constexpr size_t MAX_NAME_UNITS = 255;    // the longest name a Windows volume keeps
 
 }  // namespace
+
+std::u16string foldedName(const std::u16string& name) {
+  std::u16string folded;
+  for (char16_t c : name) folded += foldUnit(c);
+  return folded;
+}
+
+MemoryMachine::Node* childNamed(MemoryMachine::Node* parent, const std::u16string& name) {
+  auto found = parent->byName.find(foldedName(name));
+  return found == parent->byName.end() ? nullptr : found->second;
+}
+
+MemoryMachine::Node* attachChild(MemoryMachine::Node* parent, std::unique_ptr<MemoryMachine::Node> child) {
+  MemoryMachine::Node* node = child.get();
+  parent->byName[foldedName(node->name)] = node;
+  parent->children.push_back(std::move(child));
+  return node;
+}
+
+std::unique_ptr<MemoryMachine::Node> detachChild(MemoryMachine::Node* parent, MemoryMachine::Node* child) {
+  for (auto it = parent->children.begin(); it != parent->children.end(); ++it) {
+    if (it->get() != child) continue;
+    std::unique_ptr<MemoryMachine::Node> taken = std::move(*it);
+    parent->children.erase(it);
+    parent->byName.erase(foldedName(child->name));
+    return taken;
+  }
+  return nullptr;
+}
 
 std::u16string memoryMachineKey(const std::u16string& absolute) {
   std::u16string key;
@@ -130,8 +146,7 @@ MemoryMachine::Node* MemoryMachine::makeDirectories(const std::u16string& absolu
       made->directory = true;
       made->attributes = FS_ATTR_DIRECTORY;
       made->creation = made->lastAccess = made->lastWrite = unixTimeToFileTime(calendarSeconds(), 0);
-      child = made.get();
-      node->children.push_back(std::move(made));
+      child = attachChild(node, std::move(made));
     }
     if (!child->junctionTarget.empty()) child = findAbsolute(walked, true);
     if (!child || !child->directory) return nullptr;
@@ -145,7 +160,7 @@ MemoryMachine::Node* MemoryMachine::addEntry(const char16_t* path, bool director
   std::lock_guard<std::recursive_mutex> guard(lock_);
   std::u16string full, leaf;
   if (!path || !absolute(path, &full)) return nullptr;
-  if (directory && full.size() == 3) return findAbsolute(full, false);
+  if (full.size() == 3) return directory ? findAbsolute(full, false) : nullptr;  // a root is no file
   std::u16string trimmed = full;
   while (trimmed.back() == u'\\') trimmed.pop_back();
   size_t cut = trimmed.rfind(u'\\');
@@ -156,8 +171,9 @@ MemoryMachine::Node* MemoryMachine::addEntry(const char16_t* path, bool director
   Node* node = childNamed(parent, leaf);
   if (node && node->directory != directory) return nullptr;
   if (!node) {
-    parent->children.emplace_back(new Node);
-    node = parent->children.back().get();
+    std::unique_ptr<Node> made(new Node);
+    made->name = leaf;
+    node = attachChild(parent, std::move(made));
     node->creation = node->lastAccess = node->lastWrite = unixTimeToFileTime(calendarSeconds(), 0);
   }
   node->name = leaf;

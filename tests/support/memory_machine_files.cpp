@@ -72,7 +72,7 @@ FsCreateDirResult MemoryMachine::createDirectory(const char16_t* path) {
   made->directory = true;
   made->attributes = FS_ATTR_DIRECTORY;
   made->creation = made->lastAccess = made->lastWrite = unixTimeToFileTime(calendarSeconds(), 0);
-  parent->children.push_back(std::move(made));
+  attachChild(parent, std::move(made));
   return FsCreateDirResult::Created;
 }
 
@@ -84,13 +84,7 @@ bool MemoryMachine::removeDirectory(const char16_t* path) {
   Node* node = findAbsolute(full, false);
   Node* parent = parentOf(full, &leaf);
   if (!node || !parent || !node->directory || !node->children.empty()) return false;
-  for (auto it = parent->children.begin(); it != parent->children.end(); ++it) {
-    if (it->get() == node) {
-      parent->children.erase(it);
-      return true;
-    }
-  }
-  return false;
+  return detachChild(parent, node) != nullptr;
 }
 
 int MemoryMachine::removeFile(const char16_t* path) {
@@ -102,12 +96,7 @@ int MemoryMachine::removeFile(const char16_t* path) {
   Node* parent = parentOf(full, &leaf);
   if (!node || !parent) return ENOENT;
   if (node->directory || (node->attributes & FS_ATTR_READONLY)) return EACCES;
-  for (auto it = parent->children.begin(); it != parent->children.end(); ++it) {
-    if (it->get() == node) {
-      parent->children.erase(it);
-      break;
-    }
-  }
+  detachChild(parent, node);
   return 0;
 }
 
@@ -126,16 +115,9 @@ int MemoryMachine::renameFile(const char16_t* from, const char16_t* to) {
   std::u16string sourceKey = memoryMachineKey(source) + u"\\";
   if (node->directory && memoryMachineKey(target).compare(0, sourceKey.size(), sourceKey) == 0)
     return EACCES;  // a directory cannot move into itself
-  std::unique_ptr<Node> moved;
-  for (auto it = sourceParent->children.begin(); it != sourceParent->children.end(); ++it) {
-    if (it->get() == node) {
-      moved = std::move(*it);
-      sourceParent->children.erase(it);
-      break;
-    }
-  }
+  std::unique_ptr<Node> moved = detachChild(sourceParent, node);
   moved->name = targetLeaf;
-  targetParent->children.push_back(std::move(moved));
+  attachChild(targetParent, std::move(moved));
   return 0;
 }
 

@@ -13,8 +13,9 @@ struct MemoryMachine::Node {
   bool hasContent = false;
   std::string content;
   int openError = 0;
-  std::u16string junctionTarget;  // absolute path; empty for anything but a junction
-  std::vector<std::unique_ptr<Node>> children;
+  std::u16string junctionTarget;                // absolute path; empty for anything but a junction
+  std::vector<std::unique_ptr<Node>> children;  // in the order they were added
+  std::map<std::u16string, Node*> byName;       // the children by folded name
 };
 
 struct MemoryMachine::Drive {
@@ -23,6 +24,13 @@ struct MemoryMachine::Drive {
   std::u16string fileSystem;
   Node root;
 };
+
+// The child of parent named name without regard to case; null when there is none.
+MemoryMachine::Node* childNamed(MemoryMachine::Node* parent, const std::u16string& name);
+// Adds child at the end of parent's children; returns it.
+MemoryMachine::Node* attachChild(MemoryMachine::Node* parent, std::unique_ptr<MemoryMachine::Node> child);
+// Takes child out of parent's children (null when it is not one of them).
+std::unique_ptr<MemoryMachine::Node> detachChild(MemoryMachine::Node* parent, MemoryMachine::Node* child);
 
 // The form of an absolute path by which faults are keyed: upper case, no trailing backslash
 // except on a drive root.
