@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <map>
 
 #include "platform/drive_map.h"
@@ -267,6 +268,35 @@ TEST_F(PosixLayer, VolumeFactsOfMappedRoots) {
   }
   removeDriveMapping(u'P');
   removeDriveMapping(u'M');
+}
+
+}  // namespace
+
+namespace {
+
+// Run in a child process started by the test below: the map of FS_DRIVE_MAP is in place.
+TEST(PosixDriveMapEnvironment, ChildSeesTheMapOfItsEnvironment) {
+  if (!std::getenv("FS_PLATFORM_DRIVE_MAP_CHILD")) GTEST_SKIP() << "runs only as the child of the test below";
+  std::string root;
+  ASSERT_TRUE(driveMapping(u'D', &root));
+  EXPECT_EQ(root, "/mnt/data");
+  ASSERT_TRUE(driveMapping(u'E', &root));
+  EXPECT_EQ(root, "/tmp/x");
+  ASSERT_TRUE(driveMapping(u'C', &root));
+  EXPECT_EQ(root, "/");  // kept: the text does not name C:
+  EXPECT_FALSE(driveMapping(u'F', &root));
+  std::vector<std::u16string> roots = systemPlatform().logicalDriveRoots();
+  EXPECT_EQ(roots, (std::vector<std::u16string>{u"C:\\", u"D:\\", u"E:\\"}));
+}
+
+TEST(PosixDriveMapEnvironment, MapIsReadFromTheEnvironmentAtFirstUse) {
+  if (std::getenv("FS_PLATFORM_DRIVE_MAP_CHILD")) GTEST_SKIP() << "the child runs only the test above";
+  char self[4096] = {};
+  ASSERT_GT(readlink("/proc/self/exe", self, sizeof(self) - 1), 0);
+  std::string command =
+      std::string("FS_PLATFORM_DRIVE_MAP_CHILD=1 FS_DRIVE_MAP='D=/mnt/data;E:=/tmp/x/;F=relative;junk' '") +
+      self + "' --gtest_filter=PosixDriveMapEnvironment.ChildSeesTheMapOfItsEnvironment >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 }  // namespace
