@@ -161,7 +161,7 @@ bool nativeToWindowsPath(const std::string& native, std::u16string* windowsPath)
   std::u16string result;
   result += char16_t(u'A' + best);
   result += u':';
-  size_t i = bestLength == 1 ? 1 : bestLength;  // root "/" consumed all but the names
+  size_t i = bestLength;  // the names below the root
   while (i < native.size()) {
     while (i < native.size() && native[i] == '/') ++i;
     size_t start = i;
