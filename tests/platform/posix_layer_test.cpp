@@ -244,6 +244,11 @@ TEST_F(PosixLayer, DirectoryAccessMakesOwnerOnlyDirectories) {
   struct stat facts;
   ASSERT_EQ(stat((native + "/cache").c_str(), &facts), 0);
   EXPECT_EQ(facts.st_mode & 0777, 0700u);
+  // Without a user name (everyone, on Windows) the directory is owner-only all the same.
+  ASSERT_EQ(mkdir((native + "/shared").c_str(), 0777), 0);
+  ASSERT_TRUE(platform.applyDirectoryAccess(u"T:\\shared", nullptr));
+  ASSERT_EQ(stat((native + "/shared").c_str(), &facts), 0);
+  EXPECT_EQ(facts.st_mode & 0777, 0700u);
   EXPECT_EQ(platform.isAdministrator(), geteuid() == 0);
 }
 
