@@ -123,7 +123,7 @@ TEST_F(PathResolverTest, ResolverTable) {
        {u"C:\\Windows\\Temp/n@C:"},
        {u"C:\\Windows\\Temp/n@C:"},
        {}},
-      {"missing folder drops the specification",
+      {"missing folder drops the path entry",
        {PathItem(u"%CSIDL_COMMON_STARTUP%\\x", true)},
        2,
        {},
