@@ -5,6 +5,7 @@
 
 #include "fscommon/table/fs_table.h"
 #include "host/host_logger.h"
+#include "platform/platform.h"
 #include "store_test_util.h"
 
 namespace {
@@ -142,6 +143,29 @@ TEST_F(CompactTest, DamagedRecordLeavesTheTableUntouched) {
   EXPECT_EQ(fileBytes(dir.file("fsc_fil.dat")), data);
   EXPECT_EQ(fileBytes(dir.file("fsc_fil.pxx")), positions);
   EXPECT_FALSE(std::filesystem::exists(dir.file("fsc_fil_cpt_idx.dat")));
+}
+
+}  // namespace
+
+namespace {
+
+// Compaction puts each new file in place of the old one in one step.
+TEST(ReplaceFile, PutsTheNewFileInPlaceOfTheOld) {
+  TempDir dir;
+  struct Case {
+    bool targetExists;
+  } cases[] = {{true}, {false}};
+  for (const Case& c : cases) {
+    writeFileBytes(dir.file("new.dat"), {1, 2, 3});
+    if (c.targetExists) writeFileBytes(dir.file("old.dat"), {9, 9});
+    std::u16string from = dir.win() + u"new.dat", to = dir.win() + u"old.dat";
+    EXPECT_EQ(currentPlatform().replaceFile(from.c_str(), to.c_str()), 0);
+    EXPECT_EQ(fileBytes(dir.file("old.dat")), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("new.dat")));
+    EXPECT_NE(currentPlatform().replaceFile(from.c_str(), to.c_str()), 0);  // nothing to move
+    EXPECT_EQ(fileBytes(dir.file("old.dat")), (std::vector<uint8_t>{1, 2, 3}));
+    std::filesystem::remove(dir.file("old.dat"));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,14 @@
 // Fuzz target: a table opened from arbitrary bytes (data, position, catalog and index files cut
 // from the input) and used every way the cache uses one: id walks, reads, index lookups, inserts,
 // updates, deletes and a compaction. Any crash, read outside a mapping or hang is a finding.
+//
+// Build and run (native, clang with libFuzzer):
+//   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DFS_BUILD_FUZZ=ON -DFS_BUILD_BENCH=OFF
+//   cmake --build build-fuzz --target fuzz_table
+//   python3 tests/store/fuzz/make_seeds.py corpus && build-fuzz/tests/store/fuzz_table corpus
+// Input layout: three slices (2-byte length + bytes) for the data, position and catalog files,
+// a fourth laid over the index file's bucket table (3 bytes of offset first), the rest appended
+// to the index file as overflow nodes. The catalog must name index "t_K" to reach the index.
 #include <unistd.h>
 
 #include <cstddef>
