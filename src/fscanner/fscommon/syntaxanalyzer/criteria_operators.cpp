@@ -39,10 +39,20 @@ OperatorStatus numericArithmetic(int64_t code, int64_t a, int64_t b, int64_t& re
   }
 }
 
+// toLowerInPlace for a text about to be matched: an ASCII unit other than 'A'..'Z' has no lower
+// case in any locale, so only the other units go through towlower (most units of a file name).
+void lowerForMatch(CriteriaText& text) {
+  char16_t* units = text.data();
+  for (size_t i = 0, n = text.length(); i < n; ++i) {
+    char16_t c = units[i];
+    if (c >= 0x80 || (c >= u'A' && c <= u'Z')) units[i] = lowerUnit(c);
+  }
+}
+
 // The "==" test on two texts.
 bool textsEqual(CriteriaValue& left, const CriteriaValue& right, bool caseSensitive) {
   if (right.patternSet != nullptr) {
-    toLowerInPlace(left.text.data());
+    lowerForMatch(left.text);
     return right.patternSet->match(left.text.c_str(), left.text.length());
   }
   if (hasWildcard(right.text.c_str()))

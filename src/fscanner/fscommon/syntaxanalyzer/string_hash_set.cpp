@@ -23,7 +23,7 @@ constexpr std::array<uint32_t, 256> makeSpreadTable() {
   return table;
 }
 
-constexpr std::array<uint32_t, 256> SPREAD = makeSpreadTable();
+constexpr std::array<uint32_t, 256> SPREAD_VALUES = makeSpreadTable();
 
 constexpr bool allDistinct(const std::array<uint32_t, 256>& table) {
   for (size_t i = 0; i < table.size(); ++i)
@@ -31,13 +31,11 @@ constexpr bool allDistinct(const std::array<uint32_t, 256>& table) {
       if (table[i] == table[j]) return false;
   return true;
 }
-static_assert(allDistinct(SPREAD), "the spreading values must be distinct");
+static_assert(allDistinct(SPREAD_VALUES), "the spreading values must be distinct");
 
 }  // namespace
 
-uint32_t StringHashSet::spread(unsigned lowByte) {
-  return SPREAD[lowByte & 0xFF];
-}
+const std::array<uint32_t, 256> StringHashSet::SPREAD = SPREAD_VALUES;
 
 uint32_t StringHashSet::hash(const char16_t* text, size_t length, bool caseSensitive) {
   uint32_t h = 0;

@@ -1,14 +1,17 @@
 // An open-addressing set of UTF-16 strings, the constant-time lookup behind pattern sets.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class StringHashSet {
+  static const std::array<uint32_t, 256> SPREAD;
+
  public:
   // The spreading value of one unit's low byte: 256 distinct values below 2^30.
-  static uint32_t spread(unsigned lowByte);
+  static uint32_t spread(unsigned lowByte) { return SPREAD[lowByte & 0xFF]; }
   // h = spread(c & 0xFF) + 2h over the length units at text (mod 2^32). In a case-insensitive
   // set every unit is lowered first, so that texts equal but for letter case meet in one slot.
   static uint32_t hash(const char16_t* text, size_t length, bool caseSensitive);
