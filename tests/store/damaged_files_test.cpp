@@ -197,6 +197,14 @@ TEST_F(DamagedFilesTest, SpecificCorruptions) {
       {"odd descriptor name length", 0, [&](std::vector<uint8_t>& b) { put32(b, 16, 15); }, false, 0, 0},
       {"catalog name length past the file", 2, [&](std::vector<uint8_t>& b) { put32(b, 2, 0x40000000); },
        true, kRows - 1, 0},
+      {"catalog index name leaving the directory", 2,
+       [&](std::vector<uint8_t>& b) {
+         b[6] = '.';  // the first index name becomes "..\\_fil_FILENAME", whose file is made to exist
+         b[8] = '.';
+         b[10] = '\\';
+         writeFileBytes(dir.native().parent_path() / "_fil_FILENAME.idx", pristine[3]);
+       },
+       true, kRows - 1, 1},
       {"second catalog entry cut", 2, [&](std::vector<uint8_t>& b) { b.resize(b.size() - 1); }, true,
        kRows - 1, 1},
       {"catalog entry repeated", 2,
@@ -234,6 +242,8 @@ TEST_F(DamagedFilesTest, SpecificCorruptions) {
     if (c.indexes >= 0) {
       EXPECT_EQ(int(indexes), c.indexes);
     }
+    std::error_code ignored;
+    std::filesystem::remove(dir.native().parent_path() / "_fil_FILENAME.idx", ignored);
   }
 }
 

@@ -150,6 +150,8 @@ bool FS_Table::loadIndexCatalog(std::vector<FS_Index*>& list) {
       if (!readExact(catalog, status, 2) || !readName(catalog, &indexName) || !readName(catalog, &fieldName))
         break;
       if ((status[0] | (status[1] << 8)) != CATALOG_ENTRY_IN_USE) continue;
+      // The index file is D + name + ".idx": a name that leaves the directory is not followed.
+      if (indexName.empty() || indexName.find_first_of(u"\\/:") != std::u16string::npos) continue;
       bool duplicate = false;
       for (FS_Index* open : list) duplicate = duplicate || fieldNamesEqual(open->name(), indexName.c_str());
       if (duplicate) continue;
