@@ -213,6 +213,15 @@ TEST(StringHashSet, SlotCountsAndCaseModes) {
   EXPECT_TRUE(exact.contains(u"ReadMe.TXT"));
   StringHashSet empty;
   EXPECT_FALSE(empty.contains(u"x"));
+  // Repeated strings are held once, in either mode.
+  std::vector<const char16_t*> repeated = {u"a", u"b", u"a", u"A", u"a"};
+  StringHashSet once, onceNoCase;
+  once.fill(repeated, true);
+  onceNoCase.fill(repeated, false);
+  EXPECT_EQ(once.size(), 3u);
+  EXPECT_EQ(onceNoCase.size(), 2u);
+  EXPECT_TRUE(once.contains(u"A"));
+  EXPECT_TRUE(onceNoCase.contains(u"b"));
 }
 
 TEST(StringHashSet, HashFollowsTheSpreadTable) {

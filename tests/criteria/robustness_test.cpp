@@ -41,7 +41,9 @@ TEST(Robustness, NestingAndLengthLimits) {
       {repeat(u"[PATHID]==1 || ", 8000) + u"[PATHID]==2", 1, ""},
       {repeat(u"1 && ", 15000) + u"1", 1, ""},
       {repeat(u"1 < ", 15000) + u"2", 1, ""},
-      {repeat(u"{\"a\"}+", 15000) + u"\"\" == \"\"", 0, ""},
+      {repeat(u"{\"a\"}+", CRITERIA_MAX_PATTERN_LISTS) + u"\"\" == \"\"", 0, ""},
+      {repeat(u"{\"a\"}+", CRITERIA_MAX_PATTERN_LISTS + 1) + u"\"\" == \"\"", -1,
+       "SyntaxAnalyzer::factor - unexpected sequence!\n"},
       {u"\"" + std::u16string(CRITERIA_TEXT_LIMIT - 1, u's') + u"\" == \"\"", 0, ""},
       {u"\"" + std::u16string(CRITERIA_TEXT_LIMIT, u's') + u"\" == \"\"", -1,
        "SyntaxAnalyzer::factor - unexpected sequence!\n"},
@@ -51,6 +53,10 @@ TEST(Robustness, NestingAndLengthLimits) {
       {std::u16string(CRITERIA_NAME_LIMIT - 1, u'v'), -1,
        "SyntaxAnalyzer::factor - variable specified not found!\n"},
       {repeat(u"{", 100000), -1, "SyntaxAnalyzer::factor - unexpected sequence!\n"},
+      // One pattern repeated a million times, of each class.
+      {u"[F]=={" + repeat(u"\"x\"", 1000000) + u"}", 0, ""},
+      {u"[F]=={" + repeat(u"\"*.x\"", 800000) + u"}", 0, ""},
+      {u"[F]=={" + repeat(u"\"x*\"", 800000) + u"}", 0, ""},
       {u"1 == 1" + repeat(u"\"", 100001), -1, "SyntaxAnalyzer::parse - expected operator.\n"},
   };
   FieldList record;

@@ -17,6 +17,13 @@
 //   evaluation answer -1 at once. One that fails on the data (a name not in the lists, a field
 //   type the language does not read, operand types that do not fit, a text too long, a
 //   division by zero) leaves the text unparsed, so the next evaluation parses it again.
+// - Limits (criteria_limits.h): texts below 4,194,304 units, names below 2,097,152 units,
+//   nesting 128 deep, 32,768 tree nodes, 256 pattern lists. A literal or name past its limit is
+//   not a token; nesting and node counts past theirs fail the parse with "expression nested too
+//   deeply" or "expression too long".
+// - The index key is given up when the truth of its equality is used by any operator but "&&"
+//   (for example «([A]==1) == 0»), and a name negated or changed by arithmetic or concatenation
+//   («-[A]==5», «[A]+"x"=="ax"») is no longer the name alone: such texts yield no key.
 #pragma once
 
 #include <cstdint>

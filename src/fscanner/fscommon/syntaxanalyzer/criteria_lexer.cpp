@@ -32,6 +32,7 @@ bool CriteriaLexer::setText(const char16_t* text) {
   zytm_free(text_);
   text_ = nullptr;
   patternSets_.clear();
+  patternListsMade_ = 0;
   position_ = tokenStart_ = tokenEnd_ = 0;
   status_ = tokenStatus_ = TOKEN_OK;
   pushedBack_ = false;
@@ -92,7 +93,7 @@ const CriteriaToken& CriteriaLexer::nextToken() {
 }
 
 bool CriteriaLexer::readPatternList(size_t p) {
-  if (text_[p] != u'{') return false;
+  if (text_[p] != u'{' || patternListsMade_ >= CRITERIA_MAX_PATTERN_LISTS) return false;
   size_t close = p + 1;
   while (close < length_ && text_[close] != u'}') ++close;
   if (close >= length_) return false;
@@ -105,6 +106,7 @@ bool CriteriaLexer::readPatternList(size_t p) {
   token_.kind = CriteriaToken::TEXT;
   token_.patternSet = set.get();
   patternSets_.push_back(std::move(set));
+  ++patternListsMade_;
   return accept(close + 1);
 }
 

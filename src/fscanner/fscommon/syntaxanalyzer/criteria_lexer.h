@@ -25,7 +25,8 @@ class CriteriaLexer {
   bool setText(const char16_t* text);
 
   // Reads the next token, makes it the current one, sets the status and returns it (valid until
-  // the next call). After unget the same token is given again without reading it anew.
+  // the next call). After unget the same token is given again without reading it anew. Past
+  // CRITERIA_MAX_PATTERN_LISTS pattern lists in one text, a "{" is no longer a pattern list.
   const CriteriaToken& nextToken();
   // Moves back to the start of the last token read; only one token can be pushed back.
   void unget();
@@ -61,4 +62,5 @@ class CriteriaLexer {
   size_t tokenEnd_ = 0;
   uint32_t tokenStatus_ = TOKEN_OK;
   std::vector<std::unique_ptr<PatternSet>> patternSets_;
+  size_t patternListsMade_ = 0;  // since setText, whether taken or not
 };

@@ -18,5 +18,9 @@ constexpr unsigned CRITERIA_MAX_NESTING = 128;
 
 // A compiled criteria text holds at most this many tree nodes (about 8,000 comparisons joined
 // by logical operators; longer lists belong in a pattern list). Each node holds a token of
-// about 1 KiB, so the limit bounds a compiled text to some 32 MiB.
+// about 1 KiB, so the limit bounds the tree of a compiled text to some 35 MiB.
 constexpr size_t CRITERIA_MAX_NODES = 32768;
+
+// A criteria text may hold this many pattern lists; a further "{" is not read as one (and so
+// ends as an unrecognised character). Each list costs at least its 4 KiB length table.
+constexpr size_t CRITERIA_MAX_PATTERN_LISTS = 256;

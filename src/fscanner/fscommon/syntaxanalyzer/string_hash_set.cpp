@@ -72,13 +72,20 @@ bool StringHashSet::fill(const std::vector<const char16_t*>& strings, bool caseS
   // Any offset works: probing visits every slot. Deriving it from the strings keeps a set's
   // layout the same from run to run.
   probeOffset_ = mix32(seed) & mask_;
+  // A string equal to one already in the set is not stored again: a list that repeats one
+  // pattern a million times would otherwise grow one probe chain a million slots long.
   for (size_t i = 0; i < strings_.size(); ++i) {
     uint32_t h = hash(strings_[i], lengths_[i], caseSensitive);
     uint32_t slot = h & mask_;
-    for (uint32_t j = 1; slots_[slot] != -1; ++j) slot = (h + probeOffset_ + j) & mask_;
+    bool present = false;
+    for (uint32_t j = 1; slots_[slot] != -1 && !present; ++j) {
+      present = equalAt(slots_[slot], strings_[i], lengths_[i]);
+      if (!present) slot = (h + probeOffset_ + j) & mask_;
+    }
+    if (present) continue;
     slots_[slot] = int32_t(i);
+    ++count_;
   }
-  count_ = strings_.size();
   return true;
 }
 

@@ -16,9 +16,10 @@ class StringHashSet {
   // set every unit is lowered first, so that texts equal but for letter case meet in one slot.
   static uint32_t hash(const char16_t* text, size_t length, bool caseSensitive);
 
-  // Builds the set over strings, which are not copied and must outlive the set. The slot count
-  // starts at 16 and doubles while it is not greater than three times the number of strings.
-  // False when memory runs out; the set is then empty.
+  // Builds the set over strings, which are not copied and must outlive the set; a string equal
+  // to an earlier one is left out. The slot count starts at 16 and doubles while it is not
+  // greater than three times the number of strings. False when memory runs out; the set is then
+  // empty.
   bool fill(const std::vector<const char16_t*>& strings, bool caseSensitive);
 
   // True when the set holds a string equal to the length units at text: unit by unit after
@@ -39,7 +40,7 @@ class StringHashSet {
   }
 
   uint64_t slotCount() const { return slotCount_; }
-  uint64_t size() const { return count_; }
+  uint64_t size() const { return count_; }  // distinct strings held
   bool caseSensitive() const { return caseSensitive_ != 0; }
 
  private:
