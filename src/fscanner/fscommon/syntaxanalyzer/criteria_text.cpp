@@ -2,6 +2,7 @@
 #include "fscommon/syntaxanalyzer/criteria_text.h"
 
 #include <cstring>
+#include <functional>
 
 #include "host/zytm.h"
 
@@ -47,7 +48,8 @@ bool CriteriaText::reserve(size_t units, size_t keep) {
 
 bool CriteriaText::assign(const char16_t* text, size_t length) {
   if (text == nullptr) length = 0;
-  if (text >= data_ && text < data_ + length_ + 1 && length > 0) {
+  std::less<const char16_t*> before;
+  if (length > 0 && !before(text, data_) && before(text, data_ + length_ + 1)) {
     // Assigning a part of this text to itself: move it to the front.
     std::memmove(data_, text, length * sizeof(char16_t));
     data_[length] = 0;
