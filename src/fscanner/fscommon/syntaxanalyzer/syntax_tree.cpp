@@ -121,9 +121,13 @@ bool SyntaxTree::l_value(SyntaxTreeNode* node, CriteriaValue& out, size_t depth)
         continue;
       }
     }
-    if (isUnary(t) || op->right == nullptr) {
-      ok = resolve(op, out, out);
+    if (isUnary(t)) {
+      ok = resolve(op, out, out);  // the right operand of a unary node is an empty leaf
       continue;
+    }
+    if (op->right == nullptr) {
+      ok = false;  // the parser builds no such node
+      break;
     }
     SyntaxTreeNode* r = op->right;
     const CriteriaValue* right = nullptr;
