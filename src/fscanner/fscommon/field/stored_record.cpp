@@ -120,9 +120,11 @@ static bool readTextLength(const uint8_t* in, size_t available, size_t* pos, boo
   return used != 0;
 }
 
-// Walks a stored record; with load set, values go into fields. Shared by both decoders.
+// Walks a stored record: with Load, values go into fields; without, text lengths are collected.
+// Shared by both decoders.
+template <bool Load>
 static DecodeResult walkRecord(const uint8_t* in, size_t available, const FieldList& fields, bool compressed,
-                               RecordScratch* scratch, std::vector<uint32_t>* lengths, size_t* used) {
+                               std::vector<uint32_t>* lengths, size_t* used) {
   uint32_t count = fields.count();
   size_t bitmap = nullBitmapSize(count);
   if (available < bitmap) return DecodeResult::NeedMore;
@@ -134,21 +136,22 @@ static DecodeResult walkRecord(const uint8_t* in, size_t available, const FieldL
       uint32_t length = 0;
       if (!readTextLength(in, available, &pos, compressed, &length)) return DecodeResult::NeedMore;
       if (available - pos < length) return DecodeResult::NeedMore;
-      if (lengths) lengths->push_back(length);
-      if (scratch) {
+      if (Load) {
         // Decoded straight into the field: L bytes never make more than L units.
         char16_t* target = f->beginTextWrite(size_t(length) + 1);
         if (target) f->endTextWrite(fromUtf8(in + pos, length, target, size_t(length) + 1));
+      } else {
+        lengths->push_back(length);
       }
       pos += length;
     } else if (type >= FIELD_INT8 && type <= FIELD_INT64) {
       uint64_t value = 0;
       if (!readInteger(in, available, &pos, type, compressed, &value)) return DecodeResult::NeedMore;
-      if (scratch) f->setInt64(int64_t(value));
+      if (Load) f->setInt64(int64_t(value));
     } else {
       return DecodeResult::Invalid;
     }
-    if (scratch) f->setNull((in[i / 8] & (0x80 >> (i % 8))) != 0);
+    if (Load) f->setNull((in[i / 8] & (0x80 >> (i % 8))) != 0);
   }
   *used = pos;
   return DecodeResult::Ok;
@@ -156,11 +159,12 @@ static DecodeResult walkRecord(const uint8_t* in, size_t available, const FieldL
 
 DecodeResult decodeRecord(const uint8_t* bytes, size_t available, FieldList& fields, bool compressed,
                           RecordScratch& scratch, size_t* used) {
-  return walkRecord(bytes, available, fields, compressed, &scratch, nullptr, used);
+  (void)scratch;
+  return walkRecord<true>(bytes, available, fields, compressed, nullptr, used);
 }
 
 DecodeResult storedTextLengths(const uint8_t* bytes, size_t available, const FieldList& fields,
                                bool compressed, std::vector<uint32_t>& lengths, size_t* used) {
   lengths.clear();
-  return walkRecord(bytes, available, fields, compressed, nullptr, &lengths, used);
+  return walkRecord<false>(bytes, available, fields, compressed, &lengths, used);
 }

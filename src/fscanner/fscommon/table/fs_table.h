@@ -135,6 +135,16 @@ class FS_Table {
   void releaseNames();
   void dropFiles();
 
+  void rememberLive(uint32_t id, uint32_t offset) {
+    knownLiveId_ = id;
+    knownOffset_ = offset;
+  }
+  void forgetLive() { knownLiveId_ = INDEX_NONE; }
+
+  // The last id that a walk found live and its offset (INDEX_NONE: none), so that reading it
+  // does not read its position entry again. Forgotten by every change of the position file.
+  uint32_t knownLiveId_ = INDEX_NONE;
+  uint32_t knownOffset_ = 0;
   AbstractMmFile* dataFile_ = nullptr;
   AbstractMmFile* positionFile_ = nullptr;
   RecordScratch scratch_;              // text encoding and decoding buffers

@@ -133,6 +133,7 @@ void FS_Table::closeIndexes(std::vector<FS_Index*>& list) {
 }
 
 void FS_Table::dropFiles() {
+  forgetLive();
   delete dataFile_;
   dataFile_ = nullptr;
   delete positionFile_;

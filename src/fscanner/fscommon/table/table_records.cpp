@@ -27,6 +27,7 @@ bool FS_Table::positionIsLive(uint32_t id, bool* live) {
   uint32_t offset = 0;
   if (!readPosition(id, &offset)) return false;
   *live = offset != 0;
+  if (offset != 0) rememberLive(id, offset);
   return true;
 }
 
@@ -40,7 +41,11 @@ bool FS_Table::addToHeaderCount(uint32_t headerOffset, int32_t delta) {
 // text lengths). The record is read in one piece: first FIRST_READ_BYTES, then, when it runs
 // longer, again with room for the rest of the file's bytes up to four times as many each round.
 bool FS_Table::decodeAt(uint32_t id, FieldList* load, std::vector<uint32_t>* textLengths, uint32_t* offset) {
-  if (!readPosition(id, offset) || *offset == 0) return false;
+  // A walk that has just found id live knows its offset already.
+  if (id == knownLiveId_)
+    *offset = knownOffset_;
+  else if (!readPosition(id, offset) || *offset == 0)
+    return false;
   uint32_t want = FIRST_READ_BYTES;
   for (;;) {
     if (*offset > 0x7FFFFFFFu || !dataFile_->seek(int32_t(*offset), FS_SEEK_FROM_START)) return false;
@@ -66,6 +71,7 @@ bool FS_Table::readRecord(uint32_t id, FieldList& fields) {
 // position entry is written last so that a process that dies half way leaves at most unreachable
 // bytes behind, never an entry that points to a record that was not written.
 bool FS_Table::appendRecord(const FieldList& fields, uint32_t* newId) {
+  forgetLive();
   recordBuffer_.clear();
   if (!encodeRecord(fields, compressed(), scratch_, recordBuffer_)) return false;
   uint32_t offset = 0, positionBytes = 0;
@@ -92,6 +98,7 @@ bool FS_Table::insertRecord(const FieldList& fields) {
 bool FS_Table::deleteRecord(uint32_t id) {
   if (!isOpen() || id > 0x1FFFFFFFu) return false;
   uint32_t offset = 0;
+  forgetLive();
   if (!readPosition(id, &offset)) return false;
   if (!writeU32At(positionFile_, id * 4, 0)) return false;
   return addToHeaderCount(STORED_COUNT_OFFSET, -1) && addToHeaderCount(DELETED_COUNT_OFFSET, 1);
@@ -131,14 +138,15 @@ bool FS_Table::updateRecord(uint32_t id, const FieldList& fields) {
   return deleteRecord(id);
 }
 
-// The first non-zero position entry at or above start.
-static bool scanPositions(AbstractFile* positions, uint32_t start, uint32_t* id) {
+// The first non-zero position entry at or above start: its id and offset.
+static bool scanPositions(AbstractFile* positions, uint32_t start, uint32_t* id, uint32_t* offset) {
   if (start > 0x1FFFFFFFu || !positions->seek(int32_t(start * 4), FS_SEEK_FROM_START)) return false;
   // Most walks find the very next entry live: try it alone before reading blocks.
   uint8_t block[WALK_BLOCK_ENTRIES * 4];
   if (positions->read(block, 4) != 4) return false;
   if (le32(block) != 0) {
     *id = start;
+    *offset = le32(block);
     return true;
   }
   ++start;
@@ -147,6 +155,7 @@ static bool scanPositions(AbstractFile* positions, uint32_t start, uint32_t* id)
     for (uint32_t k = 0; k + 4 <= got; k += 4) {
       if (le32(block + k) != 0) {
         *id = start + k / 4;
+        *offset = le32(block + k);
         return true;
       }
     }
@@ -156,11 +165,15 @@ static bool scanPositions(AbstractFile* positions, uint32_t start, uint32_t* id)
 }
 
 bool FS_Table::firstRecordId(uint32_t* id) {
-  if (!isOpen()) return false;
-  return scanPositions(positionFile_, 0, id);
+  uint32_t offset = 0;
+  if (!isOpen() || !scanPositions(positionFile_, 0, id, &offset)) return false;
+  rememberLive(*id, offset);
+  return true;
 }
 
 bool FS_Table::nextRecordId(uint32_t* id) {
-  if (!isOpen() || *id >= 0x1FFFFFFFu) return false;
-  return scanPositions(positionFile_, *id + 1, id);
+  uint32_t offset = 0;
+  if (!isOpen() || *id >= 0x1FFFFFFFu || !scanPositions(positionFile_, *id + 1, id, &offset)) return false;
+  rememberLive(*id, offset);
+  return true;
 }
