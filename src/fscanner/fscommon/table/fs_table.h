@@ -81,15 +81,33 @@ class FS_Table {
   // Destroys a cursor of this table and nulls the caller's pointer; false when it is not one.
   bool closeRecordSet(FS_RecordSet** recordSet);
 
-  // Indexes (table_indexes.cpp).
+  // Indexes (table_indexes.cpp). Index keys: decimal digits of an integer (INT32 as unsigned,
+  // INT64 by its low 32 bits) or the text upper-cased unit by unit, hashed into 65536 buckets.
+  //
+  // Builds an index over fieldName and saves the catalog. False for a null argument, a name
+  // already open, an unknown field or an index file that cannot be created or filled.
   bool createIndex(const char16_t* indexName, const char16_t* fieldName);
+  // Creates the index file, fills it from every live record (null values and records that cannot
+  // be read get no entry) and adds it to the open indexes; false as createIndex, catalog aside.
   bool buildIndex(const char16_t* indexName, const char16_t* fieldName);
+  // Adds record recordId with the values of fields to every open index (null fields get no
+  // entry). False when an index's field is missing from fields or an entry cannot be written.
   bool indexRecord(const FieldList& fields, uint32_t recordId);
+  // The first live id in the bucket of keyText (already in key form), and in *next where the
+  // chain continues. False when the bucket holds none, or the index or position file is damaged
+  // where the walk goes.
   bool findFirstInIndex(FS_Index* index, const char16_t* keyText, uint32_t* recordId, uint32_t* next);
+  // The next live id along the chain from *next; false at the end of the chain or at damage.
   bool findNextInIndex(FS_Index* index, uint32_t* recordId, uint32_t* next);
+  // The open index with that name, or the first over that field (exact names); null if none.
   FS_Index* findIndexByName(const char16_t* indexName) const;
   FS_Index* findIndexByField(const char16_t* fieldName) const;
+  // Appends an opened index to list for every catalog entry in use whose index file opens and
+  // holds the whole bucket table; a missing catalog gives none. Entries cut short, repeated, or
+  // naming a file outside the directory are skipped. False only when the catalog's path or file
+  // object cannot be made.
   bool loadIndexCatalog(std::vector<FS_Index*>& list);
+  // Rewrites the catalog from list; false when the file cannot be made or written.
   bool saveIndexCatalog(const std::vector<FS_Index*>& list);
 
   // Rewrites the table without its dead records when more than thresholdPercent of it is dead
