@@ -169,3 +169,94 @@ TEST(ReplaceFile, PutsTheNewFileInPlaceOfTheOld) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint8_t> utf16Name(const std::u16string& name) {
+  std::vector<uint8_t> out;
+  uint32_t bytes = uint32_t(name.size() * 2);
+  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(bytes >> (8 * i)));
+  for (char16_t c : name) {
+    out.push_back(uint8_t(c));
+    out.push_back(uint8_t(c >> 8));
+  }
+  return out;
+}
+
+// A crash while the compacted copies replace the originals, after any number of replacements:
+// the next open finishes the switch, so the table is wholly the compacted one.
+TEST_F(CompactTest, OpenFinishesASwitchThatACrashInterrupted) {
+  build(5, 5);
+  TempDir old;
+  for (auto& entry : std::filesystem::directory_iterator(dir.native()))
+    copyFileBytes(entry.path(), old.native() / entry.path().filename());
+  FS_Table compacted(u"fsc_fil", dir.win().c_str(), true);
+  ASSERT_EQ(compacted.compact(30), 1);
+  const char* originals[] = {"fsc_fil.dat", "fsc_fil.pxx", "fsc_fil_PATHID.idx", "fsc_fil_FILENAME.idx"};
+  const char* copies[] = {"fsc_fil_cpt.dat", "fsc_fil_cpt.pxx", "fsc_fil_PATHID_cpt.idx",
+                          "fsc_fil_FILENAME_cpt.idx"};
+  std::vector<uint8_t> marker = utf16Name(u"fsc_fil_PATHID");
+  std::vector<uint8_t> second = utf16Name(u"fsc_fil_FILENAME");
+  marker.insert(marker.end(), second.begin(), second.end());
+
+  for (int replaced = -1; replaced <= 4; ++replaced) {
+    SCOPED_TRACE(replaced < 0 ? std::string("crash before the marker")
+                              : std::to_string(replaced) + " replaced");
+    TempDir crashed;
+    for (auto& entry : std::filesystem::directory_iterator(old.native()))
+      copyFileBytes(entry.path(), crashed.native() / entry.path().filename());
+    for (int i = 0; i < 4; ++i) {
+      std::filesystem::path target = crashed.file(i < replaced ? originals[i] : copies[i]);
+      copyFileBytes(dir.file(originals[i]), target);
+    }
+    if (replaced >= 0) writeFileBytes(crashed.file("fsc_fil_cpt.ready"), marker);
+
+    FS_Table t(u"fsc_fil", crashed.win().c_str(), true);
+    ASSERT_TRUE(t.open());
+    ASSERT_EQ(t.indexes().size(), 2u);
+    uint32_t stored = 0, deleted = 0;
+    ASSERT_TRUE(t.headerCounts(&stored, &deleted));
+    EXPECT_EQ(stored, 5u);
+    EXPECT_EQ(deleted, replaced < 0 ? 5u : 0u);
+    // Every record is found through each index with the files of one generation.
+    FieldList row(t.fields());
+    uint32_t id = 0, found = 0;
+    for (bool more = t.firstRecordId(&id); more; more = t.nextRecordId(&id)) {
+      ASSERT_TRUE(t.readRecord(id, row));
+      std::u16string key = row.findField(u"FILENAME")->getText();
+      for (char16_t& c : key)
+        if (c >= u'a' && c <= u'z') c = char16_t(c - 32);
+      uint32_t hit = 0, next = 0;
+      bool inIndex = false;
+      for (bool m = t.findFirstInIndex(t.findIndexByField(u"FILENAME"), key.c_str(), &hit, &next);
+           m && !inIndex; m = t.findNextInIndex(t.findIndexByField(u"FILENAME"), &hit, &next))
+        inIndex = hit == id;
+      EXPECT_TRUE(inIndex) << id;
+      ++found;
+    }
+    EXPECT_EQ(found, 5u);
+    t.close();
+    if (replaced >= 0) {
+      for (const char* f : originals) EXPECT_EQ(fileBytes(crashed.file(f)), fileBytes(dir.file(f))) << f;
+      for (auto& entry : std::filesystem::directory_iterator(crashed.native()))
+        EXPECT_EQ(entry.path().filename().string().find("_cpt"), std::string::npos) << entry.path();
+    }
+  }
+}
+
+// A new table never takes in copies that an older table's interrupted compaction left behind.
+TEST_F(CompactTest, CreateDisarmsALeftoverSwitch) {
+  build(2, 0);
+  writeFileBytes(dir.file("fsc_fil_cpt.ready"), {});
+  writeFileBytes(dir.file("fsc_fil_cpt.dat"), {1, 2, 3});
+  FS_Table t(u"fsc_fil", dir.win().c_str(), true);
+  addFileColumns(t);
+  ASSERT_TRUE(t.create());
+  t.close();
+  ASSERT_TRUE(t.open());
+  uint32_t id = 0;
+  EXPECT_FALSE(t.firstRecordId(&id));
+  EXPECT_EQ(t.fields().count(), 8u);
+}
+
+}  // namespace

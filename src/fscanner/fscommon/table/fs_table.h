@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "fscommon/field/field_list.h"
@@ -152,6 +153,15 @@ class FS_Table {
   AbstractMmFile* makeFile(const char16_t* path) const;
   void releaseNames();
   void dropFiles();
+  // The crash-safe switch to compacted copies (table_switch.cpp).
+  std::u16string switchMarkerPath() const;
+  // Writes the marker naming the copies of the data, position and index files; false when it
+  // cannot be written whole (nothing is switched then).
+  bool writeSwitchMarker(const std::vector<std::u16string>& indexNames);
+  // Puts every copy that the marker names in place of its original and removes the marker.
+  // True when there was no marker or every step succeeded.
+  bool finishSwitch();
+  void removeSwitchMarker();
 
   void rememberLive(uint32_t id, uint32_t offset) {
     knownLiveId_ = id;

@@ -17,12 +17,6 @@ static int32_t deadRecordLimit(uint32_t storedCount, int32_t thresholdPercent) {
   return product / 100;
 }
 
-// The temporary table's paths that will replace the table's own, in replacement order.
-struct Replacement {
-  std::u16string from;
-  std::u16string to;
-};
-
 // Copies the schema and indexes of source into temp (created empty) and every live record of
 // source into it, in ascending id order. False when any step fails.
 static bool fillTemporaryTable(FS_Table& source, FS_Table& temp) {
@@ -80,16 +74,14 @@ int FS_Table::compact(int32_t thresholdPercent) {
     return 0;
   }
 
-  // Data and position files first, then the indexes; each replaces its target in one step.
-  std::vector<Replacement> replacements;
-  replacements.push_back({temp->dataPath(), dataPath_});
-  replacements.push_back({temp->positionPath(), positionPath_});
-  for (size_t i = 0; i < indexes_.size(); ++i)
-    replacements.push_back({temp->indexes()[i]->path(), indexes_[i]->path()});
+  // The copies are complete: the marker makes the switch to them certain, then each replaces its
+  // original in one step. A crash in between is finished by the next open.
+  std::vector<std::u16string> indexNames;
+  for (FS_Index* index : indexes_) indexNames.push_back(index->name());
   temp->close();
   close();
   removeTemporaryCatalog(*this);
-  Platform& platform = currentPlatform();
-  for (const Replacement& r : replacements) platform.replaceFile(r.from.c_str(), r.to.c_str());
+  if (!writeSwitchMarker(indexNames)) return 0;
+  finishSwitch();
   return 1;
 }

@@ -90,6 +90,8 @@ bool FS_Table::create() {
     return false;
   }
   bitmapSize_ = uint8_t(nullBitmapSize(fields_.count()));
+  // Copies of an older table's compaction must never replace the files of this new one.
+  removeSwitchMarker();
   char16_t* catalog = catalogPath();
   if (catalog) currentPlatform().removeFile(catalog);
   zytm_free(catalog);
@@ -114,6 +116,9 @@ bool FS_Table::readSchema() {
 
 bool FS_Table::open() {
   if (!name_ || isOpen() || positionFile_) return false;
+  // A compaction that a crash interrupted is finished first; if it cannot be, the files are a
+  // mixture of old and new and the table does not open.
+  if (!finishSwitch()) return false;
   dataFile_ = makeFile(dataPath_);
   positionFile_ = makeFile(positionPath_);
   fields_.clear();
@@ -152,6 +157,7 @@ int FS_Table::deleteFiles() {
   if (isOpen()) return 0;
   if (!name_) return 1;
   Platform& platform = currentPlatform();
+  removeSwitchMarker();
   platform.removeFile(dataPath_);
   platform.removeFile(positionPath_);
   std::vector<FS_Index*> list;
