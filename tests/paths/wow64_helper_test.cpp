@@ -20,25 +20,35 @@ const char kSwitchFound[] =
     "::wow64DisableWow64FsRedirection - Wow64DisableWow64FsRedirection() found! calling...";
 const char kSwitchSuccess[] =
     "::wow64DisableWow64FsRedirection - fnWow64DisableWow64FsRedirection() success!";
-const char kSwitchError[] =
-    "::wow64DisableWow64FsRedirection - fnWow64DisableWow64FsRedirection() returns with error [";
+const char kSwitchError5[] =
+    "::wow64DisableWow64FsRedirection - fnWow64DisableWow64FsRedirection() returns with error [5]";
+const char kSwitchNotFound[] =
+    "::wow64DisableWow64FsRedirection - Wow64DisableWow64FsRedirection() not found!";
+const char kQueryError6[] = "::isWow64Process - fnIsWow64Process() returns with error [6]";
 
 TEST(Wow64Detection, StateAndMessagesFromTheSystemAnswer) {
   const struct {
-    bool queryAvailable, wow64;
+    bool queryAvailable, switchAvailable, wow64;
+    uint32_t queryError;  // 0: the query answers
     uint32_t state;
     std::vector<const char*> messages;
   } cases[] = {
-      {true, true, WOW64_PROCESS, {kFound, kIsWow64}},
-      {true, false, NOT_WOW64_PROCESS, {kFound, kIsNotWow64}},
-      {false, false, WOW64_UNSUPPORTED, {kNotFound}},
+      {true, true, true, 0, WOW64_PROCESS, {kFound, kIsWow64}},
+      {true, true, false, 0, NOT_WOW64_PROCESS, {kFound, kIsNotWow64}},
+      {true, false, true, 0, WOW64_PROCESS, {kFound, kIsWow64}},
+      {true, true, true, 6, WOW64_UNDETERMINED, {kFound, kQueryError6}},
+      {false, true, false, 0, WOW64_UNSUPPORTED, {kNotFound}},
   };
   for (const auto& c : cases) {
     MemoryMachine machine;
     machine.setWow64(c.queryAvailable, c.wow64, true);
+    machine.setWow64Functions(c.queryAvailable, c.switchAvailable);
+    machine.setWow64Errors(c.queryError, 0);
     ScopedPlatform scoped(machine);
     HostLogCapture capture;
-    EXPECT_EQ(c.state, Wow64Helper::detectProcessState(getCcLogFs()));
+    Wow64Helper::Detection detection = Wow64Helper::detect(getCcLogFs());
+    EXPECT_EQ(c.state, detection.state);
+    EXPECT_EQ(c.switchAvailable, detection.switchAvailable);
     std::vector<std::string> lines = logLines(capture.text());
     ASSERT_EQ(c.messages.size(), lines.size()) << capture.text();
     for (size_t i = 0; i < lines.size(); ++i)
@@ -51,23 +61,30 @@ TEST(Wow64Detection, StateAndMessagesFromTheSystemAnswer) {
 TEST(Wow64Detection, SwitchByProcessState) {
   const struct {
     uint32_t state;
-    bool switchSucceeds;
+    bool switchAvailable;
+    uint32_t switchError;  // 0: the switch succeeds
     bool result;
     unsigned calls;
     std::vector<const char*> messages;
   } cases[] = {
-      {WOW64_PROCESS, true, true, 1, {kSwitchFound, kSwitchSuccess}},
-      {WOW64_PROCESS, false, false, 1, {kSwitchFound, kSwitchError}},
-      {NOT_WOW64_PROCESS, true, false, 0, {}},
-      {WOW64_UNDETERMINED, true, false, 0, {}},
-      {WOW64_UNSUPPORTED, true, false, 0, {}},
+      {WOW64_PROCESS, true, 0, true, 1, {kSwitchFound, kSwitchSuccess}},
+      {WOW64_PROCESS, true, 5, false, 1, {kSwitchFound, kSwitchError5}},
+      {WOW64_PROCESS, false, 0, false, 0, {kSwitchNotFound}},
+      {NOT_WOW64_PROCESS, true, 0, false, 0, {}},
+      {WOW64_UNDETERMINED, true, 0, false, 0, {}},
+      {WOW64_UNSUPPORTED, true, 0, false, 0, {}},
   };
   for (const auto& c : cases) {
     MemoryMachine machine;
-    machine.setWow64(true, true, c.switchSucceeds);
+    machine.setWow64(true, true, true);
+    machine.setWow64Functions(true, c.switchAvailable);
+    machine.setWow64Errors(0, c.switchError);
     ScopedPlatform scoped(machine);
     HostLogCapture capture;
-    EXPECT_EQ(c.result, Wow64Helper::disableForState(c.state, getCcLogFs())) << c.state;
+    Wow64Helper::Detection detection;
+    detection.state = c.state;
+    detection.switchAvailable = c.switchAvailable;
+    EXPECT_EQ(c.result, Wow64Helper::disableFor(detection, getCcLogFs())) << c.state;
     EXPECT_EQ(c.calls, machine.disableRedirectionCalls()) << c.state;
     std::vector<std::string> lines = logLines(capture.text());
     ASSERT_EQ(c.messages.size(), lines.size()) << capture.text();
@@ -80,8 +97,13 @@ TEST(Wow64Detection, MessagesCarryTheirFunctionNames) {
   MemoryMachine machine;
   machine.setWow64(true, true, false);
   ScopedPlatform scoped(machine);
-  std::string detection = fullLogOf([] { Wow64Helper::detectProcessState(getCcLogFs()); });
-  std::string toggle = fullLogOf([] { Wow64Helper::disableForState(WOW64_PROCESS, getCcLogFs()); });
+  std::string detection = fullLogOf([] { Wow64Helper::detect(getCcLogFs()); });
+  std::string toggle = fullLogOf([] {
+    Wow64Helper::Detection wow64;
+    wow64.state = WOW64_PROCESS;
+    wow64.switchAvailable = true;
+    Wow64Helper::disableFor(wow64, getCcLogFs());
+  });
   ASSERT_EQ(2u, logLines(detection).size()) << detection;
   for (const std::string& line : logLines(detection))
     EXPECT_NE(std::string::npos, line.find(" __isWow64Process: ")) << line;

@@ -288,12 +288,24 @@ TEST_F(Machine, IdentityFoldersAndWow64AreScripted) {
   EXPECT_FALSE(machine.windowsDirectory(&text));
 
   bool wow64 = true;
-  EXPECT_FALSE(machine.isWow64Process(&wow64));
+  uint32_t error = 99;
+  EXPECT_FALSE(machine.wow64Functions().isWow64Process);
+  EXPECT_FALSE(machine.isWow64Process(&wow64, &error));
+  EXPECT_EQ(0u, error);
   machine.setWow64(true, true, true);
-  ASSERT_TRUE(machine.isWow64Process(&wow64));
+  ASSERT_TRUE(machine.isWow64Process(&wow64, &error));
   EXPECT_TRUE(wow64);
-  EXPECT_TRUE(machine.disableWow64Redirection());
+  EXPECT_TRUE(machine.disableWow64Redirection(&error));
   EXPECT_EQ(machine.disableRedirectionCalls(), 1u);
+  machine.setWow64Errors(/*queryError=*/31, /*disableError=*/5);
+  EXPECT_FALSE(machine.isWow64Process(&wow64, &error));
+  EXPECT_EQ(31u, error);
+  EXPECT_FALSE(machine.disableWow64Redirection(&error));
+  EXPECT_EQ(5u, error);
+  machine.setWow64Functions(true, false);
+  EXPECT_FALSE(machine.wow64Functions().disableRedirection);
+  EXPECT_FALSE(machine.disableWow64Redirection(&error));
+  EXPECT_EQ(2u, machine.disableRedirectionCalls()) << "a missing switch is not called";
 
   machine.setTlsExhausted(true);
   EXPECT_LT(machine.tlsAlloc(), 0);

@@ -260,13 +260,19 @@ TEST(RealPlatformFolders, SystemFoldersAsThisBuildAnswersThem) {
 TEST(RealPlatformWow64, SixtyFourBitProcessIsNotRedirected) {
   Platform& platform = systemPlatform();
   bool wow64 = true;
+  uint32_t error = 99;
+  FsWow64Functions functions = platform.wow64Functions();
   if (platformIsWindows()) {
-    ASSERT_TRUE(platform.isWow64Process(&wow64));
+    EXPECT_TRUE(functions.isWow64Process);
+    ASSERT_TRUE(platform.isWow64Process(&wow64, &error));
     EXPECT_FALSE(wow64);
   } else {
-    EXPECT_FALSE(platform.isWow64Process(&wow64));
+    EXPECT_FALSE(functions.isWow64Process);
+    EXPECT_FALSE(functions.disableRedirection);
+    EXPECT_FALSE(platform.isWow64Process(&wow64, &error));
     EXPECT_FALSE(wow64);
-    EXPECT_FALSE(platform.disableWow64Redirection());
+    EXPECT_EQ(0u, error);
+    EXPECT_FALSE(platform.disableWow64Redirection(&error));
   }
 }
 

@@ -90,8 +90,12 @@ class MemoryMachine : public Platform {
   void setFolder(int csidl, const char16_t* path);
   void setWindowsDirectory(const char16_t* path);
   void setSystemDirectory(const char16_t* path);
-  // queryAvailable false: isWow64Process answers false.
+  // queryAvailable false: isWow64Process is missing. disableSucceeds false: the switch fails
+  // with error 5 (access denied).
   void setWow64(bool queryAvailable, bool wow64, bool disableSucceeds);
+  // Finer control: which calls exist, and the error each answers (0: it succeeds).
+  void setWow64Functions(bool queryAvailable, bool disableAvailable);
+  void setWow64Errors(uint32_t queryError, uint32_t disableError);
   unsigned disableRedirectionCalls();
   // Every successful applyDirectoryAccess: (directory, user name or "" for everyone).
   std::vector<std::pair<std::u16string, std::u16string>> accessGrants();
@@ -126,8 +130,9 @@ class MemoryMachine : public Platform {
   bool folderPath(int csidl, std::u16string* path) override;
   bool windowsDirectory(std::u16string* path) override;
   bool systemDirectory(std::u16string* path) override;
-  bool isWow64Process(bool* wow64) override;
-  bool disableWow64Redirection() override;
+  FsWow64Functions wow64Functions() override;
+  bool isWow64Process(bool* wow64, uint32_t* error) override;
+  bool disableWow64Redirection(uint32_t* error) override;
   int tlsAlloc() override;
   void* tlsGet(int slot) override;
   bool tlsSet(int slot, void* value) override;
@@ -167,7 +172,8 @@ class MemoryMachine : public Platform {
   bool administrator_ = false;
   std::map<int, std::u16string> folders_;
   std::u16string windowsDir_, systemDir_;
-  bool wow64Available_ = false, wow64_ = false, disableSucceeds_ = false;
+  bool wow64Available_ = false, wow64_ = false, disableAvailable_ = false;
+  uint32_t wow64QueryError_ = 0, disableError_ = 0;
   unsigned disableCalls_ = 0;
   std::vector<std::pair<std::u16string, std::u16string>> grants_;
   bool tlsExhausted_ = false;

@@ -161,20 +161,51 @@ void MemoryMachine::setWow64(bool queryAvailable, bool wow64, bool disableSuccee
   std::lock_guard<std::recursive_mutex> guard(lock_);
   wow64Available_ = queryAvailable;
   wow64_ = wow64;
-  disableSucceeds_ = disableSucceeds;
+  disableAvailable_ = true;
+  wow64QueryError_ = 0;
+  disableError_ = disableSucceeds ? 0 : 5;
 }
 
-bool MemoryMachine::isWow64Process(bool* wow64) {
+void MemoryMachine::setWow64Functions(bool queryAvailable, bool disableAvailable) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
+  wow64Available_ = queryAvailable;
+  disableAvailable_ = disableAvailable;
+}
+
+void MemoryMachine::setWow64Errors(uint32_t queryError, uint32_t disableError) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  wow64QueryError_ = queryError;
+  disableError_ = disableError;
+}
+
+FsWow64Functions MemoryMachine::wow64Functions() {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  FsWow64Functions functions;
+  functions.isWow64Process = wow64Available_;
+  functions.disableRedirection = disableAvailable_;
+  return functions;
+}
+
+bool MemoryMachine::isWow64Process(bool* wow64, uint32_t* error) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  if (error) *error = 0;
   if (!wow64Available_ || !wow64) return false;
+  if (wow64QueryError_ != 0) {
+    if (error) *error = wow64QueryError_;
+    return false;
+  }
   *wow64 = wow64_;
   return true;
 }
 
-bool MemoryMachine::disableWow64Redirection() {
+bool MemoryMachine::disableWow64Redirection(uint32_t* error) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
+  if (error) *error = 0;
+  if (!disableAvailable_) return false;
   ++disableCalls_;
-  return disableSucceeds_;
+  if (disableError_ == 0) return true;
+  if (error) *error = disableError_;
+  return false;
 }
 
 unsigned MemoryMachine::disableRedirectionCalls() {

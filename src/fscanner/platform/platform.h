@@ -79,6 +79,12 @@ struct FsFileStatus {
   int16_t groupId = 0;
 };
 
+// The WOW64 calls the system offers.
+struct FsWow64Functions {
+  bool isWow64Process = false;
+  bool disableRedirection = false;
+};
+
 // Result of creating a directory.
 enum class FsCreateDirResult { Created, AlreadyExists, Failed };
 
@@ -149,11 +155,15 @@ class Platform {
   virtual bool folderPath(int csidl, std::u16string* path) = 0;
   virtual bool windowsDirectory(std::u16string* path) = 0;
   virtual bool systemDirectory(std::u16string* path) = 0;
-  // Whether this is a 32-bit process on a 64-bit system; false when the query is unavailable.
-  virtual bool isWow64Process(bool* wow64) = 0;
-  // Switches WOW64 file-system redirection off for the calling thread; false when the system
-  // offers no such switch or it failed.
-  virtual bool disableWow64Redirection() = 0;
+  // Which of the system's two WOW64 calls exist (looked up at run time on Windows; an old
+  // system may lack either, and the native build has neither).
+  virtual FsWow64Functions wow64Functions() = 0;
+  // Whether this is a 32-bit process on a 64-bit system. False when the query is missing or
+  // failed; *error then holds the system's error code (0 when the query is missing).
+  virtual bool isWow64Process(bool* wow64, uint32_t* error) = 0;
+  // Switches WOW64 file-system redirection off for the calling thread, for the thread's life.
+  // False when the switch is missing or failed; *error as for isWow64Process.
+  virtual bool disableWow64Redirection(uint32_t* error) = 0;
 
   // --- Thread-local slots --------------------------------------------------------------
   // A slot index, or a negative number when none is left.

@@ -8,53 +8,71 @@ namespace {
 
 // The process-wide state: initialised by the first caller under the thread-safe initialisation
 // of a function-local static, read only afterwards.
-uint32_t sharedProcessState() {
-  static const uint32_t state = Wow64Helper::detectProcessState(getCcLogFs());
-  return state;
+const Wow64Helper::Detection& sharedDetection() {
+  static const Wow64Helper::Detection detection = Wow64Helper::detect(getCcLogFs());
+  return detection;
 }
 
 }  // namespace
 
 Wow64Helper::Wow64Helper() : log_(getCcLogFs()) {
-  sharedProcessState();
+  sharedDetection();
 }
 
 uint32_t Wow64Helper::processState() {
-  return sharedProcessState();
+  return sharedDetection().state;
 }
 
-uint32_t Wow64Helper::detectProcessState(CcLogWrapper* log) {
+Wow64Helper::Detection Wow64Helper::detect(CcLogWrapper* log) {
   static const char kFunction[] = "__isWow64Process";
-  bool wow64 = false;
-  // The platform answers false when the system has no IsWow64Process to ask.
-  if (!currentPlatform().isWow64Process(&wow64)) {
+  Platform& platform = currentPlatform();
+  FsWow64Functions functions = platform.wow64Functions();
+  Detection detection;
+  detection.switchAvailable = functions.disableRedirection;
+  if (!functions.isWow64Process) {
     log->traceMAX(__LINE__, __FILE__, kFunction,
                   "::isWow64Process - IsWow64Process() not found (win 2K or previous versions)\n");
-    return WOW64_UNSUPPORTED;
+    detection.state = WOW64_UNSUPPORTED;
+    return detection;
   }
   log->traceMAX(__LINE__, __FILE__, kFunction, "::isWow64Process - IsWow64Process() found! calling...\n");
+  bool wow64 = false;
+  uint32_t error = 0;
+  if (!platform.isWow64Process(&wow64, &error)) {
+    log->traceMAX(__LINE__, __FILE__, kFunction, "::isWow64Process - fnIsWow64Process() returns with error [%d]\n",
+                  static_cast<int>(error));
+    detection.state = WOW64_UNDETERMINED;
+    return detection;
+  }
   log->traceMAX(__LINE__, __FILE__, kFunction, "::isWow64Process - process %s [1]\n",
                 wow64 ? "is wow64" : "is not wow64");
-  return wow64 ? WOW64_PROCESS : NOT_WOW64_PROCESS;
+  detection.state = wow64 ? WOW64_PROCESS : NOT_WOW64_PROCESS;
+  return detection;
 }
 
-bool Wow64Helper::disableForState(uint32_t state, CcLogWrapper* log) {
+bool Wow64Helper::disableFor(const Detection& detection, CcLogWrapper* log) {
   static const char kFunction[] = "disableWow64FsRedirection";
-  if (state != WOW64_PROCESS) return false;
+  if (detection.state != WOW64_PROCESS) return false;
+  if (!detection.switchAvailable) {
+    log->traceMAX(__LINE__, __FILE__, kFunction,
+                  "::wow64DisableWow64FsRedirection - Wow64DisableWow64FsRedirection() not found!\n");
+    return false;
+  }
   log->traceMAX(__LINE__, __FILE__, kFunction,
                 "::wow64DisableWow64FsRedirection - Wow64DisableWow64FsRedirection() found! calling...\n");
-  if (currentPlatform().disableWow64Redirection()) {
+  uint32_t error = 0;
+  if (currentPlatform().disableWow64Redirection(&error)) {
     log->traceMAX(__LINE__, __FILE__, kFunction,
                   "::wow64DisableWow64FsRedirection - fnWow64DisableWow64FsRedirection() success!\n");
     return true;
   }
-  // The platform does not pass the system's error code on; 0 stands for "not known".
   log->traceMAX(
       __LINE__, __FILE__, kFunction,
-      "::wow64DisableWow64FsRedirection - fnWow64DisableWow64FsRedirection() returns with error [%d]\n", 0);
+      "::wow64DisableWow64FsRedirection - fnWow64DisableWow64FsRedirection() returns with error [%d]\n",
+      static_cast<int>(error));
   return false;
 }
 
 bool Wow64Helper::disableWow64FsRedirection() {
-  return disableForState(sharedProcessState(), log_);
+  return disableFor(sharedDetection(), log_);
 }

@@ -25,15 +25,21 @@ class Wow64Helper {
   // message when the switch is missing or fails.
   bool disableWow64FsRedirection();
 
+  // What the detection found: the process state and whether the system has the switch.
+  struct Detection {
+    uint32_t state = WOW64_UNDETERMINED;
+    bool switchAvailable = false;
+  };
+
   // The process state found by the detection (runs the detection when no helper has yet).
   static uint32_t processState();
 
   // One detection over the current platform, writing its messages to log; the process-wide
   // state comes from the first such call.
-  static uint32_t detectProcessState(CcLogWrapper* log);
+  static Detection detect(CcLogWrapper* log);
 
-  // The switch for a process in the given state, writing its messages to log.
-  static bool disableForState(uint32_t state, CcLogWrapper* log);
+  // The switch for a process with the given detection, writing its messages to log.
+  static bool disableFor(const Detection& detection, CcLogWrapper* log);
 
  private:
   CcLogWrapper* log_;

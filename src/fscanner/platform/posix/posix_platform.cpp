@@ -36,12 +36,19 @@ void PosixPlatform::sleepMs(uint32_t milliseconds) {
   }
 }
 
-bool PosixPlatform::isWow64Process(bool* wow64) {
-  if (wow64) *wow64 = false;
-  return false;  // no WOW64 here: the query is unavailable
+// There is no WOW64 here: neither call exists.
+FsWow64Functions PosixPlatform::wow64Functions() {
+  return FsWow64Functions();
 }
 
-bool PosixPlatform::disableWow64Redirection() {
+bool PosixPlatform::isWow64Process(bool* wow64, uint32_t* error) {
+  if (wow64) *wow64 = false;
+  if (error) *error = 0;
+  return false;
+}
+
+bool PosixPlatform::disableWow64Redirection(uint32_t* error) {
+  if (error) *error = 0;
   return false;
 }
 

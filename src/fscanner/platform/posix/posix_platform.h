@@ -38,8 +38,9 @@ class PosixPlatform final : public Platform {
   bool folderPath(int csidl, std::u16string* path) override;
   bool windowsDirectory(std::u16string* path) override;
   bool systemDirectory(std::u16string* path) override;
-  bool isWow64Process(bool* wow64) override;
-  bool disableWow64Redirection() override;
+  FsWow64Functions wow64Functions() override;
+  bool isWow64Process(bool* wow64, uint32_t* error) override;
+  bool disableWow64Redirection(uint32_t* error) override;
 
   int tlsAlloc() override;
   void* tlsGet(int slot) override;

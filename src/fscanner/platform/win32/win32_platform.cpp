@@ -42,20 +42,36 @@ void (*kernel32Function(const char* name))() {
 
 }  // namespace
 
-bool Win32Platform::isWow64Process(bool* wow64) {
+FsWow64Functions Win32Platform::wow64Functions() {
+  FsWow64Functions functions;
+  functions.isWow64Process = kernel32Function("IsWow64Process") != nullptr;
+  functions.disableRedirection = kernel32Function("Wow64DisableWow64FsRedirection") != nullptr;
+  return functions;
+}
+
+bool Win32Platform::isWow64Process(bool* wow64, uint32_t* error) {
   typedef BOOL(WINAPI * IsWow64ProcessFn)(HANDLE, PBOOL);
   IsWow64ProcessFn query = reinterpret_cast<IsWow64ProcessFn>(kernel32Function("IsWow64Process"));
+  if (error) *error = 0;
+  if (!wow64 || !query) return false;
   BOOL answer = FALSE;
-  if (!wow64 || !query || !query(GetCurrentProcess(), &answer)) return false;
+  if (!query(GetCurrentProcess(), &answer)) {
+    if (error) *error = GetLastError();
+    return false;
+  }
   *wow64 = answer == TRUE;
   return true;
 }
 
-bool Win32Platform::disableWow64Redirection() {
+bool Win32Platform::disableWow64Redirection(uint32_t* error) {
   typedef BOOL(WINAPI * DisableFn)(PVOID*);
   DisableFn disable = reinterpret_cast<DisableFn>(kernel32Function("Wow64DisableWow64FsRedirection"));
+  if (error) *error = 0;
+  if (!disable) return false;
   PVOID previous = nullptr;  // not kept: redirection stays off for the thread's life
-  return disable && disable(&previous) == TRUE;
+  if (disable(&previous) == TRUE) return true;
+  if (error) *error = GetLastError();
+  return false;
 }
 
 int Win32Platform::tlsAlloc() {
