@@ -24,6 +24,7 @@ for b in "${builds[@]}"; do
   esac
   echo "== building $b"
   cmake --build "$dir" -j "$jobs"
+  [ "$b" != windows ] || bash scripts/check-windows-images.sh "$dir"
   echo "== testing $b"
   if ! (cd "$dir" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
