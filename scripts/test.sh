@@ -14,6 +14,8 @@ builds=("$@")
 [ ${#builds[@]} -gt 0 ] || builds=(native windows)
 
 status=0
+summary=()
+total_passed=0 total_failed=0
 for b in "${builds[@]}"; do
   dir=build/$b
   case $b in
@@ -26,10 +28,30 @@ for b in "${builds[@]}"; do
   cmake --build "$dir" -j "$jobs"
   [ "$b" != windows ] || bash scripts/check-windows-images.sh "$dir"
   echo "== testing $b"
+  log="$dir/ctest-output.log"
   if ! (cd "$dir" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest --output-on-failure -j "$jobs" --timeout 600); then
+        ctest --output-on-failure -j "$jobs" --timeout 600) 2>&1 | tee "$log"; then
     status=1
   fi
+  # ctest closes with "N% tests passed, F tests failed out of T".
+  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)
+  if [ -z "$line" ]; then
+    echo "$b: no test summary" >&2
+    status=1
+    summary+=("$b: no tests ran")
+    continue
+  fi
+  failed=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
+  total=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$line")
+  passed=$((total - failed))
+  [ "$total" -gt 0 ] || status=1
+  [ "$failed" -eq 0 ] || status=1
+  total_passed=$((total_passed + passed))
+  total_failed=$((total_failed + failed))
+  summary+=("$b: $passed passed, $failed failed")
 done
+echo "== summary"
+printf '%s\n' "${summary[@]}"
+echo "all: $total_passed passed, $total_failed failed"
 exit $status
