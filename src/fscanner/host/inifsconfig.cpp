@@ -6,28 +6,7 @@
 #include <cstdlib>
 
 #include "host/cclog.h"
-
-namespace {
-
-std::string trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return std::string();
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
-
-bool readWholeFile(const char* path, std::string* text) {
-  FILE* f = std::fopen(path, "rb");
-  if (f == nullptr) return false;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text->append(buf, n);
-  bool ok = std::ferror(f) == 0;
-  std::fclose(f);
-  return ok;
-}
-
-}  // namespace
+#include "host/text_file.h"
 
 IniFsConfig::IniFsConfig() : FsConfig(&ownOptions_) {}
 
@@ -91,22 +70,22 @@ void IniFsConfig::loadText(const std::string& text) {
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
-    std::string line = trim(text.substr(pos, end - pos));
+    std::string line = trimBlanks(text.substr(pos, end - pos));
     pos = end + 1;
     ++lineNo;
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line[0] == '[' && line.back() == ']') {
-      section = trim(line.substr(1, line.size() - 2));
+      section = trimBlanks(line.substr(1, line.size() - 2));
       continue;
     }
     size_t eq = line.find('=');
-    std::string key = eq == std::string::npos ? std::string() : trim(line.substr(0, eq));
+    std::string key = eq == std::string::npos ? std::string() : trimBlanks(line.substr(0, eq));
     if (key.empty()) {
       getCcLogFs()->traceMAX(__LINE__, __FILE__, __FUNCTION__,
                              "IniFsConfig::loadText - line %d skipped: '%s'\n", lineNo, line.c_str());
       continue;
     }
-    set(section.c_str(), key.c_str(), trim(line.substr(eq + 1)).c_str());
+    set(section.c_str(), key.c_str(), trimBlanks(line.substr(eq + 1)).c_str());
   }
 }
 

@@ -1,6 +1,8 @@
 // The host's configuration keys, read from a key file into memory.
 #include "host/zytcfg.h"
 
+#include "host/text_file.h"
+
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -18,13 +20,6 @@ KeyStore& store() {
   return *s;
 }
 
-std::string trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return std::string();
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
-
 // Parses the key file's text into keys.
 void parseKeys(const std::string& text, std::map<std::string, std::string>* keys) {
   size_t pos = 0;
@@ -32,26 +27,15 @@ void parseKeys(const std::string& text, std::map<std::string, std::string>* keys
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
-    std::string line = trim(text.substr(pos, end - pos));
+    std::string line = trimBlanks(text.substr(pos, end - pos));
     pos = end + 1;
     if (line.empty() || line[0] == '#') continue;
     size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
-    std::string key = trim(line.substr(0, eq));
+    std::string key = trimBlanks(line.substr(0, eq));
     if (key.empty()) continue;
-    (*keys)[key] = trim(line.substr(eq + 1));
+    (*keys)[key] = trimBlanks(line.substr(eq + 1));
   }
-}
-
-bool readWholeFile(const char* path, std::string* text) {
-  FILE* f = std::fopen(path, "rb");
-  if (f == nullptr) return false;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text->append(buf, n);
-  bool ok = std::ferror(f) == 0;
-  std::fclose(f);
-  return ok;
 }
 
 }  // namespace
