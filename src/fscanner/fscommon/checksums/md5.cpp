@@ -1,6 +1,8 @@
 // MD5 message digest (RFC 1321) in three steps, and its narrow and wide text forms.
 #include "fscommon/checksums/md5.h"
 
+#include "fscommon/checksums/block_feeder.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -114,27 +116,13 @@ void md5Init(Md5Context* context) {
 }
 
 void md5Add(Md5Context* context, const void* data, size_t size) {
-  if (size == 0) return;
-  const uint8_t* bytes = static_cast<const uint8_t*>(data);
-  size_t used = static_cast<size_t>(context->byteCount % 64);
-  context->byteCount += size;
-  if (used != 0) {
-    size_t take = 64 - used < size ? 64 - used : size;
-    std::memcpy(context->pending + used, bytes, take);
-    bytes += take;
-    size -= take;
-    if (used + take < 64) return;
-    transform(context->state, context->pending);
-  }
-  for (; size >= 64; bytes += 64, size -= 64) transform(context->state, bytes);
-  if (size != 0) std::memcpy(context->pending, bytes, size);
+  feedDigestBlocks(context->state, context->pending, &context->byteCount, data, size, transform);
 }
 
 void md5Finish(Md5Context* context, uint8_t digest[MD5_DIGEST_BYTES]) {
   uint64_t bitCount = context->byteCount * 8;
   uint8_t padding[72] = {0x80};
-  size_t used = static_cast<size_t>(context->byteCount % 64);
-  size_t padBytes = used < 56 ? 56 - used : 120 - used;
+  size_t padBytes = digestPaddingBytes(context->byteCount);
   for (int i = 0; i < 8; ++i) padding[padBytes + i] = static_cast<uint8_t>(bitCount >> (8 * i));
   md5Add(context, padding, padBytes + 8);
   for (int i = 0; i < 16; ++i) digest[i] = static_cast<uint8_t>(context->state[i / 4] >> (8 * (i % 4)));

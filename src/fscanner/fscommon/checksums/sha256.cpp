@@ -1,6 +1,8 @@
 // SHA-256 message digest (FIPS 180-4), big-endian digest of 32 bytes.
 #include "fscommon/checksums/sha256.h"
 
+#include "fscommon/checksums/block_feeder.h"
+
 #include <cstring>
 
 namespace {
@@ -73,27 +75,13 @@ void sha256Init(Sha256Context* context) {
 }
 
 void sha256Add(Sha256Context* context, const void* data, size_t size) {
-  if (size == 0) return;
-  const uint8_t* bytes = static_cast<const uint8_t*>(data);
-  size_t used = static_cast<size_t>(context->byteCount % 64);
-  context->byteCount += size;
-  if (used != 0) {
-    size_t take = 64 - used < size ? 64 - used : size;
-    std::memcpy(context->pending + used, bytes, take);
-    bytes += take;
-    size -= take;
-    if (used + take < 64) return;
-    transform(context->state, context->pending);
-  }
-  for (; size >= 64; bytes += 64, size -= 64) transform(context->state, bytes);
-  if (size != 0) std::memcpy(context->pending, bytes, size);
+  feedDigestBlocks(context->state, context->pending, &context->byteCount, data, size, transform);
 }
 
 void sha256Finish(Sha256Context* context, uint8_t digest[SHA256_DIGEST_BYTES]) {
   uint64_t bitCount = context->byteCount * 8;
   uint8_t padding[72] = {0x80};
-  size_t used = static_cast<size_t>(context->byteCount % 64);
-  size_t padBytes = used < 56 ? 56 - used : 120 - used;
+  size_t padBytes = digestPaddingBytes(context->byteCount);
   for (int i = 0; i < 8; ++i) padding[padBytes + i] = static_cast<uint8_t>(bitCount >> (56 - 8 * i));
   sha256Add(context, padding, padBytes + 8);
   for (int i = 0; i < 32; ++i) digest[i] = static_cast<uint8_t>(context->state[i / 4] >> (24 - 8 * (i % 4)));
