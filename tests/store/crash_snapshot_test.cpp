@@ -36,6 +36,7 @@ class WatchedFile : public AbstractMmFile {
   uint32_t tell() override { return inner_->tell(); }
   bool eof() override { return inner_->eof(); }
   bool getSize(uint64_t* s) override { return inner_->getSize(s); }
+  const uint8_t* mappedView(uint64_t* n) override { return inner_->mappedView(n); }
 
  private:
   std::unique_ptr<AbstractMmFile> inner_;

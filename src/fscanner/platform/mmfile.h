@@ -59,7 +59,15 @@ class AbstractFile {
 };
 
 // A file whose data is read and written through one mapped view of the whole file.
-class AbstractMmFile : public AbstractFile {};
+class AbstractMmFile : public AbstractFile {
+ public:
+  // Read-only access to the mapped bytes: *logicalSize (when not null) receives the logical size
+  // and the answer points to that many bytes of data. The pointer stays valid until the next
+  // write, close or destruction (a write may re-map the file). Null, with *logicalSize 0, when no
+  // file is open or nothing is mapped (an empty file, or one whose re-mapping failed). Reading
+  // through the view neither moves the position nor touches the eof flag.
+  virtual const uint8_t* mappedView(uint64_t* logicalSize) = 0;
+};
 
 // A new memory-mapped file object over path (a Windows-form path, "C:\dir\file"), with no file
 // open yet; the object keeps a copy of the path. Null when path is null or memory runs out.

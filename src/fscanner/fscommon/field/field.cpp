@@ -36,77 +36,8 @@ bool Field::setName(const char16_t* text) {
   return true;
 }
 
-uint32_t Field::getInt8() const {
-  return uint32_t(uint8_t(getInt64()));
-}
-
-uint32_t Field::getInt16() const {
-  return uint32_t(uint16_t(getInt64()));
-}
-
-int32_t Field::getInt32() const {
-  return int32_t(getInt64());
-}
-
-int64_t Field::getInt64() const {
-  switch (type_) {
-    case FIELD_INT8:
-      return static_cast<const Int8Field*>(this)->value;
-    case FIELD_INT16:
-      return static_cast<const Int16Field*>(this)->value;
-    case FIELD_INT32:
-      return static_cast<const Int32Field*>(this)->value;
-    case FIELD_INT64:
-      return static_cast<const Int64Field*>(this)->value;
-    default:
-      return 0;
-  }
-}
-
-const char16_t* Field::getText() const {
-  return type_ == FIELD_TEXT ? static_cast<const TextField*>(this)->value : nullptr;
-}
-
-size_t Field::getTextLength() const {
-  if (type_ != FIELD_TEXT) return 0;
-  const TextField* f = static_cast<const TextField*>(this);
-  return f->value ? f->length : 0;
-}
-
 const uint8_t* Field::getHex() const {
   return type_ == FIELD_HEX ? static_cast<const HexField*>(this)->value : nullptr;
-}
-
-void Field::setInt8(uint32_t value) {
-  setInt64(int64_t(uint8_t(value)));
-}
-
-void Field::setInt16(uint32_t value) {
-  setInt64(int64_t(uint16_t(value)));
-}
-
-void Field::setInt32(int32_t value) {
-  setInt64(value);
-}
-
-void Field::setInt64(int64_t value) {
-  switch (type_) {
-    case FIELD_INT8:
-      static_cast<Int8Field*>(this)->value = uint8_t(value);
-      break;
-    case FIELD_INT16:
-      static_cast<Int16Field*>(this)->value = uint16_t(value);
-      break;
-    case FIELD_INT32:
-      static_cast<Int32Field*>(this)->value = int32_t(uint32_t(uint64_t(value)));
-      break;
-    case FIELD_INT64:
-      static_cast<Int64Field*>(this)->value = value;
-      break;
-    default:
-      return;
-  }
-  isNull_ = 0;
 }
 
 bool Field::setText(const char16_t* text) {
@@ -142,7 +73,7 @@ bool Field::setText(const char16_t* text, size_t length) {
   return ok;
 }
 
-char16_t* Field::beginTextWrite(size_t maxUnits) {
+char16_t* Field::beginLongTextWrite(size_t maxUnits) {
   if (type_ != FIELD_TEXT || !name_ || maxUnits == 0) return nullptr;
   TextField* f = static_cast<TextField*>(this);
   if (maxUnits <= TEXT_FIELD_INLINE_UNITS) {
@@ -161,7 +92,7 @@ char16_t* Field::beginTextWrite(size_t maxUnits) {
   return block;
 }
 
-void Field::endTextWrite(size_t units) {
+void Field::endLongTextWrite(size_t units) {
   if (type_ != FIELD_TEXT) return;
   TextField* f = static_cast<TextField*>(this);
   if (!f->value) return;

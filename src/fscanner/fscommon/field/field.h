@@ -45,24 +45,24 @@ class Field {
 
   // Integer getters: 8/16-bit values zero-extended, 32/64-bit values signed. On a text or hex
   // field they answer 0.
-  uint32_t getInt8() const;
-  uint32_t getInt16() const;
-  int32_t getInt32() const;
-  int64_t getInt64() const;
+  uint32_t getInt8() const { return uint32_t(uint8_t(getInt64())); }
+  uint32_t getInt16() const { return uint32_t(uint16_t(getInt64())); }
+  int32_t getInt32() const { return int32_t(getInt64()); }
+  inline int64_t getInt64() const;
   // The text value (null when the field holds no text, or is not a text field). Valid until the
   // field is next set or destroyed.
-  const char16_t* getText() const;
+  inline const char16_t* getText() const;
   // Length in units of the text value (0 when there is none).
-  size_t getTextLength() const;
+  inline size_t getTextLength() const;
   // The hex value: its first byte is its length n, then n bytes. Null on other fields.
   const uint8_t* getHex() const;
 
   // Integer setters store the value truncated to the field's width and clear isNull. On a text
   // or hex field they do nothing.
-  void setInt8(uint32_t value);
-  void setInt16(uint32_t value);
-  void setInt32(int32_t value);
-  void setInt64(int64_t value);
+  void setInt8(uint32_t value) { setInt64(int64_t(uint8_t(value))); }
+  void setInt16(uint32_t value) { setInt64(int64_t(uint16_t(value))); }
+  void setInt32(int32_t value) { setInt64(value); }
+  inline void setInt64(int64_t value);
   // Text setter of text fields: nothing when the field has no name or is not a text field. A
   // non-null text is copied (inline below 128 units, else into a zytm_malloc block of length + 1
   // units) and isNull cleared; a null text makes getText answer null and leaves isNull. When
@@ -74,14 +74,17 @@ class Field {
   // maxUnits <= 128, else a new zytm_malloc block) that becomes the value once endTextWrite
   // gives its length (units < maxUnits). Null, with the value unchanged, on a field that is not a
   // named text field or when memory runs out.
-  char16_t* beginTextWrite(size_t maxUnits);
-  void endTextWrite(size_t units);
+  inline char16_t* beginTextWrite(size_t maxUnits);
+  inline void endTextWrite(size_t units);
   // Hex setter: copies value[0] + 1 bytes (null: the empty string) and clears isNull. Nothing
   // on other fields.
   void setHex(const uint8_t* value);
 
  protected:
   explicit Field(FieldType type) : type_(type) {}
+  // The text writing of long texts (heap blocks) and of fields that take no text.
+  char16_t* beginLongTextWrite(size_t maxUnits);
+  void endLongTextWrite(size_t units);
 
  private:
   Field(const Field&) = delete;
@@ -147,6 +150,74 @@ class HexField : public Field {
   uint8_t inlineBuffer[HEX_FIELD_BYTES];
   uint8_t* value = inlineBuffer;
 };
+
+// The accessors every record read and every criteria evaluation goes through, inline.
+
+int64_t Field::getInt64() const {
+  switch (type_) {
+    case FIELD_INT8:
+      return static_cast<const Int8Field*>(this)->value;
+    case FIELD_INT16:
+      return static_cast<const Int16Field*>(this)->value;
+    case FIELD_INT32:
+      return static_cast<const Int32Field*>(this)->value;
+    case FIELD_INT64:
+      return static_cast<const Int64Field*>(this)->value;
+    default:
+      return 0;
+  }
+}
+
+void Field::setInt64(int64_t value) {
+  switch (type_) {
+    case FIELD_INT8:
+      static_cast<Int8Field*>(this)->value = uint8_t(value);
+      break;
+    case FIELD_INT16:
+      static_cast<Int16Field*>(this)->value = uint16_t(value);
+      break;
+    case FIELD_INT32:
+      static_cast<Int32Field*>(this)->value = int32_t(uint32_t(uint64_t(value)));
+      break;
+    case FIELD_INT64:
+      static_cast<Int64Field*>(this)->value = value;
+      break;
+    default:
+      return;
+  }
+  isNull_ = 0;
+}
+
+const char16_t* Field::getText() const {
+  return type_ == FIELD_TEXT ? static_cast<const TextField*>(this)->value : nullptr;
+}
+
+size_t Field::getTextLength() const {
+  if (type_ != FIELD_TEXT) return 0;
+  const TextField* f = static_cast<const TextField*>(this);
+  return f->value ? f->length : 0;
+}
+
+// Short texts are written into the inline buffer; an old heap block is released first.
+char16_t* Field::beginTextWrite(size_t maxUnits) {
+  if (type_ != FIELD_TEXT || !name_ || maxUnits == 0 || maxUnits > TEXT_FIELD_INLINE_UNITS ||
+      static_cast<TextField*>(this)->usesHeapBuffer())
+    return beginLongTextWrite(maxUnits);
+  TextField* f = static_cast<TextField*>(this);
+  f->value = f->inlineBuffer;
+  f->length = 0;
+  f->inlineBuffer[0] = 0;
+  return f->inlineBuffer;
+}
+
+void Field::endTextWrite(size_t units) {
+  if (type_ != FIELD_TEXT) return;
+  TextField* f = static_cast<TextField*>(this);
+  if (f->value != f->inlineBuffer) return endLongTextWrite(units);
+  f->value[units] = 0;
+  f->length = units;
+  isNull_ = 0;
+}
 
 // A new field of the class for type with no name; null for a code outside 1..6.
 Field* newFieldOfType(FieldType type);

@@ -99,3 +99,20 @@ DecodeResult decodeRecord(const uint8_t* bytes, size_t available, FieldList& fie
 // it. Same results as decodeRecord.
 DecodeResult storedTextLengths(const uint8_t* bytes, size_t available, const FieldList& fields,
                                bool compressed, std::vector<uint32_t>& lengths, size_t* used);
+
+// One stored value seen in place: an integer (zero-extended from its stored width) or the
+// UTF-8 bytes of a text, pointing into the record's bytes.
+struct StoredValue {
+  FieldType type = 0;
+  uint64_t number = 0;
+  const uint8_t* utf8 = nullptr;
+  uint32_t utf8Length = 0;
+  bool isNull = false;
+};
+
+// Reads field fieldIndex of the stored record in bytes[0..available) (laid out by fields)
+// without loading anything: the fields before it are only skipped. NeedMore when the record
+// runs past the bytes given before that field ends, Invalid for a field of a type without
+// stored form on the way or a fieldIndex outside the list; *value is set only on Ok.
+DecodeResult readStoredValue(const uint8_t* bytes, size_t available, const FieldList& fields, bool compressed,
+                             uint32_t fieldIndex, StoredValue* value);

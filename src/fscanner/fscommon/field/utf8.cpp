@@ -1,4 +1,6 @@
 // The store's UTF-8 conversion: unit by unit, surrogates encoded one by one as three bytes.
+#include <cstring>
+
 #include "fscommon/field/stored_form.h"
 
 size_t toUtf8(const char16_t* text, size_t units, uint8_t* out) {
@@ -32,9 +34,27 @@ static unsigned leadingOnes(uint8_t b) {
   return n;
 }
 
+// True when none of the 8 bytes of word is zero or has its top bit set: a run of plain ASCII.
+static bool isPlainAsciiWord(uint64_t word) {
+  const uint64_t ones = 0x0101010101010101ull, tops = 0x8080808080808080ull;
+  // With every top bit forced on, subtracting 1 per byte borrows nowhere and clears a byte's top
+  // bit exactly when its low 7 bits are 0 (a zero byte, or 0x80 which the first test refuses).
+  uint64_t nonZeroLow = ((word | tops) - ones) & tops;
+  return (word & tops) == 0 && nonZeroLow == tops;
+}
+
 size_t fromUtf8(const uint8_t* bytes, size_t byteCount, char16_t* out, size_t maxUnits) {
   size_t written = 0;
   size_t i = 0;
+  // Runs of plain ASCII (most file names) are widened 8 bytes at a time.
+  while (i + 8 <= byteCount && written + 9 <= maxUnits) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes + i, 8);
+    if (!isPlainAsciiWord(word)) break;
+    for (size_t k = 0; k < 8; ++k) out[written + k] = char16_t(bytes[i + k]);
+    i += 8;
+    written += 8;
+  }
   while (written + 1 < maxUnits && i < byteCount && bytes[i] != 0) {
     uint8_t lead = bytes[i];
     if (lead < 0x80) {  // the common case: a run of ASCII

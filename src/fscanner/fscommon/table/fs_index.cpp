@@ -76,18 +76,19 @@ bool FS_Index::removeFile() {
 }
 
 uint32_t FS_Index::nodeCount() {
-  uint32_t size = 0;
-  if (!file_ || !logicalSize(file_, &size)) return 0;
-  return size / INDEX_NODE_BYTES;
+  uint64_t size = 0;
+  if (!file_) return 0;
+  file_->mappedView(&size);
+  return uint32_t(size / INDEX_NODE_BYTES);
 }
 
 bool FS_Index::readNode(uint32_t node, uint32_t* recordId, uint32_t* next) {
-  if (!file_ || node > 0x0FFFFFFFu || !file_->seek(int32_t(node * INDEX_NODE_BYTES), FS_SEEK_FROM_START))
-    return false;
-  uint8_t b[INDEX_NODE_BYTES];
-  if (!readExact(file_, b, INDEX_NODE_BYTES)) return false;
-  *recordId = le32(b);
-  *next = le32(b + 4);
+  uint64_t size = 0;
+  const uint8_t* bytes = file_ ? file_->mappedView(&size) : nullptr;
+  uint64_t at = uint64_t(node) * INDEX_NODE_BYTES;
+  if (!bytes || at >= size || size - at < INDEX_NODE_BYTES) return false;
+  *recordId = le32(bytes + at);
+  *next = le32(bytes + at + 4);
   return true;
 }
 

@@ -37,11 +37,18 @@ void FS_Table::destroyRecordSets() {
 
 // Reads candidates until one is selected: found says whether a candidate id is at hand; each
 // rejected candidate is followed by the next one of the index chain or of the id walk.
+// In an index walk, a candidate whose stored key field shows another key than the one searched
+// for cannot meet the criteria's equality on that key: it is passed over without being read.
 bool FS_RecordSet::selectFromHere(bool found) {
   bool useIndex = index_ && keyText_;
+  bool filter = useIndex && keyField_ >= 0;
   while (found) {
-    if (!table_->readRecord(currentId_, *fields_)) return false;
-    if (!hasCriteria_ || isSelected()) return true;
+    bool candidate =
+        !filter || table_->recordMayHaveKey(currentId_, uint32_t(keyField_), keyText_, keyLength_);
+    if (candidate) {
+      if (!table_->readRecord(currentId_, *fields_)) return false;
+      if (!hasCriteria_ || isSelected()) return true;
+    }
     found =
         useIndex ? table_->findNextInIndex(index_, &currentId_, &next_) : table_->nextRecordId(&currentId_);
   }

@@ -59,6 +59,10 @@ class FS_RecordSet {
   char16_t* keyText_ = nullptr;
   uint32_t next_ = 0;
   FS_Index* index_ = nullptr;
+  // Schema position of the index's field and the key's length, for the key filter of index
+  // walks (keyField_ is -1 when the schema lacks the field).
+  int keyField_ = -1;
+  size_t keyLength_ = 0;
   uint8_t caseSensitive_ = 0;
   uint8_t hasCriteria_ = 0;
   CriteriaEvaluator* criteria_ = nullptr;

@@ -100,6 +100,12 @@ class FS_Table {
   bool findFirstInIndex(FS_Index* index, const char16_t* keyText, uint32_t* recordId, uint32_t* next);
   // The next live id along the chain from *next; false at the end of the chain or at damage.
   bool findNextInIndex(FS_Index* index, uint32_t* recordId, uint32_t* next);
+  // Whether record id may hold the index key keyText (key form, keyLength units) in the schema's
+  // field fieldIndex, judged from that stored field alone without decoding the record. False
+  // only when its key certainly differs: an integer whose key digits differ, or a text of
+  // another length or with an ASCII unit that upper-cases to another ASCII unit. True whenever
+  // that cannot be told (a deleted or damaged record, case mappings beyond ASCII, no file).
+  bool recordMayHaveKey(uint32_t id, uint32_t fieldIndex, const char16_t* keyText, size_t keyLength);
   // The open index with that name, or the first over that field (exact names); null if none.
   FS_Index* findIndexByName(const char16_t* indexName) const;
   FS_Index* findIndexByField(const char16_t* fieldName) const;

@@ -21,6 +21,8 @@ bool FS_RecordSet::setCriteria(CriteriaEvaluator* criteria, bool caseSensitive) 
   zytm_free(keyText_);
   keyText_ = nullptr;
   index_ = nullptr;
+  keyField_ = -1;
+  keyLength_ = 0;
   criteria_ = criteria;
   const char16_t* text = criteria ? criteria->text() : nullptr;
   if (text && text[0]) {
@@ -30,6 +32,10 @@ bool FS_RecordSet::setCriteria(CriteriaEvaluator* criteria, bool caseSensitive) 
       index_ = table_->findIndexByField(key->name.c_str());
       if (index_) keyText_ = keyTextOf(*key);
       if (!keyText_) index_ = nullptr;
+      if (index_) {
+        keyField_ = table_->fields().indexOf(index_->fieldName());
+        keyLength_ = textLength(keyText_);
+      }
     }
     hasCriteria_ = 1;
   } else {

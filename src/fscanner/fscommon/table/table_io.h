@@ -41,6 +41,15 @@ bool readName(AbstractFile* file, std::u16string* name);
 bool writeU32At(AbstractFile* file, uint32_t offset, uint32_t value);
 // Reads a u32 at offset; false when it does not lie wholly inside the file.
 bool readU32At(AbstractFile* file, uint32_t offset, uint32_t* value);
+// Reads a u32 at offset straight from the file's mapped bytes, without moving its position;
+// false when it does not lie wholly inside the logical size (or nothing is mapped).
+inline bool viewU32At(AbstractMmFile* file, uint64_t offset, uint32_t* value) {
+  uint64_t size = 0;
+  const uint8_t* bytes = file->mappedView(&size);
+  if (!bytes || offset > size || size - offset < 4) return false;
+  *value = le32(bytes + offset);
+  return true;
+}
 // The logical size of an open file (its end position); the position is left at the end.
 bool logicalSize(AbstractFile* file, uint32_t* size);
 // A zytm_malloc text a + b + c (b and c may be null); null when memory runs out.

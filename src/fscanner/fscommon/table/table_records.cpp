@@ -2,10 +2,6 @@
 #include "fscommon/table/fs_table.h"
 #include "fscommon/table/table_io.h"
 
-// A record is read in one piece of this many bytes first; longer records are read again whole.
-static constexpr uint32_t FIRST_READ_BYTES = 64;
-// Position entries read at a time by the id walks.
-static constexpr uint32_t WALK_BLOCK_ENTRIES = 64;
 // Header words patched by inserts and deletes.
 static constexpr uint32_t STORED_COUNT_OFFSET = 0;
 static constexpr uint32_t DELETED_COUNT_OFFSET = 4;
@@ -20,7 +16,7 @@ bool FS_Table::matchesSchema(const FieldList& fields) const {
 
 bool FS_Table::readPosition(uint32_t id, uint32_t* offset) {
   if (id > 0x1FFFFFFFu) return false;
-  return readU32At(positionFile_, id * 4, offset);
+  return viewU32At(positionFile_, uint64_t(id) * 4, offset);
 }
 
 bool FS_Table::positionIsLive(uint32_t id, bool* live) {
@@ -37,28 +33,24 @@ bool FS_Table::addToHeaderCount(uint32_t headerOffset, int32_t delta) {
   return writeU32At(dataFile_, headerOffset, value + uint32_t(delta));
 }
 
-// Reads the stored record of id and decodes it into load (or, with load null, collects its
-// text lengths). The record is read in one piece: first FIRST_READ_BYTES, then, when it runs
-// longer, again with room for the rest of the file's bytes up to four times as many each round.
+// Decodes the stored record of id straight from the data file's mapping into load (or, with load
+// null, collects its text lengths). Every read is bounded by the file's logical size: a record
+// that runs past it, or an offset beyond it, answers false.
 bool FS_Table::decodeAt(uint32_t id, FieldList* load, std::vector<uint32_t>* textLengths, uint32_t* offset) {
   // A walk that has just found id live knows its offset already.
   if (id == knownLiveId_)
     *offset = knownOffset_;
   else if (!readPosition(id, offset) || *offset == 0)
     return false;
-  uint32_t want = FIRST_READ_BYTES;
-  for (;;) {
-    if (*offset > 0x7FFFFFFFu || !dataFile_->seek(int32_t(*offset), FS_SEEK_FROM_START)) return false;
-    if (recordBuffer_.size() < want) recordBuffer_.resize(want);
-    uint32_t got = uint32_t(dataFile_->read(recordBuffer_.data(), want));
-    size_t used = 0;
-    DecodeResult result =
-        load ? decodeRecord(recordBuffer_.data(), got, *load, compressed(), scratch_, &used)
-             : storedTextLengths(recordBuffer_.data(), got, fields_, compressed(), *textLengths, &used);
-    if (result == DecodeResult::Ok) return true;
-    if (result == DecodeResult::Invalid || got < want) return false;
-    want = want > 0x1FFFFFFFu ? 0x7FFFFFFFu : want * 4;
-  }
+  uint64_t size = 0;
+  const uint8_t* bytes = dataFile_->mappedView(&size);
+  if (!bytes || *offset >= size) return false;
+  size_t available = size_t(size - *offset);
+  size_t used = 0;
+  DecodeResult result =
+      load ? decodeRecord(bytes + *offset, available, *load, compressed(), scratch_, &used)
+           : storedTextLengths(bytes + *offset, available, fields_, compressed(), *textLengths, &used);
+  return result == DecodeResult::Ok;
 }
 
 bool FS_Table::readRecord(uint32_t id, FieldList& fields) {
@@ -138,30 +130,22 @@ bool FS_Table::updateRecord(uint32_t id, const FieldList& fields) {
   return deleteRecord(id);
 }
 
-// The first non-zero position entry at or above start: its id and offset.
-static bool scanPositions(AbstractFile* positions, uint32_t start, uint32_t* id, uint32_t* offset) {
-  if (start > 0x1FFFFFFFu || !positions->seek(int32_t(start * 4), FS_SEEK_FROM_START)) return false;
-  // Most walks find the very next entry live: try it alone before reading blocks.
-  uint8_t block[WALK_BLOCK_ENTRIES * 4];
-  if (positions->read(block, 4) != 4) return false;
-  if (le32(block) != 0) {
-    *id = start;
-    *offset = le32(block);
-    return true;
-  }
-  ++start;
-  for (;;) {
-    uint32_t got = uint32_t(positions->read(block, sizeof(block)));
-    for (uint32_t k = 0; k + 4 <= got; k += 4) {
-      if (le32(block + k) != 0) {
-        *id = start + k / 4;
-        *offset = le32(block + k);
-        return true;
-      }
+// The first non-zero position entry at or above start: its id and offset. A position file cut
+// inside an entry ends with its last whole entry.
+static bool scanPositions(AbstractMmFile* positions, uint32_t start, uint32_t* id, uint32_t* offset) {
+  uint64_t size = 0;
+  const uint8_t* bytes = positions->mappedView(&size);
+  uint64_t entries = size / 4;
+  if (!bytes || start > 0x1FFFFFFFu) return false;
+  for (uint64_t i = start; i < entries; ++i) {
+    uint32_t entry = le32(bytes + i * 4);
+    if (entry != 0) {
+      *id = uint32_t(i);
+      *offset = entry;
+      return true;
     }
-    if (got < sizeof(block)) return false;
-    start += WALK_BLOCK_ENTRIES;
   }
+  return false;
 }
 
 bool FS_Table::firstRecordId(uint32_t* id) {

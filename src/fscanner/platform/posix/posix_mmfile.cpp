@@ -192,3 +192,10 @@ bool PosixMmFile::getSize(uint64_t* out) {
   *out = static_cast<uint64_t>(st.st_size) & 0xFFFFFFFFu;
   return true;
 }
+
+const uint8_t* PosixMmFile::mappedView(uint64_t* logicalSize) {
+  // A view without data (size 0) is not handed out: there is nothing to read through it.
+  const uint8_t* data = size != 0 ? view : nullptr;
+  if (logicalSize != nullptr) *logicalSize = data != nullptr ? size : 0;
+  return data;
+}

@@ -21,6 +21,7 @@ class PosixMmFile : public AbstractMmFile {
   uint32_t tell() override;
   bool eof() override;
   bool getSize(uint64_t* size) override;
+  const uint8_t* mappedView(uint64_t* logicalSize) override;
 
  private:
   PosixMmFile(const PosixMmFile&) = delete;

@@ -200,3 +200,10 @@ bool Win32MmFile::getSize(uint64_t* out) {
   *out = low;
   return true;
 }
+
+const uint8_t* Win32MmFile::mappedView(uint64_t* logicalSize) {
+  // A view without data (size 0) is not handed out: there is nothing to read through it.
+  const uint8_t* data = size != 0 ? view : nullptr;
+  if (logicalSize != nullptr) *logicalSize = data != nullptr ? size : 0;
+  return data;
+}

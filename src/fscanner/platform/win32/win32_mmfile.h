@@ -20,6 +20,7 @@ class Win32MmFile : public AbstractMmFile {
   uint32_t tell() override;
   bool eof() override;
   bool getSize(uint64_t* size) override;
+  const uint8_t* mappedView(uint64_t* logicalSize) override;
 
  private:
   Win32MmFile(const Win32MmFile&) = delete;

@@ -1,0 +1,150 @@
+// Decoding of stored records: loading them into field lists, their text lengths, and single
+// values read in place. Every read is bounded by the bytes given.
+#include "fscommon/field/stored_form.h"
+
+namespace {
+
+// The unread bytes of a record.
+struct Cursor {
+  const uint8_t* p;
+  const uint8_t* end;
+  size_t left() const { return size_t(end - p); }
+};
+
+// A little-endian number of width bytes; false when it does not fit.
+inline bool takeLE(Cursor& c, size_t width, uint64_t* value) {
+  if (c.left() < width) return false;
+  uint64_t v = 0;
+  for (size_t i = 0; i < width; ++i) v |= uint64_t(c.p[i]) << (8 * i);
+  c.p += width;
+  *value = v;
+  return true;
+}
+
+// A variable-length number accumulated in the width of T; false when it does not end in time.
+template <typename T>
+inline bool takeVarUInt(Cursor& c, uint64_t* value) {
+  T v = 0;
+  while (c.p < c.end) {
+    uint8_t b = *c.p++;
+    v = T((v << 7) + T(b >> 1));
+    if ((b & 1) == 0) {
+      *value = v;
+      return true;
+    }
+  }
+  return false;
+}
+
+// One integer field's stored value, zero-extended from its width.
+inline bool takeInteger(Cursor& c, FieldType type, bool compressed, uint64_t* value) {
+  switch (type) {
+    case FIELD_INT8:
+      return takeLE(c, 1, value);
+    case FIELD_INT16:
+      return compressed ? takeVarUInt<uint16_t>(c, value) : takeLE(c, 2, value);
+    case FIELD_INT32:
+      return compressed ? takeVarUInt<uint32_t>(c, value) : takeLE(c, 4, value);
+    default:
+      return compressed ? takeVarUInt<uint64_t>(c, value) : takeLE(c, 8, value);
+  }
+}
+
+// A text value's byte length L; its L bytes follow at c.p (checked to lie inside).
+inline bool takeTextLength(Cursor& c, bool compressed, uint32_t* length) {
+  uint64_t v = 0;
+  if (!(compressed ? takeVarUInt<uint16_t>(c, &v) : takeLE(c, 2, &v)) || c.left() < v) return false;
+  *length = uint32_t(v);
+  return true;
+}
+
+inline bool isIntegerType(FieldType type) {
+  return type >= FIELD_INT8 && type <= FIELD_INT64;
+}
+
+inline bool bitIsSet(const uint8_t* bitmap, uint32_t i) {
+  return (bitmap[i / 8] & (0x80 >> (i % 8))) != 0;
+}
+
+// Loads one text value from its UTF-8 bytes into the field: L bytes never make more than L units.
+inline void loadText(Field* f, const uint8_t* utf8, uint32_t length) {
+  char16_t* target = f->beginTextWrite(size_t(length) + 1);
+  if (target) f->endTextWrite(fromUtf8(utf8, length, target, size_t(length) + 1));
+}
+
+// Walks a stored record: with Load, values go into fields; without, text lengths are collected.
+template <bool Load>
+DecodeResult walkRecord(const uint8_t* in, size_t available, const FieldList& fields, bool compressed,
+                        std::vector<uint32_t>* lengths, size_t* used) {
+  uint32_t count = fields.count();
+  size_t bitmap = nullBitmapSize(count);
+  if (available < bitmap) return DecodeResult::NeedMore;
+  Cursor c = {in + bitmap, in + available};
+  for (uint32_t i = 0; i < count; ++i) {
+    Field* f = fields.fieldAt(i);
+    FieldType type = f->type();
+    if (type == FIELD_TEXT) {
+      uint32_t length = 0;
+      if (!takeTextLength(c, compressed, &length)) return DecodeResult::NeedMore;
+      if (Load)
+        loadText(f, c.p, length);
+      else
+        lengths->push_back(length);
+      c.p += length;
+    } else if (isIntegerType(type)) {
+      uint64_t number = 0;
+      if (!takeInteger(c, type, compressed, &number)) return DecodeResult::NeedMore;
+      if (Load) f->setInt64(int64_t(number));
+    } else {
+      return DecodeResult::Invalid;
+    }
+    // The setters clear isNull: the bitmap's bit is applied after the value.
+    if (Load) f->setNull(bitIsSet(in, i));
+  }
+  *used = size_t(c.p - in);
+  return DecodeResult::Ok;
+}
+
+}  // namespace
+
+DecodeResult decodeRecord(const uint8_t* bytes, size_t available, FieldList& fields, bool compressed,
+                          RecordScratch& scratch, size_t* used) {
+  (void)scratch;
+  return walkRecord<true>(bytes, available, fields, compressed, nullptr, used);
+}
+
+DecodeResult storedTextLengths(const uint8_t* bytes, size_t available, const FieldList& fields,
+                               bool compressed, std::vector<uint32_t>& lengths, size_t* used) {
+  lengths.clear();
+  return walkRecord<false>(bytes, available, fields, compressed, &lengths, used);
+}
+
+DecodeResult readStoredValue(const uint8_t* bytes, size_t available, const FieldList& fields, bool compressed,
+                             uint32_t fieldIndex, StoredValue* value) {
+  uint32_t count = fields.count();
+  if (fieldIndex >= count) return DecodeResult::Invalid;
+  size_t bitmap = nullBitmapSize(count);
+  if (available < bitmap) return DecodeResult::NeedMore;
+  Cursor c = {bytes + bitmap, bytes + available};
+  for (uint32_t i = 0;; ++i) {
+    FieldType type = fields.fieldAt(i)->type();
+    uint64_t number = 0;
+    uint32_t length = 0;
+    if (type == FIELD_TEXT) {
+      if (!takeTextLength(c, compressed, &length)) return DecodeResult::NeedMore;
+    } else if (isIntegerType(type)) {
+      if (!takeInteger(c, type, compressed, &number)) return DecodeResult::NeedMore;
+    } else {
+      return DecodeResult::Invalid;
+    }
+    if (i == fieldIndex) {
+      value->type = type;
+      value->number = number;
+      value->utf8 = type == FIELD_TEXT ? c.p : nullptr;
+      value->utf8Length = length;
+      value->isNull = bitIsSet(bytes, fieldIndex);
+      return DecodeResult::Ok;
+    }
+    c.p += length;
+  }
+}

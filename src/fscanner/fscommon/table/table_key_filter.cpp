@@ -1,0 +1,56 @@
+// The key filter of index walks: a candidate that merely shares the key's hash bucket is told
+// apart by its stored key field alone, before its record is decoded or its criteria evaluated.
+#include "fscommon/table/fs_table.h"
+#include "fscommon/text/text_utils.h"
+
+// Units decoded on the stack when a stored text is compared with a key.
+static constexpr size_t FILTER_STACK_UNITS = 256;
+
+// True when a stored text (units, as the record's decoding gives them) can have the upper-cased
+// key text key. Index keys fold case unit by unit (upperUnit), so a different length, or an
+// ASCII unit whose upper case differs from the ASCII unit of the key, gives another key and no
+// comparison of the criteria can equate them. Units with a non-ASCII case mapping on either side
+// are left undecided (true), since case-insensitive comparison folds them another way.
+static bool textMayHaveKey(const char16_t* units, size_t count, const char16_t* key, size_t keyLength) {
+  if (count != keyLength) return false;
+  for (size_t i = 0; i < count; ++i) {
+    char16_t upper = upperUnit(units[i]);
+    if (upper != key[i] && upper < 0x80 && key[i] < 0x80) return false;
+  }
+  return true;
+}
+
+// True when an integer's key text (the decimal digits of its low 32 bits) can equal key.
+static bool numberMayHaveKey(uint64_t number, const char16_t* key) {
+  char16_t digits[16];
+  const char16_t* own = formatUInt32(uint32_t(number), digits);
+  return fieldNamesEqual(own, key);
+}
+
+bool FS_Table::recordMayHaveKey(uint32_t id, uint32_t fieldIndex, const char16_t* keyText, size_t keyLength) {
+  uint32_t offset = 0;
+  if (!isOpen() || !keyText) return true;
+  if (id == knownLiveId_)
+    offset = knownOffset_;
+  else if (!readPosition(id, &offset) || offset == 0)
+    return true;
+  uint64_t size = 0;
+  const uint8_t* bytes = dataFile_->mappedView(&size);
+  if (!bytes || offset >= size) return true;
+  StoredValue value;
+  // A damaged record is left to the read that follows, which reports it.
+  if (readStoredValue(bytes + offset, size_t(size - offset), fields_, compressed(), fieldIndex, &value) !=
+      DecodeResult::Ok)
+    return true;
+  if (value.type != FIELD_TEXT) return numberMayHaveKey(value.number, keyText);
+  // A text of L bytes decodes to at most L units; one unit more than the key is enough to tell.
+  if (keyLength > value.utf8Length) return false;
+  char16_t stack[FILTER_STACK_UNITS];
+  char16_t* units = stack;
+  if (keyLength + 2 > FILTER_STACK_UNITS) {
+    if (scratch_.text.size() < keyLength + 2) scratch_.text.resize(keyLength + 2);
+    units = scratch_.text.data();
+  }
+  size_t count = fromUtf8(value.utf8, value.utf8Length, units, keyLength + 2);
+  return textMayHaveKey(units, count, keyText, keyLength);
+}
