@@ -41,43 +41,59 @@ OperatorStatus numericArithmetic(int64_t code, int64_t a, int64_t b, int64_t& re
 
 // toLowerInPlace for a text about to be matched: an ASCII unit other than 'A'..'Z' has no lower
 // case in any locale, so only the other units go through towlower (most units of a file name).
-void lowerForMatch(CriteriaText& text) {
+// A view is copied first; false when that copy cannot be had.
+bool lowerForMatch(CriteriaText& text) {
   char16_t* units = text.data();
+  if (units == nullptr) return false;
   for (size_t i = 0, n = text.length(); i < n; ++i) {
     char16_t c = units[i];
     if (c >= 0x80 || (c >= u'A' && c <= u'Z')) units[i] = lowerUnit(c);
   }
+  return true;
 }
 
-// The "==" test on two texts.
-bool textsEqual(CriteriaValue& left, const CriteriaValue& right, bool caseSensitive) {
+// The "==" test on two texts into equal; false when the left text could not be lowered.
+bool textsEqual(CriteriaValue& left, const CriteriaValue& right, bool caseSensitive, bool& equal) {
   if (right.patternSet != nullptr) {
-    lowerForMatch(left.text);
-    return right.patternSet->match(left.text.c_str(), left.text.length());
+    if (!lowerForMatch(left.text)) return false;
+    equal = right.patternSet->match(left.text.c_str(), left.text.length());
+  } else if (hasWildcard(right.text.c_str())) {
+    equal = matchPattern(right.text.c_str(), left.text.c_str(), caseSensitive);
+  } else {
+    // Equal texts have equal lengths in both modes.
+    equal = left.text.length() == right.text.length() &&
+            compareText(left.text.c_str(), right.text.c_str(), caseSensitive) == 0;
   }
-  if (hasWildcard(right.text.c_str()))
-    return matchPattern(right.text.c_str(), left.text.c_str(), caseSensitive);
-  if (left.text.length() != right.text.length())
-    return false;  // equal texts have equal lengths in both modes
-  return compareText(left.text.c_str(), right.text.c_str(), caseSensitive) == 0;
+  return true;
 }
 
-bool compareStrings(int64_t code, CriteriaValue& left, const CriteriaValue& right, bool caseSensitive) {
-  if (code == CriteriaToken::REL_EQ) return textsEqual(left, right, caseSensitive);
-  if (code == CriteriaToken::REL_NE) return !textsEqual(left, right, caseSensitive);
+// The comparison of two texts into truth; false when the left text could not be lowered.
+bool compareStrings(int64_t code, CriteriaValue& left, const CriteriaValue& right, bool caseSensitive,
+                    bool& truth) {
+  if (code == CriteriaToken::REL_EQ || code == CriteriaToken::REL_NE) {
+    if (!textsEqual(left, right, caseSensitive, truth)) return false;
+    if (code == CriteriaToken::REL_NE) truth = !truth;
+    return true;
+  }
   int order = compareText(left.text.c_str(), right.text.c_str(), caseSensitive);
   switch (code) {
     case CriteriaToken::REL_GE:
-      return order >= 0;
+      truth = order >= 0;
+      break;
     case CriteriaToken::REL_LE:
-      return order <= 0;
+      truth = order <= 0;
+      break;
     case CriteriaToken::REL_GT:
-      return order > 0;
+      truth = order > 0;
+      break;
     case CriteriaToken::REL_LT:
-      return order < 0;
+      truth = order < 0;
+      break;
     default:
-      return false;
+      truth = false;
+      break;
   }
+  return true;
 }
 
 bool compareNumbers(int64_t code, int64_t a, int64_t b) {
@@ -127,8 +143,12 @@ OperatorStatus applyArithmetic(int64_t code, CriteriaValue& left, const Criteria
   return OperatorStatus::OK;
 }
 
-void applyComparison(int64_t code, CriteriaValue& left, const CriteriaValue& right, bool caseSensitive) {
-  bool truth = left.type == CriteriaValue::STRING ? compareStrings(code, left, right, caseSensitive)
-                                                  : compareNumbers(code, left.num, right.num);
+bool applyComparison(int64_t code, CriteriaValue& left, const CriteriaValue& right, bool caseSensitive) {
+  bool truth = false;
+  if (left.type != CriteriaValue::STRING)
+    truth = compareNumbers(code, left.num, right.num);
+  else if (!compareStrings(code, left, right, caseSensitive, truth))
+    return false;
   left.setNumber(truth ? 1 : 0);
+  return true;
 }

@@ -27,7 +27,9 @@ OperatorStatus applyArithmetic(int64_t code, CriteriaValue& left, const Criteria
 // STRING "==" and "!=": a pattern set on the right is matched against the lowered left text
 // (whatever the mode); else a right text with '*' or '?' is a pattern for the left text in the
 // given mode; else the texts are compared. The order operators compare texts in the mode.
-void applyComparison(int64_t code, CriteriaValue& left, const CriteriaValue& right, bool caseSensitive);
+// False, with left unspecified, only when the left text is a view that must be lowered for a
+// pattern set and a block for its copy cannot be had.
+bool applyComparison(int64_t code, CriteriaValue& left, const CriteriaValue& right, bool caseSensitive);
 
 // The negation of a number, wrapping modulo 2^64.
 int64_t negateWrapping(int64_t value);

@@ -1,4 +1,4 @@
-// An owned UTF-16 text with an inline buffer for short texts, used by criteria tokens and values.
+// A UTF-16 text with an inline buffer for short texts, used by criteria tokens and values.
 #include "fscommon/syntaxanalyzer/criteria_text.h"
 
 #include <cstring>
@@ -48,6 +48,12 @@ bool CriteriaText::reserve(size_t units, size_t keep) {
 
 bool CriteriaText::assign(const char16_t* text, size_t length) {
   if (text == nullptr) length = 0;
+  if (isView()) {
+    // Leave the view first: its units are read below, never written.
+    data_ = inline_;
+    inline_[0] = 0;
+    length_ = 0;
+  }
   std::less<const char16_t*> before;
   if (length > 0 && !before(text, data_) && before(text, data_ + length_ + 1)) {
     // Assigning a part of this text to itself: move it to the front.
@@ -73,6 +79,11 @@ bool CriteriaText::assign(const char16_t* text) {
   return assign(text, length);
 }
 
+char16_t* CriteriaText::data() {
+  if (isView() && !assign(data_, length_)) return nullptr;
+  return data_;
+}
+
 bool CriteriaText::append(const char16_t* text, size_t length) {
   if (text == nullptr || length == 0) return true;
   if (length_ + length < length_) return false;
@@ -81,11 +92,6 @@ bool CriteriaText::append(const char16_t* text, size_t length) {
   length_ += length;
   data_[length_] = 0;
   return true;
-}
-
-void CriteriaText::clear() {
-  length_ = 0;
-  data_[0] = 0;
 }
 
 void CriteriaText::release() {

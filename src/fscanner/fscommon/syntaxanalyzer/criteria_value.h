@@ -21,9 +21,20 @@ class CriteriaValue {
   bool setName(const char16_t* value) { return name.assign(value); }
 
   // Back to the state of a new value (blocks of long texts are kept for reuse).
-  void reset();
+  void reset() {
+    setNumber(0);
+    constantCount = 1;
+    referenceCount = 0;
+    carriesKey = false;
+  }
   // A NUMERIC value number with empty text and name and no pattern set; counters unchanged.
-  void setNumber(int64_t number);
+  void setNumber(int64_t number) {
+    text.clear();
+    name.clear();
+    type = NUMERIC;
+    num = number;
+    patternSet = nullptr;
+  }
 
   CriteriaText text;  // the text of a STRING value
   CriteriaText name;  // the field or variable the value was read from; empty otherwise

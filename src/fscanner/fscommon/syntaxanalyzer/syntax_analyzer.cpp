@@ -241,7 +241,10 @@ bool SyntaxAnalyzer::relation(CriteriaValue& value, SyntaxTreeNode*& root) {
       constants = value.constantCount;
       references = value.referenceCount;
     }
-    applyComparison(code, value, *right, caseSensitive_ != 0);
+    // Operands of the first evaluation own their texts, so lowering one for a pattern list needs
+    // no new block; the check guards the contract all the same.
+    if (!applyComparison(code, value, *right, caseSensitive_ != 0))
+      return fail(__LINE__, "factor", "SyntaxAnalyzer::factor - string space not available\n", false);
     value.constantCount = constants;
     value.referenceCount = references;
     value.carriesKey = captured;

@@ -61,7 +61,7 @@ bool SyntaxTree::evaluate(const FieldList* recordFields, const FieldList* variab
   return true;
 }
 
-bool SyntaxTree::leafValue(const SyntaxTreeNode* node, CriteriaValue& out) {
+bool SyntaxTree::leafValue(SyntaxTreeNode* node, CriteriaValue& out) {
   const CriteriaToken& t = node->token;
   out.reset();
   switch (t.kind) {
@@ -71,12 +71,14 @@ bool SyntaxTree::leafValue(const SyntaxTreeNode* node, CriteriaValue& out) {
     case CriteriaToken::TEXT:
       out.type = CriteriaValue::STRING;
       out.patternSet = t.patternSet;
-      if (out.text.assign(t.text.c_str(), t.text.length())) return true;
-      logger_->traceMAX(__LINE__, __FILE__, "l_value", "SyntaxTree::l_value - string space not available\n");
-      return false;
+      out.text.view(t.text.c_str(), t.text.length());  // the tree outlives the walk
+      return true;
     case CriteriaToken::FIELD:
-    case CriteriaToken::VARIABLE:
-      switch (readNamedValue(t, recordFields_, variables_, out)) {
+    case CriteriaToken::VARIABLE: {
+      const Field* field = findBoundField(node->binding, listForName(t, recordFields_, variables_), t.text);
+      NameReadStatus status = field != nullptr ? readFieldValue(*field, t.text, FieldReadMode::IN_PLACE, out)
+                                               : NameReadStatus::NOT_FOUND;
+      switch (status) {
         case NameReadStatus::OK:
           return true;
         case NameReadStatus::NOT_FOUND:
@@ -91,6 +93,7 @@ bool SyntaxTree::leafValue(const SyntaxTreeNode* node, CriteriaValue& out) {
           return false;
       }
       return false;
+    }
     default:
       return true;  // an empty leaf: NUMERIC 0
   }
@@ -179,11 +182,14 @@ bool SyntaxTree::resolve(const SyntaxTreeNode* node, CriteriaValue& left, const 
           return true;
       }
     case CriteriaToken::RELATIONAL:
-      if (left.type != right.type)
+      if (left.type != right.type) {
         left.setNumber(0);
-      else
-        applyComparison(t.code, left, right, caseSensitive_);
-      return true;
+        return true;
+      }
+      if (applyComparison(t.code, left, right, caseSensitive_)) return true;
+      // The left text, read in place, could not be copied to be lowered for a pattern list.
+      logger_->traceMAX(__LINE__, __FILE__, "l_value", "SyntaxTree::l_value - string space not available\n");
+      return false;
     default:
       return false;
   }

@@ -9,6 +9,7 @@
 
 #include "fscommon/syntaxanalyzer/criteria_token.h"
 #include "fscommon/syntaxanalyzer/criteria_value.h"
+#include "fscommon/syntaxanalyzer/field_binding.h"
 #include "fscommon/syntaxanalyzer/pattern_set.h"
 
 class FieldList;
@@ -19,6 +20,7 @@ struct SyntaxTreeNode {
   SyntaxTreeNode* left = nullptr;
   SyntaxTreeNode* right = nullptr;
   CriteriaToken token;
+  FieldBinding binding;  // a name leaf: where the walk last found its field
   bool isLeaf() const { return left == nullptr && right == nullptr; }
 };
 
@@ -43,13 +45,15 @@ class SyntaxTree {
   // Evaluates the tree against the lists into result. False when the evaluation fails (a name
   // not found, a field type the language does not read, a text too long, a division by zero, a
   // logical or unary operator on a text); result is then unchanged. Writes the tree walk's
-  // diagnostics at traceMAX.
+  // diagnostics at traceMAX. Name leaves remember where they found their fields, so walks
+  // against the same lists do not search them; operands view the texts of fields and literals
+  // in place (the lists must not change during the walk), and result owns its texts.
   bool evaluate(const FieldList* recordFields, const FieldList* variables, bool caseSensitive,
                 CriteriaValue& result);
 
  private:
   bool l_value(SyntaxTreeNode* node, CriteriaValue& out, size_t depth);
-  bool leafValue(const SyntaxTreeNode* node, CriteriaValue& out);
+  bool leafValue(SyntaxTreeNode* node, CriteriaValue& out);
   bool resolve(const SyntaxTreeNode* node, CriteriaValue& left, const CriteriaValue& right);
   size_t walkDepth(const SyntaxTreeNode* node) const;
 

@@ -1,0 +1,16 @@
+// Where a name operand of a compiled criteria text was last found.
+#include "fscommon/syntaxanalyzer/field_binding.h"
+
+#include "fscommon/field/field_list.h"
+
+const Field* bindField(FieldBinding& binding, const FieldList* list, const CriteriaText& name) {
+  if (list == nullptr) return nullptr;
+  int index = list->indexOf(name.c_str());
+  if (index < 0) {
+    binding = FieldBinding();
+    return nullptr;
+  }
+  binding.list = list;
+  binding.index = uint32_t(index);
+  return list->fieldAt(binding.index);
+}
