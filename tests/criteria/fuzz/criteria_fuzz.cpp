@@ -1,7 +1,8 @@
-// Fuzz target: arbitrary criteria texts compiled and evaluated twice (first evaluation, then a
-// tree walk) against a record with every field type and the cache's variables, in both case
-// modes, with the index key checked against every match. A crash, a sanitizer report, a walk
-// that disagrees with its first evaluation, or a match outside the captured key is a finding.
+// Fuzz target: arbitrary criteria texts compiled and evaluated (first evaluation, then tree walks
+// against the same lists and against copies of them in reverse order) with a record of every
+// field type and the cache's variables, in both case modes, with the index key checked against
+// every match. A crash, a sanitizer report, a walk that disagrees with its first evaluation (in
+// its answer or its value), or a match outside the captured key is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -38,13 +39,42 @@ struct Lists {
     record.findField(u"Q32")->setInt32(0);
     record.findField(u"B")->setInt8(200);
     record.findField(u"W")->setInt16(65535);
-    for (const char16_t* name : {u"id", u"pathid", u"parentid", u"crc32", u"q32"}) variables.addField(name, FIELD_INT32);
+    for (const char16_t* name : {u"id", u"pathid", u"parentid", u"crc32", u"q32"})
+      variables.addField(name, FIELD_INT32);
     for (const char16_t* name : {u"pathname", u"shortpathname", u"filename", u"shortfilename", u"md5"})
       variables.addField(name, FIELD_TEXT);
     variables.findField(u"pathid")->setInt32(5);
     variables.findField(u"filename")->setText(u"setup.exe");
+    reverse(record, reversedRecord);
+    reverse(variables, reversedVariables);
+  }
+  // The same fields with the same values, in reverse order.
+  FieldList reversedRecord;
+  FieldList reversedVariables;
+
+  static void reverse(const FieldList& from, FieldList& to) {
+    FieldList copy(from);
+    for (uint32_t i = copy.count(); i-- > 0;) {
+      const Field* f = copy.fieldAt(i);
+      to.addField(f->name(), f->type());
+      Field* t = to.fieldAt(to.count() - 1);
+      if (f->type() == FIELD_TEXT)
+        t->setText(f->getText());
+      else if (f->type() == FIELD_HEX)
+        t->setHex(f->getHex());
+      else
+        t->setInt64(f->getInt64());
+    }
   }
 };
+
+// True when the walk's value is the first evaluation's: type, number and text.
+bool sameValue(const CriteriaValue& a, const CriteriaValue& b) {
+  if (a.type != b.type || a.num != b.num || a.text.length() != b.text.length()) return false;
+  for (size_t i = 0; i < a.text.length(); ++i)
+    if (a.text.c_str()[i] != b.text.c_str()[i]) return false;
+  return true;
+}
 
 bool sameIgnoringCase(const char16_t* a, const char16_t* b) {
   for (;; ++a, ++b) {
@@ -98,7 +128,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool caseSensitive = mode == 1;
     CriteriaEvaluator evaluator(text.c_str());
     int first = evaluator.evaluate(&lists.record, &lists.variables, caseSensitive);
+    CriteriaValue firstValue(evaluator.result());
     int walked = evaluator.evaluate(&lists.record, &lists.variables, caseSensitive);
+    if (first != -1 && (walked != first || !sameValue(evaluator.result(), firstValue))) std::abort();
+    // The names are found again in lists that hold them at other positions.
+    int reversed = evaluator.evaluate(&lists.reversedRecord, &lists.reversedVariables, caseSensitive);
+    if (first != -1 && (reversed != first || !sameValue(evaluator.result(), firstValue))) std::abort();
+    walked = evaluator.evaluate(&lists.record, &lists.variables, caseSensitive);
     if (first != -1 && walked != first) std::abort();
     // A walk without the lists must fail cleanly or decide without them.
     evaluator.evaluate(nullptr, nullptr, caseSensitive);
@@ -107,7 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     keyed.setVariables(&lists.variables);
     const CriteriaValue* key = keyed.getIndexKey();
     int keyedResult = keyed.evaluate(caseSensitive);
-    if (key != nullptr && keyedResult > 0 && !recordHoldsKey(lists.record, lists.variables, *key)) std::abort();
+    if (key != nullptr && keyedResult > 0 && !recordHoldsKey(lists.record, lists.variables, *key))
+      std::abort();
   }
   return 0;
 }
