@@ -230,7 +230,7 @@ TEST(InPlaceReads, ResultsOwnTheirTextsAndRecordsStayUnchanged) {
 
 // A view is never written: every change of a CriteriaText first makes it owned.
 TEST(CriteriaTextView, ChangesLeaveTheViewedUnitsAlone) {
-  enum Op { ASSIGN, APPEND, CLEAR, LOWER_VIA_DATA, COPY, ASSIGN_FROM_ITSELF };
+  enum Op { ASSIGN, APPEND, CLEAR, LOWER_VIA_DATA, LOWER_VIA_OVERWRITE, COPY, ASSIGN_FROM_ITSELF };
   struct Case {
     Op op;
     size_t length;  // of the viewed text
@@ -244,6 +244,8 @@ TEST(CriteriaTextView, ChangesLeaveTheViewedUnitsAlone) {
       {CLEAR, 5, u""},
       {LOWER_VIA_DATA, 5, u"vVVVV"},
       {LOWER_VIA_DATA, 200, u"v" + longText.substr(1)},
+      {LOWER_VIA_OVERWRITE, 5, u"vvvvv"},
+      {LOWER_VIA_OVERWRITE, 200, std::u16string(200, u'v')},
       {COPY, 200, longText},
       {ASSIGN_FROM_ITSELF, 200, longText.substr(1)},
   };
@@ -270,6 +272,13 @@ TEST(CriteriaTextView, ChangesLeaveTheViewedUnitsAlone) {
         ASSERT_NE(text.data(), nullptr);
         text.data()[0] = u'v';
         break;
+      case LOWER_VIA_OVERWRITE: {
+        const char16_t* units = text.c_str();
+        char16_t* target = text.overwrite(c.length);
+        ASSERT_NE(target, nullptr);
+        for (size_t i = 0; i < c.length; ++i) target[i] = char16_t(units[i] + (u'v' - u'V'));
+        break;
+      }
       case COPY:
         copy = text;
         text = copy;

@@ -41,13 +41,15 @@ OperatorStatus numericArithmetic(int64_t code, int64_t a, int64_t b, int64_t& re
 
 // toLowerInPlace for a text about to be matched: an ASCII unit other than 'A'..'Z' has no lower
 // case in any locale, so only the other units go through towlower (most units of a file name).
-// A view is copied first; false when that copy cannot be had.
+// A view is lowered into owned storage as it is copied; false when that storage cannot be had.
 bool lowerForMatch(CriteriaText& text) {
-  char16_t* units = text.data();
+  const char16_t* source = text.c_str();
+  size_t n = text.length();
+  char16_t* units = text.overwrite(n);  // units == source for an owned text
   if (units == nullptr) return false;
-  for (size_t i = 0, n = text.length(); i < n; ++i) {
-    char16_t c = units[i];
-    if (c >= 0x80 || (c >= u'A' && c <= u'Z')) units[i] = lowerUnit(c);
+  for (size_t i = 0; i < n; ++i) {
+    char16_t c = source[i];
+    units[i] = (c >= 0x80 || (c >= u'A' && c <= u'Z')) ? lowerUnit(c) : c;
   }
   return true;
 }

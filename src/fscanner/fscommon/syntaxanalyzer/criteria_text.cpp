@@ -84,6 +84,21 @@ char16_t* CriteriaText::data() {
   return data_;
 }
 
+char16_t* CriteriaText::overwrite(size_t length) {
+  if (isView()) {
+    data_ = inline_;
+    inline_[0] = 0;
+    length_ = 0;
+  }
+  if (!reserve(length, length < length_ ? length : length_)) {
+    clear();
+    return nullptr;
+  }
+  data_[length] = 0;
+  length_ = length;
+  return data_;
+}
+
 bool CriteriaText::append(const char16_t* text, size_t length) {
   if (text == nullptr || length == 0) return true;
   if (length_ + length < length_) return false;

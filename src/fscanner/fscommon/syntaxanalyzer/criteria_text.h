@@ -49,6 +49,11 @@ class CriteriaText {
   // The units to change in place; a view is first copied into owned storage. Null when a block
   // for that copy cannot be had (the text is then empty).
   char16_t* data();
+  // Makes the text owned and length units long for the caller to write: an owned text keeps its
+  // first units (up to length) in place when it already has room; the units of a view stay
+  // readable where they were (through the pointer c_str() gave before). Null when a block cannot
+  // be had (the text is then empty).
+  char16_t* overwrite(size_t length);
   size_t length() const { return length_; }
   bool empty() const { return length_ == 0; }
   bool isView() const { return data_ != inline_ && data_ != heap_; }

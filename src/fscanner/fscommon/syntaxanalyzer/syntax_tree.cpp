@@ -57,7 +57,16 @@ bool SyntaxTree::evaluate(const FieldList* recordFields, const FieldList* variab
   caseSensitive_ = caseSensitive;
   top_.reset();
   if (!l_value(root_, top_, 0)) return false;
-  result = top_;
+  if (top_.type == CriteriaValue::NUMERIC && top_.text.empty() && top_.name.empty()) {
+    // The usual result, a truth value: the same as a copy, without copying two empty texts.
+    result.setNumber(top_.num);
+    result.constantCount = top_.constantCount;
+    result.referenceCount = top_.referenceCount;
+    result.patternSet = top_.patternSet;
+    result.carriesKey = top_.carriesKey;
+  } else {
+    result = top_;  // copies own their texts: result outlives the record
+  }
   return true;
 }
 
