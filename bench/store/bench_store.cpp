@@ -76,8 +76,10 @@ struct Result {
   double insertRate = 0, lookupRate = 0, walkRate = 0, bytesPerRow = 0;
   uint64_t lookupRows = 0, walkMatches = 0;
   // Store only: the parts of a lookup and of the walk, timed alone.
-  double chainSeconds = 0, chainReadSeconds = 0, walkReadSeconds = 0;
-  uint64_t candidates = 0;
+  double lookupStageSeconds[3] = {0, 0, 0};           // index walk; + key filter; + reads of kept records
+  double lookupEvalSeconds = 0, walkEvalSeconds = 0;  // one criteria evaluation
+  double walkIdSeconds = 0, walkReadSeconds = 0;
+  uint64_t candidates = 0, keptCandidates = 0;
 };
 
 const char16_t* const kPatternCriteria = u"[FILENAME]=={\"*.dll\",\"*.exe\",\"setup*\"}";
@@ -147,32 +149,43 @@ Result runStore(const std::filesystem::path& dir, uint32_t rows, uint32_t lookup
   res.lookupRate = lookups / seconds(t0, t1);
   if (!set->index()) std::fprintf(stderr, "store: lookups did not use the index\n");
 
-  // Where a lookup's time goes: the index walk alone, then with each candidate read.
+  // Where a lookup's time goes: the index walk alone, then with the key filter, then with each
+  // candidate the filter keeps read into a buffer; the rest is criteria and cursor.
   FS_Index* pathIndex = t.findIndexByField(u"PATHID");
-  char16_t keyText[16];
-  uint64_t candidates = 0;
-  t0 = std::chrono::steady_clock::now();
-  for (uint32_t i = 0; i < lookups; ++i) {
-    formatUInt32(mix(i) % dirs, keyText);
-    uint32_t id = 0, next = 0;
-    for (bool more = t.findFirstInIndex(pathIndex, keyText, &id, &next); more;
-         more = t.findNextInIndex(pathIndex, &id, &next))
-      ++candidates;
-  }
-  t1 = std::chrono::steady_clock::now();
-  res.chainSeconds = seconds(t0, t1);
+  uint32_t pathField = uint32_t(t.fields().indexOf(u"PATHID"));
   FieldList buffer(t.fields());
-  t0 = std::chrono::steady_clock::now();
-  for (uint32_t i = 0; i < lookups; ++i) {
-    formatUInt32(mix(i) % dirs, keyText);
-    uint32_t id = 0, next = 0;
-    for (bool more = t.findFirstInIndex(pathIndex, keyText, &id, &next); more;
-         more = t.findNextInIndex(pathIndex, &id, &next))
-      t.readRecord(id, buffer);
+  char16_t keyText[16];
+  for (int stage = 0; stage < 3; ++stage) {
+    uint64_t candidates = 0, kept = 0;
+    t0 = std::chrono::steady_clock::now();
+    for (uint32_t i = 0; i < lookups; ++i) {
+      formatUInt32(mix(i) % dirs, keyText);
+      size_t keyLength = textLength(keyText);
+      uint32_t id = 0, next = 0;
+      for (bool more = t.findFirstInIndex(pathIndex, keyText, &id, &next); more;
+           more = t.findNextInIndex(pathIndex, &id, &next)) {
+        ++candidates;
+        if (stage == 0 || !t.recordMayHaveKey(id, pathField, keyText, keyLength)) continue;
+        ++kept;
+        if (stage == 2) t.readRecord(id, buffer);
+      }
+    }
+    t1 = std::chrono::steady_clock::now();
+    res.lookupStageSeconds[stage] = seconds(t0, t1);
+    res.candidates = candidates;
+    if (stage > 0) res.keptCandidates = kept;
   }
-  t1 = std::chrono::steady_clock::now();
-  res.chainReadSeconds = seconds(t0, t1);
-  res.candidates = candidates;
+  // One evaluation of the lookup criteria on a loaded record, timed alone.
+  {
+    set->setCriteria(&byPathId, false);
+    set->moveFirst();
+    uint64_t selected = 0;
+    t0 = std::chrono::steady_clock::now();
+    for (uint32_t i = 0; i < lookups; ++i) selected += byPathId.evaluate(set->fields(), nullptr, false) > 0;
+    t1 = std::chrono::steady_clock::now();
+    res.lookupEvalSeconds = seconds(t0, t1) / lookups;
+    if (selected == 1) std::printf("\n");
+  }
 
   CriteriaEvaluator patterns(kPatternCriteria);
   set->setCriteria(&patterns, false);
@@ -182,10 +195,23 @@ Result runStore(const std::filesystem::path& dir, uint32_t rows, uint32_t lookup
   res.walkRate = rows / seconds(t0, t1);
   uint32_t walkId = 0;
   t0 = std::chrono::steady_clock::now();
+  for (bool more = t.firstRecordId(&walkId); more; more = t.nextRecordId(&walkId)) {
+  }
+  t1 = std::chrono::steady_clock::now();
+  res.walkIdSeconds = seconds(t0, t1);
+  t0 = std::chrono::steady_clock::now();
   for (bool more = t.firstRecordId(&walkId); more; more = t.nextRecordId(&walkId))
     t.readRecord(walkId, buffer);
   t1 = std::chrono::steady_clock::now();
   res.walkReadSeconds = seconds(t0, t1);
+  {
+    uint64_t selected = 0;
+    t0 = std::chrono::steady_clock::now();
+    for (uint32_t i = 0; i < rows; ++i) selected += patterns.evaluate(&buffer, nullptr, false) > 0;
+    t1 = std::chrono::steady_clock::now();
+    res.walkEvalSeconds = seconds(t0, t1) / rows;
+    if (selected == 1) std::printf("\n");
+  }
   t.close();
   res.bytesPerRow = double(bytesOnDisk(dir, "fsc_fil")) / rows;
   return res;
@@ -277,6 +303,26 @@ Result runSqlite(const std::filesystem::path& dir, uint32_t rows, uint32_t looku
   return res;
 }
 
+// Where the store's time goes, per lookup and per walked row, in nanoseconds.
+void printParts(const Result& s, uint32_t lookups, uint32_t rows) {
+  double perLookup = 1e9 / s.lookupRate;
+  double stage[3];
+  for (int i = 0; i < 3; ++i) stage[i] = 1e9 * s.lookupStageSeconds[i] / lookups;
+  std::printf(
+      "store lookup: %.0f ns = index walk %.0f + key filter %.0f + record reads %.0f + criteria and cursor "
+      "%.0f;"
+      " %.2f candidates, %.2f kept by the key filter, one evaluation %.0f ns\n",
+      perLookup, stage[0], stage[1] - stage[0], stage[2] - stage[1], perLookup - stage[2],
+      double(s.candidates) / lookups, double(s.keptCandidates) / lookups, 1e9 * s.lookupEvalSeconds);
+  double perRow = 1e9 / s.walkRate, ids = 1e9 * s.walkIdSeconds / rows,
+         reads = 1e9 * s.walkReadSeconds / rows;
+  std::printf(
+      "store walk: %.0f ns/row = id walk %.0f + record read %.0f + criteria and cursor %.0f; one evaluation "
+      "%.0f "
+      "ns\n",
+      perRow, ids, reads - ids, perRow - reads, 1e9 * s.walkEvalSeconds);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -300,6 +346,7 @@ int main(int argc, char** argv) {
   if (storeOnly) {  // for profiling the store alone
     std::printf("store: insert %.0f rows/s, lookup %.0f lookups/s, walk %.0f rows/s, %.1f bytes/row\n",
                 s.insertRate, s.lookupRate, s.walkRate, s.bytesPerRow);
+    printParts(s, lookups, rows);
     return 0;
   }
   Result q = runSqlite(base / "sqlite", rows, lookups);
@@ -316,15 +363,6 @@ int main(int argc, char** argv) {
       (unsigned long long)q.walkMatches);
   std::printf("size:    store %.1f bytes/row, sqlite %.1f bytes/row, ratio %.2f (target <= 0.75)\n",
               s.bytesPerRow, q.bytesPerRow, s.bytesPerRow / q.bytesPerRow);
-  double lookupSeconds = lookups / s.lookupRate, walkSeconds = rows / s.walkRate;
-  std::printf(
-      "store lookup parts: %.2f candidates per lookup; index walk %.0f%%, record reads %.0f%%, "
-      "criteria and cursor %.0f%% of the lookup time\n",
-      double(s.candidates) / lookups, 100 * s.chainSeconds / lookupSeconds,
-      100 * (s.chainReadSeconds - s.chainSeconds) / lookupSeconds,
-      100 * (lookupSeconds - s.chainReadSeconds) / lookupSeconds);
-  std::printf(
-      "store walk parts: id walk and record reads %.0f%%, criteria and cursor %.0f%% of the walk time\n",
-      100 * s.walkReadSeconds / walkSeconds, 100 * (walkSeconds - s.walkReadSeconds) / walkSeconds);
+  printParts(s, lookups, rows);
   return s.lookupRows == q.lookupRows && s.walkMatches == q.walkMatches ? 0 : 1;
 }

@@ -20,11 +20,24 @@ static bool textMayHaveKey(const char16_t* units, size_t count, const char16_t* 
   return true;
 }
 
-// True when an integer's key text (the decimal digits of its low 32 bits) can equal key.
-static bool numberMayHaveKey(uint64_t number, const char16_t* key) {
-  char16_t digits[16];
-  const char16_t* own = formatUInt32(uint32_t(number), digits);
-  return fieldNamesEqual(own, key);
+// The 32-bit value whose key text (its decimal digits, without leading zeros) key is; false
+// when key is no such text, so that no integer has it.
+static bool keyNumber(const char16_t* key, size_t length, uint32_t* number) {
+  if (length == 0 || length > 10 || (key[0] == u'0' && length > 1)) return false;
+  uint64_t value = 0;
+  for (size_t i = 0; i < length; ++i) {
+    if (key[i] < u'0' || key[i] > u'9') return false;
+    value = value * 10 + uint64_t(key[i] - u'0');
+  }
+  if (value > 0xFFFFFFFFu) return false;
+  *number = uint32_t(value);
+  return true;
+}
+
+// True when an integer's key text (the decimal digits of its low 32 bits) is key.
+static bool numberMayHaveKey(uint64_t number, const char16_t* key, size_t length) {
+  uint32_t wanted = 0;
+  return keyNumber(key, length, &wanted) && uint32_t(number) == wanted;
 }
 
 bool FS_Table::recordMayHaveKey(uint32_t id, uint32_t fieldIndex, const char16_t* keyText, size_t keyLength) {
@@ -42,7 +55,7 @@ bool FS_Table::recordMayHaveKey(uint32_t id, uint32_t fieldIndex, const char16_t
   if (readStoredValue(bytes + offset, size_t(size - offset), fields_, compressed(), fieldIndex, &value) !=
       DecodeResult::Ok)
     return true;
-  if (value.type != FIELD_TEXT) return numberMayHaveKey(value.number, keyText);
+  if (value.type != FIELD_TEXT) return numberMayHaveKey(value.number, keyText, keyLength);
   // A text of L bytes decodes to at most L units; one unit more than the key is enough to tell.
   if (keyLength > value.utf8Length) return false;
   char16_t stack[FILTER_STACK_UNITS];
