@@ -1,5 +1,7 @@
 // The tree walk's remembered field positions and in-place reads: one compiled criteria text
 // against lists that order, rename or replace their fields, and results that outlive the record.
+#include "fscommon/syntaxanalyzer/field_binding.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -61,6 +63,36 @@ void fillVariables(FieldList& variables, std::mt19937& rng) {
   setText(variables, u"filename", names[rng() % 3]);
   Field* decoy = variables.findField(u"PATHID");
   if (decoy != nullptr) decoy->setInt32(int32_t(rng() % 4));
+}
+
+// findBoundField answers what FieldList::findField answers, on the first call and on the bound one.
+TEST(FieldBinding, FindsTheFieldTheListSearchFinds) {
+  struct Case {
+    std::vector<const char16_t*> fields;
+    std::u16string name;
+  };
+  const Case cases[] = {
+      {{u"A", u"B"}, u"B"},
+      {{u"A", u"B"}, u"C"},
+      {{u"AB", u"A"}, u"A"},
+      {{u"A", u"AB"}, u"AB"},
+      {{u"ABC", u"AB"}, u"AB"},
+      {{u"A", u"B", u"A"}, u"A"},
+      {{u"X"}, u""},
+      {{u"A"}, std::u16string(u"A\0B", 3)},  // searched up to its 0 unit, like the list does
+      {{}, u"A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(narrow(c.name));
+    FieldList list;
+    for (const char16_t* name : c.fields) ASSERT_TRUE(list.addField(name, FIELD_INT32));
+    CriteriaText name;
+    ASSERT_TRUE(name.assign(c.name.data(), c.name.size()));
+    FieldBinding binding;
+    for (int call = 0; call < 3; ++call)
+      EXPECT_EQ(findBoundField(binding, &list, name), list.findField(name.c_str()));
+    EXPECT_EQ(findBoundField(binding, nullptr, name), nullptr);
+  }
 }
 
 TEST(FieldBinding, OneCompiledTextFollowsListsInEveryOrder) {

@@ -10,7 +10,10 @@ const Field* bindField(FieldBinding& binding, const FieldList* list, const Crite
     binding = FieldBinding();
     return nullptr;
   }
-  binding.list = list;
-  binding.index = uint32_t(index);
-  return list->fieldAt(binding.index);
+  binding = FieldBinding();
+  if (fieldTextLength(name.c_str()) == name.length()) {
+    binding.list = list;
+    binding.index = uint32_t(index);
+  }
+  return list->fieldAt(uint32_t(index));
 }

@@ -14,17 +14,18 @@ struct FieldBinding {
   uint32_t index = 0;
 };
 
-// True when the null-terminated fieldName equals the length units of name and ends there.
-// fieldName is read only up to its terminator; a name with a 0 unit inside never matches here.
+// True when the null-terminated fieldName equals the length units of name and ends there. name
+// must hold no 0 unit: then fieldName is read only while it matches, so never past its end.
 inline bool fieldHasName(const char16_t* fieldName, const char16_t* name, size_t length) {
   if (fieldName == nullptr) return false;
   for (size_t i = 0; i < length; ++i)
-    if (fieldName[i] != name[i] || fieldName[i] == 0) return false;
+    if (fieldName[i] != name[i]) return false;
   return fieldName[length] == 0;
 }
 
 // Searches list for the first field named name and records it in binding (emptied when there is
-// none). Null when list is null or holds no such field.
+// none, and left empty for a name with a 0 unit inside, which findBoundField cannot check in
+// place). Null when list is null or holds no such field.
 const Field* bindField(FieldBinding& binding, const FieldList* list, const CriteriaText& name);
 
 // The first field of list named name (as FieldList::findField finds it), or null when list is
