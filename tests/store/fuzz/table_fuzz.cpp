@@ -1,6 +1,7 @@
 // Fuzz target: a table opened from arbitrary bytes (data, position, catalog and index files cut
-// from the input) and used every way the cache uses one: id walks, reads, index lookups, inserts,
-// updates, deletes and a compaction. Any crash, read outside a mapping or hang is a finding.
+// from the input) and used every way the cache uses one: id walks, reads, index lookups,
+// record-set walks through each index with a key, inserts, updates, deletes and a compaction.
+// Any crash, read outside a mapping or hang is a finding.
 //
 // Build and run (native, clang with libFuzzer):
 //   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DFS_BUILD_FUZZ=ON -DFS_BUILD_BENCH=OFF
@@ -19,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "fscommon/syntaxanalyzer/criteria_evaluator.h"
+#include "fscommon/table/fs_record_set.h"
 #include "fscommon/table/fs_table.h"
 
 namespace {
@@ -79,6 +82,32 @@ void exercise(FS_Table& t) {
            more = t.findNextInIndex(index, &id, &next), ++steps)
         t.readRecord(id, row);
       if (steps >= kCap) __builtin_trap();
+    }
+  }
+  // Cursor walks through each index with a key given as the cache engine gives it: the key
+  // filter reads the stored key field of every candidate before the record is read.
+  for (FS_Index* index : t.indexes()) {
+    std::u16string text = std::u16string(u"[") + index->fieldName() + u"]>=0";
+    CriteriaEvaluator criteria(text.c_str());
+    for (const char16_t* key : {u"0", u"7", u"NAME"}) {
+      CriteriaValue value;
+      if (key[0] == u'N') {
+        value.setText(key);
+        value.type = CriteriaValue::STRING;
+      } else {
+        value.setNumber(key[0] - u'0');
+      }
+      value.setName(index->fieldName());
+      criteria.setIndexKey(value);
+      FS_RecordSet* set = nullptr;
+      t.openRecordSet(&set);
+      if (!set) continue;
+      set->setCriteria(&criteria, false);
+      steps = 0;
+      for (bool more = set->moveFirst(); more && steps < kCap; more = set->moveNext(), ++steps) {
+      }
+      if (steps >= kCap) __builtin_trap();
+      t.closeRecordSet(&set);
     }
   }
   for (uint32_t i = 0; i < t.fields().count(); ++i) {

@@ -1,6 +1,11 @@
 // A cursor over one table: a record buffer (a copy of the schema) loaded one record at a time,
 // optionally restricted by criteria, walking one hash bucket when the criteria pin an indexed
 // field to one value and every live record otherwise.
+//
+// An index walk passes over a candidate whose stored key field shows another key than the one
+// searched for (a record that merely shares the hash bucket) without reading it into the buffer
+// or evaluating the criteria: the key is an equality every match satisfies, so such a record
+// cannot be selected. What cannot be told from the stored field alone goes to the criteria.
 #pragma once
 
 #include <cstdint>
