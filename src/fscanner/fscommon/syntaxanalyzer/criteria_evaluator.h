@@ -21,6 +21,11 @@
 //   nesting 128 deep, 32,768 tree nodes, 256 pattern lists. A literal or name past its limit is
 //   not a token; nesting and node counts past theirs fail the parse with "expression nested too
 //   deeply" or "expression too long".
+// - Evaluations after the first remember, in each name operand, the list and position where its
+//   field was found, and take the field at that position again while it still has that name
+//   (else the list is searched again). Only a list that afterwards gives an earlier field the
+//   name of a later one is read at the later field where a search would take the earlier (no
+//   list of this system renames its fields once evaluators read it).
 // - The index key is given up when the truth of its equality is used by any operator but "&&"
 //   (for example «([A]==1) == 0»), and a name negated or changed by arithmetic or concatenation
 //   («-[A]==5», «[A]+"x"=="ax"») is no longer the name alone: such texts yield no key.
@@ -46,6 +51,8 @@ class CriteriaEvaluator {
   // Evaluates the criteria; a null list stands for the bound default list. Answers -1 when the
   // evaluator is invalid or the evaluation fails, else the low 32 bits of the result's number as
   // a signed int (1 for a true comparison, 0 for false). Callers take a value above 0 as a match.
+  // The fields' texts are read where they are, so the lists must not change during the call;
+  // result() owns its texts.
   int evaluate(const FieldList* recordFields, const FieldList* variables, bool caseSensitive);
   int evaluate(bool caseSensitive);
 
