@@ -1,6 +1,7 @@
 // Benchmark of the record store against SQLite: inserts of file rows with the files table's
 // schema and three indexes, indexed lookups by PATHID, a full walk with a pattern-list criteria,
-// and bytes on disk per row. Usage: bench_store --dir DIR [--rows N] [--lookups N]
+// and bytes on disk per row; read-only phases take the best of three runs.
+// Usage: bench_store --dir DIR [--rows N] [--lookups N]
 #include <sqlite3.h>
 
 #include <chrono>
@@ -82,6 +83,22 @@ struct Result {
   uint64_t candidates = 0, keptCandidates = 0;
 };
 
+// Read-only phases run this many times; the fastest run counts (the machine is shared).
+const int kRounds = 3;
+
+// The shortest time of kRounds runs of body.
+template <typename Body>
+double bestOf(Body body) {
+  double best = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    auto a = std::chrono::steady_clock::now();
+    body();
+    double s = seconds(a, std::chrono::steady_clock::now());
+    if (round == 0 || s < best) best = s;
+  }
+  return best;
+}
+
 const char16_t* const kPatternCriteria = u"[FILENAME]=={\"*.dll\",\"*.exe\",\"setup*\"}";
 
 Result runStore(const std::filesystem::path& dir, uint32_t rows, uint32_t lookups) {
@@ -135,18 +152,18 @@ Result runStore(const std::filesystem::path& dir, uint32_t rows, uint32_t lookup
   byPathId.setVariables(&variables);
   CriteriaValue key;
   uint32_t dirs = (rows + kFilesPerDir - 1) / kFilesPerDir;
-  t0 = std::chrono::steady_clock::now();
-  for (uint32_t i = 0; i < lookups; ++i) {
-    int32_t pathId = int32_t(mix(i) % dirs);
-    variables.fieldAt(0)->setInt32(pathId);
-    key.setNumber(pathId);
-    key.setName(u"PATHID");
-    byPathId.setIndexKey(key);
-    set->setCriteria(&byPathId, false);
-    for (bool more = set->moveFirst(); more; more = set->moveNext()) ++res.lookupRows;
-  }
-  t1 = std::chrono::steady_clock::now();
-  res.lookupRate = lookups / seconds(t0, t1);
+  res.lookupRate = lookups / bestOf([&] {
+                     res.lookupRows = 0;
+                     for (uint32_t i = 0; i < lookups; ++i) {
+                       int32_t pathId = int32_t(mix(i) % dirs);
+                       variables.fieldAt(0)->setInt32(pathId);
+                       key.setNumber(pathId);
+                       key.setName(u"PATHID");
+                       byPathId.setIndexKey(key);
+                       set->setCriteria(&byPathId, false);
+                       for (bool more = set->moveFirst(); more; more = set->moveNext()) ++res.lookupRows;
+                     }
+                   });
   if (!set->index()) std::fprintf(stderr, "store: lookups did not use the index\n");
 
   // Where a lookup's time goes: the index walk alone, then with the key filter, then with each
@@ -157,21 +174,21 @@ Result runStore(const std::filesystem::path& dir, uint32_t rows, uint32_t lookup
   char16_t keyText[16];
   for (int stage = 0; stage < 3; ++stage) {
     uint64_t candidates = 0, kept = 0;
-    t0 = std::chrono::steady_clock::now();
-    for (uint32_t i = 0; i < lookups; ++i) {
-      formatUInt32(mix(i) % dirs, keyText);
-      size_t keyLength = textLength(keyText);
-      uint32_t id = 0, next = 0;
-      for (bool more = t.findFirstInIndex(pathIndex, keyText, &id, &next); more;
-           more = t.findNextInIndex(pathIndex, &id, &next)) {
-        ++candidates;
-        if (stage == 0 || !t.recordMayHaveKey(id, pathField, keyText, keyLength)) continue;
-        ++kept;
-        if (stage == 2) t.readRecord(id, buffer);
+    res.lookupStageSeconds[stage] = bestOf([&] {
+      candidates = kept = 0;
+      for (uint32_t i = 0; i < lookups; ++i) {
+        formatUInt32(mix(i) % dirs, keyText);
+        size_t keyLength = textLength(keyText);
+        uint32_t id = 0, next = 0;
+        for (bool more = t.findFirstInIndex(pathIndex, keyText, &id, &next); more;
+             more = t.findNextInIndex(pathIndex, &id, &next)) {
+          ++candidates;
+          if (stage == 0 || !t.recordMayHaveKey(id, pathField, keyText, keyLength)) continue;
+          ++kept;
+          if (stage == 2) t.readRecord(id, buffer);
+        }
       }
-    }
-    t1 = std::chrono::steady_clock::now();
-    res.lookupStageSeconds[stage] = seconds(t0, t1);
+    });
     res.candidates = candidates;
     if (stage > 0) res.keptCandidates = kept;
   }
@@ -189,21 +206,19 @@ Result runStore(const std::filesystem::path& dir, uint32_t rows, uint32_t lookup
 
   CriteriaEvaluator patterns(kPatternCriteria);
   set->setCriteria(&patterns, false);
-  t0 = std::chrono::steady_clock::now();
-  for (bool more = set->moveFirst(); more; more = set->moveNext()) ++res.walkMatches;
-  t1 = std::chrono::steady_clock::now();
-  res.walkRate = rows / seconds(t0, t1);
+  res.walkRate = rows / bestOf([&] {
+                   res.walkMatches = 0;
+                   for (bool more = set->moveFirst(); more; more = set->moveNext()) ++res.walkMatches;
+                 });
   uint32_t walkId = 0;
-  t0 = std::chrono::steady_clock::now();
-  for (bool more = t.firstRecordId(&walkId); more; more = t.nextRecordId(&walkId)) {
-  }
-  t1 = std::chrono::steady_clock::now();
-  res.walkIdSeconds = seconds(t0, t1);
-  t0 = std::chrono::steady_clock::now();
-  for (bool more = t.firstRecordId(&walkId); more; more = t.nextRecordId(&walkId))
-    t.readRecord(walkId, buffer);
-  t1 = std::chrono::steady_clock::now();
-  res.walkReadSeconds = seconds(t0, t1);
+  res.walkIdSeconds = bestOf([&] {
+    for (bool more = t.firstRecordId(&walkId); more; more = t.nextRecordId(&walkId)) {
+    }
+  });
+  res.walkReadSeconds = bestOf([&] {
+    for (bool more = t.firstRecordId(&walkId); more; more = t.nextRecordId(&walkId))
+      t.readRecord(walkId, buffer);
+  });
   {
     uint64_t selected = 0;
     t0 = std::chrono::steady_clock::now();
@@ -269,17 +284,18 @@ Result runSqlite(const std::filesystem::path& dir, uint32_t rows, uint32_t looku
   check(sqlite3_prepare_v2(db, "SELECT * FROM files WHERE PATHID=?", -1, &byPathId, nullptr), db, "prepare");
   uint32_t dirs = (rows + kFilesPerDir - 1) / kFilesPerDir;
   uint64_t touched = 0;
-  t0 = std::chrono::steady_clock::now();
-  for (uint32_t i = 0; i < lookups; ++i) {
-    sqlite3_bind_int(byPathId, 1, int32_t(mix(i) % dirs));
-    while (sqlite3_step(byPathId) == SQLITE_ROW) {
-      ++res.lookupRows;
-      touched += size_t(sqlite3_column_bytes(byPathId, 0)) + uint64_t(sqlite3_column_int64(byPathId, 3));
-    }
-    sqlite3_reset(byPathId);
-  }
-  t1 = std::chrono::steady_clock::now();
-  res.lookupRate = lookups / seconds(t0, t1);
+  res.lookupRate = lookups / bestOf([&] {
+                     res.lookupRows = 0;
+                     for (uint32_t i = 0; i < lookups; ++i) {
+                       sqlite3_bind_int(byPathId, 1, int32_t(mix(i) % dirs));
+                       while (sqlite3_step(byPathId) == SQLITE_ROW) {
+                         ++res.lookupRows;
+                         touched += size_t(sqlite3_column_bytes(byPathId, 0)) +
+                                    uint64_t(sqlite3_column_int64(byPathId, 3));
+                       }
+                       sqlite3_reset(byPathId);
+                     }
+                   });
   sqlite3_finalize(byPathId);
 
   sqlite3_stmt* walk = nullptr;
@@ -288,13 +304,14 @@ Result runSqlite(const std::filesystem::path& dir, uint32_t rows, uint32_t looku
                            " OR FILENAME LIKE 'setup%'",
                            -1, &walk, nullptr),
         db, "prepare");
-  t0 = std::chrono::steady_clock::now();
-  while (sqlite3_step(walk) == SQLITE_ROW) {
-    ++res.walkMatches;
-    touched += size_t(sqlite3_column_bytes(walk, 0));
-  }
-  t1 = std::chrono::steady_clock::now();
-  res.walkRate = rows / seconds(t0, t1);
+  res.walkRate = rows / bestOf([&] {
+                   res.walkMatches = 0;
+                   while (sqlite3_step(walk) == SQLITE_ROW) {
+                     ++res.walkMatches;
+                     touched += size_t(sqlite3_column_bytes(walk, 0));
+                   }
+                   sqlite3_reset(walk);
+                 });
   sqlite3_finalize(walk);
   check(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE);", nullptr, nullptr, nullptr), db, "checkpoint");
   sqlite3_close(db);
