@@ -56,6 +56,11 @@ TEST_F(OperatorSemantics, BothTypesAndBothCaseModes) {
       {u"\"ab\" > \"AB\"", 0, 1},
       {u"\"abc\" == \"ABC\"", 1, 0},
       {u"\"abc\" != \"ABC\"", 0, 1},
+      {u"\"a1\" == \"A2\"", 0, 0},
+      {u"\"abcd\" == \"abce\"", 0, 0},
+      {u"\"x[Q\" == \"X[q\"", 1, 0},
+      {u"\"@\" == \"`\"", 0, 0},  // units 32 apart that are not letters differ in both modes
+      {u"\"[\" == \"{\"", 0, 0},
       {u"\"ab\" < \"abc\"", 1, 1},
       {u"\"\" == \"\"", 1, 1},
       {u"\"AB\" + \"cd\" == \"abCD\"", 1, 0},

@@ -54,6 +54,21 @@ bool lowerForMatch(CriteriaText& text) {
   return true;
 }
 
+// compareText(a, b, false) == 0 for two texts of n units: up to the first 0 unit, each pair of
+// units has the same towlower value. Units that are the same need no lowering, which leaves
+// few towlower calls for texts that are equal but for letter case.
+bool equalIgnoringCase(const char16_t* a, const char16_t* b, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    char16_t x = a[i], y = b[i];
+    if (x == y) {
+      if (x == 0) return true;
+      continue;
+    }
+    if (lowerUnit(x) != lowerUnit(y)) return false;  // also when one of them is 0
+  }
+  return true;
+}
+
 // The "==" test on two texts into equal; false when the left text could not be lowered.
 bool textsEqual(CriteriaValue& left, const CriteriaValue& right, bool caseSensitive, bool& equal) {
   if (right.patternSet != nullptr) {
@@ -63,8 +78,13 @@ bool textsEqual(CriteriaValue& left, const CriteriaValue& right, bool caseSensit
     equal = matchPattern(right.text.c_str(), left.text.c_str(), caseSensitive);
   } else {
     // Equal texts have equal lengths in both modes.
-    equal = left.text.length() == right.text.length() &&
-            compareText(left.text.c_str(), right.text.c_str(), caseSensitive) == 0;
+    size_t n = left.text.length();
+    if (n != right.text.length())
+      equal = false;
+    else if (caseSensitive)
+      equal = compareText(left.text.c_str(), right.text.c_str(), true) == 0;
+    else
+      equal = equalIgnoringCase(left.text.c_str(), right.text.c_str(), n);
   }
   return true;
 }
