@@ -45,7 +45,7 @@ OperatorStatus numericArithmetic(int64_t code, int64_t a, int64_t b, int64_t& re
 bool lowerForMatch(CriteriaText& text) {
   const char16_t* source = text.c_str();
   size_t n = text.length();
-  char16_t* units = text.overwrite(n);  // units == source for an owned text
+  char16_t* units = text.overwrite(n);  // source stays readable (see overwrite)
   if (units == nullptr) return false;
   for (size_t i = 0; i < n; ++i) {
     char16_t c = source[i];

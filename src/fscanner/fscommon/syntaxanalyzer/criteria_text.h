@@ -49,10 +49,10 @@ class CriteriaText {
   // The units to change in place; a view is first copied into owned storage. Null when a block
   // for that copy cannot be had (the text is then empty).
   char16_t* data();
-  // Makes the text owned and length units long for the caller to write: an owned text keeps its
-  // first units (up to length) in place when it already has room; the units of a view stay
-  // readable where they were (through the pointer c_str() gave before). Null when a block cannot
-  // be had (the text is then empty).
+  // Makes the text owned and length units long, with units for the caller to write (their
+  // content is unspecified). When length is not above the old length, the old units stay
+  // readable where c_str() gave them until the text next changes, so the new units may be
+  // computed from them. Null when a block cannot be had (the text is then empty).
   char16_t* overwrite(size_t length);
   size_t length() const { return length_; }
   bool empty() const { return length_ == 0; }
