@@ -11,51 +11,25 @@
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows wide text is UTF-16");
 
-namespace {
-
-// A zytm_malloc copy of text, or null when memory runs out.
-char16_t* copyPath(const char16_t* text) {
-  size_t length = 0;
-  while (text[length] != 0) ++length;
-  char16_t* copy = static_cast<char16_t*>(zytm_malloc((length + 1) * sizeof(char16_t)));
-  if (copy != nullptr) std::memcpy(copy, text, (length + 1) * sizeof(char16_t));
-  return copy;
-}
-
-}  // namespace
-
 AbstractMmFile* createMmFile(const char16_t* path) {
   if (path == nullptr) return nullptr;
-  char16_t* copy = copyPath(path);
+  char16_t* copy = copyMmFilePath(path);
   if (copy == nullptr) return nullptr;
   AbstractMmFile* file = new (std::nothrow) Win32MmFile(copy);
   if (file == nullptr) zytm_free(copy);
   return file;
 }
 
-Win32MmFile::Win32MmFile(char16_t* path_)
-    : file(nullptr),
-      mapping(nullptr),
-      size(0),
-      mappedSize(0),
-      position(0),
-      view(nullptr),
-      eofFlag(false),
-      path(path_) {}
+Win32MmFile::Win32MmFile(char16_t* path_) : MappedStream(path_) {}
 
 Win32MmFile::~Win32MmFile() {
   if (file != nullptr) close();
-  zytm_free(path);
 }
 
 void Win32MmFile::resetMembers() {
   file = nullptr;
   mapping = nullptr;
-  size = 0;
-  mappedSize = 0;
-  position = 0;
-  view = nullptr;
-  eofFlag = false;
+  resetStream();
 }
 
 bool Win32MmFile::openHandle(uint32_t disposition) {
@@ -70,8 +44,7 @@ bool Win32MmFile::openHandle(uint32_t disposition) {
 bool Win32MmFile::create() {
   if (path == nullptr || file != nullptr) return false;
   if (!openHandle(CREATE_ALWAYS)) return false;
-  size = mappedSize = position = 0;
-  eofFlag = false;
+  startStream(0);
   return true;
 }
 
@@ -87,9 +60,7 @@ bool Win32MmFile::open() {
     resetMembers();
     return false;
   }
-  size = mappedSize = low;
-  position = 0;
-  eofFlag = false;
+  startStream(low);
   if (size == 0) return true;
   if (mapWhole()) return true;
   CloseHandle(file);
@@ -123,7 +94,7 @@ bool Win32MmFile::unmap() {
   return true;
 }
 
-bool Win32MmFile::setEnd(uint64_t length) {
+bool Win32MmFile::setFileLength(uint64_t length) {
   LONG high = static_cast<LONG>(length >> 32);
   SetLastError(NO_ERROR);
   DWORD low = SetFilePointer(file, static_cast<LONG>(length), &high, FILE_BEGIN);
@@ -134,62 +105,10 @@ bool Win32MmFile::setEnd(uint64_t length) {
 bool Win32MmFile::close() {
   if (file == nullptr) return false;
   unmap();
-  setEnd(size);
+  setFileLength(size);
   if (!CloseHandle(file)) return false;
   resetMembers();
   return true;
-}
-
-uint64_t Win32MmFile::read(void* destination, uint64_t byteCount) {
-  uint64_t count = view != nullptr ? mmfileReadCount(position, size, byteCount) : 0;
-  if (count > 0) std::memcpy(destination, view + position, static_cast<size_t>(count));
-  eofFlag = count < byteCount;
-  position += count;
-  return count;
-}
-
-bool Win32MmFile::grow(uint64_t n) {
-  // A file whose earlier re-mapping failed has no view to grow from.
-  if (mappedSize != 0 && mapping == nullptr) return false;
-  if (!unmap()) return false;
-  uint64_t oldMapped = mappedSize;
-  uint64_t newMapped = oldMapped + mmfileGrowthStep(n);
-  if (setEnd(newMapped)) {
-    mappedSize = newMapped;
-    if (mapWhole()) return true;
-    mappedSize = oldMapped;
-  }
-  // Put the file back as it was, so that a failed write changes nothing; when even that fails
-  // the object is left without a view and transfers nothing until it is closed.
-  if (setEnd(oldMapped) && oldMapped != 0) mapWhole();
-  return false;
-}
-
-int64_t Win32MmFile::write(const void* source, uint64_t byteCount) {
-  if (file == nullptr || source == nullptr || byteCount == 0) return 0;
-  if (!mmfileWriteFits(position, byteCount)) return 0;
-  uint64_t end = position + byteCount;
-  if (end > size && size + byteCount > mappedSize) {
-    if (!grow(byteCount)) return 0;
-  } else if (view == nullptr) {
-    return 0;
-  }
-  std::memcpy(view + position, source, static_cast<size_t>(byteCount));
-  if (end > size) size = end;
-  position = end;
-  return static_cast<int64_t>(byteCount);
-}
-
-bool Win32MmFile::seek(int32_t offset, int32_t mode) {
-  return mmfileSeekTarget(position, size, offset, mode, &position);
-}
-
-uint32_t Win32MmFile::tell() {
-  return static_cast<uint32_t>(position);
-}
-
-bool Win32MmFile::eof() {
-  return eofFlag;
 }
 
 bool Win32MmFile::getSize(uint64_t* out) {
@@ -201,9 +120,3 @@ bool Win32MmFile::getSize(uint64_t* out) {
   return true;
 }
 
-const uint8_t* Win32MmFile::mappedView(uint64_t* logicalSize) {
-  // A view without data (size 0) is not handed out: there is nothing to read through it.
-  const uint8_t* data = size != 0 ? view : nullptr;
-  if (logicalSize != nullptr) *logicalSize = data != nullptr ? size : 0;
-  return data;
-}

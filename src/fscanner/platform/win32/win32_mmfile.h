@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "platform/mmfile.h"
+#include "platform/mapped_stream.h"
 
-class Win32MmFile : public AbstractMmFile {
+class Win32MmFile : public MappedStream {
  public:
   // Takes ownership of path (a zytm_malloc copy, never null).
   explicit Win32MmFile(char16_t* path);
@@ -14,36 +14,22 @@ class Win32MmFile : public AbstractMmFile {
   bool create() override;
   bool open() override;
   bool close() override;
-  uint64_t read(void* destination, uint64_t byteCount) override;
-  int64_t write(const void* source, uint64_t byteCount) override;
-  bool seek(int32_t offset, int32_t mode) override;
-  uint32_t tell() override;
-  bool eof() override;
   bool getSize(uint64_t* size) override;
-  const uint8_t* mappedView(uint64_t* logicalSize) override;
+
+ protected:
+  bool isOpen() const override { return file != nullptr; }
+  // Maps the whole file (mappedSize bytes) read-write; false leaves no mapping and no view.
+  bool mapWhole() override;
+  // Unmaps the view and closes the mapping; false when either call fails.
+  bool unmap() override;
+  // Sets the file's end at length bytes.
+  bool setFileLength(uint64_t length) override;
 
  private:
-  Win32MmFile(const Win32MmFile&) = delete;
-  Win32MmFile& operator=(const Win32MmFile&) = delete;
-
   // Opens the path with the given disposition (CREATE_ALWAYS / OPEN_EXISTING).
   bool openHandle(uint32_t disposition);
-  // Maps the whole file (mappedSize bytes) read-write; false leaves no mapping and no view.
-  bool mapWhole();
-  // Unmaps the view and closes the mapping; false when either call fails.
-  bool unmap();
-  // Sets the file's end at length bytes.
-  bool setEnd(uint64_t length);
-  // Grows the file so that n more bytes fit; false when growth failed.
-  bool grow(uint64_t n);
   void resetMembers();
 
-  void* file;     // HANDLE of the open file, or null
-  void* mapping;  // HANDLE of the file mapping, or null
-  uint64_t size;
-  uint64_t mappedSize;
-  uint64_t position;
-  uint8_t* view;
-  bool eofFlag;
-  char16_t* path;
+  void* file = nullptr;     // HANDLE of the open file, or null
+  void* mapping = nullptr;  // HANDLE of the file mapping, or null
 };
