@@ -15,7 +15,7 @@ builds=("$@")
 
 status=0
 summary=()
-total_passed=0 total_failed=0
+total_passed=0 total_failed=0 total_skipped=0
 for b in "${builds[@]}"; do
   dir=build/$b
   case $b in
@@ -44,14 +44,16 @@ for b in "${builds[@]}"; do
   fi
   failed=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
   total=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$line")
-  passed=$((total - failed))
+  skipped=$(grep -cE '^[[:space:]]*[0-9]+ - .*\(Skipped\)$' "$log" || true)
+  passed=$((total - failed - skipped))
   [ "$total" -gt 0 ] || status=1
   [ "$failed" -eq 0 ] || status=1
   total_passed=$((total_passed + passed))
   total_failed=$((total_failed + failed))
-  summary+=("$b: $passed passed, $failed failed")
+  total_skipped=$((total_skipped + skipped))
+  summary+=("$b: $passed passed, $failed failed, $skipped skipped")
 done
 echo "== summary"
 printf '%s\n' "${summary[@]}"
-echo "all: $total_passed passed, $total_failed failed"
+echo "all: $total_passed passed, $total_failed failed, $total_skipped skipped"
 exit $status
