@@ -7,7 +7,7 @@ packages=(
   cmake g++ make git
   googletest                      # built from /usr/src/googletest by both compilers
   g++-mingw-w64-x86-64            # the windows build (x86_64-w64-mingw32-g++-posix)
-  wine64                          # runs the windows build's tests
+  wine64 wine                     # runs the windows build's tests (with its recommended fonts and tools)
   libsqlite3-dev sqlite3          # the record-store benchmark's reference
   coreutils util-linux            # sha256sum, md5sum, flock
 )
@@ -22,7 +22,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
   echo "setup: installing ${missing[*]}"
   $sudo_cmd env DEBIAN_FRONTEND=noninteractive apt-get update -q
-  $sudo_cmd env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  $sudo_cmd env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
 else
   echo "setup: all packages present"
 fi
