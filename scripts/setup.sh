@@ -9,7 +9,7 @@ packages=(
   g++-mingw-w64-x86-64            # the windows build (x86_64-w64-mingw32-g++-posix)
   wine64 wine                     # runs the windows build's tests (with its recommended fonts and tools)
   libsqlite3-dev sqlite3          # the record-store benchmark's reference
-  coreutils util-linux            # sha256sum, md5sum, flock
+  coreutils util-linux file       # sha256sum, md5sum, flock; file checks the windows images
 )
 
 missing=()
