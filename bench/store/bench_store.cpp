@@ -14,6 +14,7 @@
 
 #include "fscommon/syntaxanalyzer/criteria_evaluator.h"
 #include "fscommon/table/fs_record_set.h"
+#include "fscommon/cachebase/cache_schema.h"
 #include "fscommon/table/fs_table.h"
 #include "fscommon/text/text_utils.h"
 
@@ -108,11 +109,7 @@ Result runStore(const std::filesystem::path& dir, uint32_t rows, uint32_t lookup
   for (char16_t& c : win)
     if (c == u'/') c = u'\\';
   FS_Table t(u"fsc_fil", win.c_str(), true);
-  for (auto& col : {std::make_pair(u"FILENAME", FIELD_TEXT), std::make_pair(u"SHORTFILENAME", FIELD_TEXT),
-                    std::make_pair(u"ATTR", FIELD_INT32), std::make_pair(u"SIZE", FIELD_INT64),
-                    std::make_pair(u"PATHID", FIELD_INT32), std::make_pair(u"MD5", FIELD_TEXT),
-                    std::make_pair(u"CRC32", FIELD_INT32), std::make_pair(u"Q32", FIELD_INT32)})
-    t.addField(col.first, col.second);
+  addCacheColumns(t, kFileColumns);
   if (!t.create() || !t.createIndex(u"fsc_fil_FILENAME", u"FILENAME") ||
       !t.createIndex(u"fsc_fil_SHORTFILENAME", u"SHORTFILENAME") ||
       !t.createIndex(u"fsc_fil_PATHID", u"PATHID")) {

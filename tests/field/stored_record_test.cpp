@@ -4,17 +4,14 @@
 
 #include <vector>
 
+#include "fscommon/cachebase/cache_schema.h"
 #include "fscommon/field/stored_form.h"
 
 namespace {
 
 // The directories schema: ID, PATHNAME, SHORTPATHNAME, PARENTID, CREATIONTIME.
 void addDirectoryFields(FieldList& list) {
-  list.addField(u"ID", FIELD_INT32);
-  list.addField(u"PATHNAME", FIELD_TEXT);
-  list.addField(u"SHORTPATHNAME", FIELD_TEXT);
-  list.addField(u"PARENTID", FIELD_INT32);
-  list.addField(u"CREATIONTIME", FIELD_INT32);
+  ASSERT_TRUE(addCacheColumns(list, kDirectoryColumns));
 }
 
 void setDirectory(FieldList& list, int32_t id, const char16_t* path, int32_t parent, int32_t time) {

@@ -1,12 +1,15 @@
 // Temporary directories, file bytes and schemas for the record-store tests.
 #include "store_test_util.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 
+#include "fscommon/cachebase/cache_schema.h"
 #include "fscommon/table/fs_table.h"
 
 TempDir::TempDir() {
@@ -55,22 +58,11 @@ uint32_t le32At(const std::vector<uint8_t>& bytes, size_t offset) {
 }
 
 void addDirectoryColumns(FS_Table& table) {
-  table.addField(u"ID", FIELD_INT32);
-  table.addField(u"PATHNAME", FIELD_TEXT);
-  table.addField(u"SHORTPATHNAME", FIELD_TEXT);
-  table.addField(u"PARENTID", FIELD_INT32);
-  table.addField(u"CREATIONTIME", FIELD_INT32);
+  ASSERT_TRUE(addCacheColumns(table, kDirectoryColumns));
 }
 
 void addFileColumns(FS_Table& table) {
-  table.addField(u"FILENAME", FIELD_TEXT);
-  table.addField(u"SHORTFILENAME", FIELD_TEXT);
-  table.addField(u"ATTR", FIELD_INT32);
-  table.addField(u"SIZE", FIELD_INT64);
-  table.addField(u"PATHID", FIELD_INT32);
-  table.addField(u"MD5", FIELD_TEXT);
-  table.addField(u"CRC32", FIELD_INT32);
-  table.addField(u"Q32", FIELD_INT32);
+  ASSERT_TRUE(addCacheColumns(table, kFileColumns));
 }
 
 void setDirectoryRow(FieldList& row, int32_t id, const char16_t* path, int32_t parent, int32_t time) {
