@@ -1,0 +1,22 @@
+// Result codes of the cache engine and the dispositions of FS_CacheBase::create.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t SUCCESS = 0;
+// Not initialised, not opened or marked for discarding; or extraction found the cache
+// inconsistent.
+constexpr int32_t CACHE_INVALID = -40;
+// The time budget ran out during extraction or during a direct walk.
+constexpr int32_t QUERY_TIMEOUT = -41;
+// The time budget ran out while the cache was being built.
+constexpr int32_t BUILD_TIMEOUT = -42;
+constexpr int32_t CACHE_ALREADY_OPENED = -51;
+constexpr int32_t CACHE_LOCK_TIMEOUT = -52;
+// Anything else: lock failure, not initialised, creation or opening failed, no cache object.
+constexpr int32_t CACHE_FAILURE = -53;
+
+// Dispositions of create.
+constexpr int32_t FS_CACHE_CREATE = 0;       // make new, empty tables
+constexpr int32_t FS_CACHE_OPEN = 1;         // open the existing cache only
+constexpr int32_t FS_CACHE_OPEN_ALWAYS = 2;  // open the existing cache, else make new tables

@@ -1,0 +1,63 @@
+// The exclusion fingerprints of the cached roots and the paths fingerprint of a query.
+//
+// A cached root is reused only while the exclusions below it are those it was built with. Its
+// fingerprint is the MD5 digest of the concatenation of its exclude paths in list order, each in
+// the narrow code page (at most 259 bytes) with every backslash turned into a forward slash; an
+// empty list gives 16 zero bytes. Fingerprints are kept per root key (the root path in the narrow
+// code page, at most 259 bytes, less one trailing slash or backslash) and stored in ex_hash:
+//
+//   per valid entry, in ascending byte order of the keys, until the end of the file:
+//     length  u32 little-endian   key length L in bytes
+//     key     L bytes             the root key, no terminator
+//     digest  16 bytes            the root's exclusion fingerprint
+//
+// The ex_hash file is outside input: a record cut short ends the reading, and a length that
+// would not fit the 260-byte key buffer ends it too (the records before it are kept).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "fscommon/paths/drive_helper.h"
+
+class ExcludeFingerprints {
+ public:
+  struct Entry {
+    uint8_t digest[16] = {};
+    bool valid = false;
+  };
+
+  // True when the fingerprint of excludes equals the one stored for rootPath's key (an entry
+  // is made, empty and not valid, when the key has none). ownerName fills the "%s" of the
+  // traces (the cache object's name).
+  bool compare(const PathList& excludes, const char16_t* rootPath, const char* ownerName);
+  // Stores the fingerprint of excludes for rootPath's key (valid) and rewrites exHashPath.
+  void update(const PathList& excludes, const char16_t* rootPath, const char16_t* exHashPath,
+              const char* ownerName);
+  // Writes every valid entry to exHashPath, replacing the file; silently nothing when it cannot
+  // be opened.
+  void writeFile(const char16_t* exHashPath, const char* ownerName);
+  // Reads exHashPath into the map, keeping what is there; a missing file changes nothing.
+  void readFile(const char16_t* exHashPath);
+
+  // The root key of a path: narrow form (at most 259 bytes) less one trailing '/' or '\'.
+  static std::string rootKey(const char16_t* rootPath);
+  // The fingerprint of an exclude list.
+  static void digestOf(const PathList& excludes, const char16_t* rootPath, const char* ownerName,
+                       bool throttle, uint8_t digest[16]);
+
+  const std::map<std::string, Entry>& entries() const { return entries_; }
+
+ private:
+  std::map<std::string, Entry> entries_;
+};
+
+// The paths fingerprint of a query: the 32 lower-case hex digits of the MD5 over each include
+// path in the narrow code page (at most 259 bytes), the 9 bytes "**BREAK**" and each exclude
+// path likewise; the empty text when an include path begins, without regard to case, with
+// "$remote::", "$all::" or "$other::".
+std::string getMd5OfPaths(const PathList& includes, const PathList& excludes, const char* ownerName);
+
+// The 32 lower-case hex digits of a digest.
+std::string digestText(const uint8_t digest[16]);
