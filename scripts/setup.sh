@@ -10,6 +10,7 @@ packages=(
   wine64 wine                     # runs the windows build's tests (with its recommended fonts and tools)
   libsqlite3-dev sqlite3          # the record-store benchmark's reference
   coreutils util-linux file       # sha256sum, md5sum, flock; file checks the windows images
+  libcli11-dev nlohmann-json3-dev # fscan's argument parser and JSON writer (header-only)
 )
 
 missing=()
