@@ -11,8 +11,11 @@
 //     key     L bytes             the root key, no terminator
 //     digest  16 bytes            the root's exclusion fingerprint
 //
-// The ex_hash file is outside input: a record cut short ends the reading, and a length that
-// would not fit the 260-byte key buffer ends it too (the records before it are kept).
+// The ex_hash file is outside input: a record cut short ends the reading, and a length field of
+// 260 or more (a key that would not fit the 260-byte key buffer with its terminator) ends it too;
+// the whole records before either are kept, the rest of the file is ignored and is replaced at the
+// next update. Narrow forms longer than 259 bytes are cut after the last whole character that
+// fits (fingerprint_text.h).
 #pragma once
 
 #include <cstdint>
@@ -29,21 +32,26 @@ class ExcludeFingerprints {
   };
 
   // True when the fingerprint of excludes equals the one stored for rootPath's key (an entry
-  // is made, empty and not valid, when the key has none). ownerName fills the "%s" of the
-  // traces (the cache object's name).
+  // is made, empty and not valid, when the key has none: an empty list then compares equal).
+  // ownerName fills the first "%s" of the traces (the cache object's name; null: empty).
   bool compare(const PathList& excludes, const char16_t* rootPath, const char* ownerName);
-  // Stores the fingerprint of excludes for rootPath's key (valid) and rewrites exHashPath.
+  // Stores the fingerprint of excludes for rootPath's key (valid) and rewrites exHashPath
+  // (writeFile); a file that cannot be written leaves the map updated all the same.
   void update(const PathList& excludes, const char16_t* rootPath, const char16_t* exHashPath,
               const char* ownerName);
-  // Writes every valid entry to exHashPath, replacing the file; silently nothing when it cannot
-  // be opened.
+  // Writes every valid entry to exHashPath in key order, replacing the file; silently nothing
+  // when it cannot be opened. Write errors are not reported (a file cut short is read up to its
+  // last whole record).
   void writeFile(const char16_t* exHashPath, const char* ownerName);
-  // Reads exHashPath into the map, keeping what is there; a missing file changes nothing.
+  // Reads exHashPath into the map, keeping what is there (a key read sets that entry's digest
+  // and valid flag); a missing file changes nothing; a damaged one is read as described above.
   void readFile(const char16_t* exHashPath);
 
   // The root key of a path: narrow form (at most 259 bytes) less one trailing '/' or '\'.
   static std::string rootKey(const char16_t* rootPath);
-  // The fingerprint of an exclude list.
+  // The fingerprint of an exclude list into digest (16 zero bytes for an empty list). Traces each
+  // path; throttle calls CpuThreshold::doIteration per path and names the traces
+  // "compareMd5OfExclude", without it they are named "updateMd5OfExclude".
   static void digestOf(const PathList& excludes, const char16_t* rootPath, const char* ownerName,
                        bool throttle, uint8_t digest[16]);
 

@@ -1,0 +1,24 @@
+// The narrow texts and files of the cache validity fingerprints: what is hashed and stored is the
+// multibyte code-page form of a wide text, bounded as a 260-byte buffer with its terminator
+// bounds it, and the fingerprint files are opened through the platform's native path form.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+// Longest narrow text that the fingerprints hash or store, in bytes (a 260-byte buffer less its
+// terminator).
+constexpr size_t FINGERPRINT_TEXT_BYTES = 259;
+
+// The narrow form of text (currentPlatform().toNarrow: the ANSI code page on Windows, UTF-8 on the
+// native build), at most FINGERPRINT_TEXT_BYTES bytes. A longer form is cut after the last whole
+// character that fits, never inside a character's bytes (a surrogate pair counts as one
+// character). A character that cannot be converted ends the text: the characters before it are
+// kept. Null text: empty.
+std::string fingerprintNarrow(const char16_t* text);
+
+// Opens the file at the wide path with the C library's fopen in mode ("rb", "wb"), through the
+// platform's native form of the path (currentPlatform().nativePath), which is used whole: a path
+// is never cut to fit. Null when path is null, has no native form, or the file cannot be opened.
+FILE* openFingerprintFile(const char16_t* path, const char* mode);
