@@ -30,6 +30,7 @@
 #include "fscommon/cachebase/previous_provider.h"
 #include "fscommon/field/field_list.h"
 #include "fscommon/paths/drive_helper.h"
+#include "fscommon/paths/path_helper.h"
 #include "fscommon/paths/resolved_path.h"
 #include "fscommon/syntaxanalyzer/criteria_evaluator.h"
 #include "fscommon/syntaxanalyzer/criteria_value.h"
@@ -50,8 +51,8 @@ class FS_CacheBase {
   // A step that fails leaves an object that is not initialised: its operations answer
   // CACHE_FAILURE, CACHE_INVALID or false. options is read here only (null: no options).
   FS_CacheBase(const char16_t* directoriesTableName, const char16_t* filesTableName,
-               const char16_t* cacheDirectory, bool compressed, bool cacheChecker, const FsHostOptions* options,
-               const char16_t* providerName);
+               const char16_t* cacheDirectory, bool compressed, bool cacheChecker,
+               const FsHostOptions* options, const char16_t* providerName);
   ~FS_CacheBase();
   FS_CacheBase(const FS_CacheBase&) = delete;
   FS_CacheBase& operator=(const FS_CacheBase&) = delete;
@@ -112,6 +113,7 @@ class FS_CacheBase {
   std::u16string sideFilePath(const char16_t* suffix) const;
   void deleteSideFiles();
   void releaseTables();
+  void closeScannedDirsLogIfOpen();
 
   // --- The query driver (query_driver.cpp) ------------------------------------------------
   int32_t executeQueryCacheOnlyEx(FsResultsBase* results, FsQueryBase* query, uint32_t timeoutMs,
@@ -122,18 +124,21 @@ class FS_CacheBase {
   void resolvePathLists(FsQueryBase* query, DriveHelper& driveHelper, PathHelper& pathHelper);
   int32_t runRootLoop(FsResultsBase* results, FsQueryBase* query, uint32_t timeoutMs, uint32_t oldestTime,
                       bool valid);
-  int32_t walkDirectly(FsResultsBase* results, FsQueryBase* query, const ResolvedPath& entry, size_t position);
-  int32_t visitCacheRoot(FsQueryBase* query, const ResolvedPath& entry, uint32_t timeoutMs, uint32_t oldestTime,
-                         bool* valid, bool* scannedAny);
+  int32_t walkDirectly(FsResultsBase* results, FsQueryBase* query, const ResolvedPath& entry,
+                       size_t position);
+  int32_t visitCacheRoot(FsQueryBase* query, const ResolvedPath& entry, uint32_t timeoutMs,
+                         uint32_t oldestTime, bool* valid, bool* scannedAny);
   void writeBuildSummary(int64_t startSeconds);
+  void markTreeStale(const char16_t* path, bool caseSensitive);
 
   // --- Build and scan (cache_build.cpp) ---------------------------------------------------
   int32_t build(FsQueryBase* query, const ResolvedPath& root, FS_RecordSet* directoriesSet,
                 uint32_t& directoriesIndex, FS_RecordSet* filesSet, FS_RecordSet* directoriesSet2,
                 const PathList& includes, const PathList& excludes, bool caseSensitive, uint32_t timeoutMs);
   int32_t scan(FsQueryBase* query, const ResolvedPath& entry, FS_RecordSet* directoriesSet,
-               uint32_t& directoriesIndex, FS_RecordSet* filesSet, uint32_t parentId, const PathList& includes,
-               const PathList& excludes, bool caseSensitive, int32_t budgetMs, int32_t traceDepth);
+               uint32_t& directoriesIndex, FS_RecordSet* filesSet, uint32_t parentId,
+               const PathList& includes, const PathList& excludes, bool caseSensitive, int32_t budgetMs,
+               int32_t traceDepth);
   void storeFile(FsQueryBase* query, FS_RecordSet* filesSet, const char16_t* prefix, const void* findData,
                  uint32_t parentId);
   bool insertDirectoryRow(FS_RecordSet* directoriesSet, uint32_t id, const char16_t* name,
@@ -151,6 +156,11 @@ class FS_CacheBase {
   bool findPathById(FS_RecordSet* directoriesSet, uint32_t id, char16_t* out, size_t units);
   bool checksumFilterAccepts(FS_RecordSet* filesSet, const char16_t* directory);
   void clearPathIdMemo();
+
+  // Tables are compacted when more than this share of their records is dead.
+  static constexpr int32_t kCompactThresholdPercent = 30;
+  // A counter at or above this (95 % of the 32-bit range) makes the cache corrupt.
+  static constexpr uint32_t kDirectoriesIndexLimit = 4080218932u;
 
   // Members, in the order the cache object keeps them.
   AbstractMutex* accessMutex_ = nullptr;
@@ -173,8 +183,8 @@ class FS_CacheBase {
   // Directory ID -> (PATHNAME, zytm_malloc copy; PARENTID).
   std::map<uint32_t, std::pair<char16_t*, uint32_t>> pathIdMemo_;
   std::unique_ptr<FieldList> variables_;
-  std::unique_ptr<CriteriaEvaluator> byPathId_, byParentId_, byId_, byAnyPathName_, byPathName_, byAnyFileName_,
-      byFileName_;
+  std::unique_ptr<CriteriaEvaluator> byPathId_, byParentId_, byId_, byAnyPathName_, byPathName_,
+      byAnyFileName_, byFileName_;
   CriteriaValue indexKey_;
   ExcludeFingerprints excludeFingerprints_;
   char16_t* exHashPath_ = nullptr;  // zytm_malloc
@@ -184,6 +194,7 @@ class FS_CacheBase {
   bool fileSystemsChanged_ = true;
   CcLogWrapper* logger_ = nullptr;
   PreviousProvider previousProvider_;
+  std::u16string providerName_;  // the name previousProvider_ compares with
   const char* name_ = "FS_CacheBase";
   uint32_t optionsWord_ = 0;
   uint32_t directoriesScanned_ = 0;
@@ -208,8 +219,9 @@ class FS_CacheBase {
 // The cache object the provider makes: every file of a listed directory is stored.
 class FS_Cache : public FS_CacheBase {
  public:
-  FS_Cache(const char16_t* directoriesTableName, const char16_t* filesTableName, const char16_t* cacheDirectory,
-           bool compressed, bool cacheChecker, const FsHostOptions* options, const char16_t* providerName)
+  FS_Cache(const char16_t* directoriesTableName, const char16_t* filesTableName,
+           const char16_t* cacheDirectory, bool compressed, bool cacheChecker, const FsHostOptions* options,
+           const char16_t* providerName)
       : FS_CacheBase(directoriesTableName, filesTableName, cacheDirectory, compressed, cacheChecker, options,
                      providerName) {
     setName("FS_Cache");

@@ -73,6 +73,8 @@ class CriteriaEvaluator {
   const char16_t* text() const;
   bool needsParse() const { return needsParse_ != 0; }
   bool lastFailed() const { return lastFailed_ != 0; }
+  // Whether the text failed to parse for itself, so that every evaluation answers -1.
+  bool malformed() const { return malformed_ != 0; }
   // The value of the last successful evaluation.
   const CriteriaValue& result() const { return result_; }
 

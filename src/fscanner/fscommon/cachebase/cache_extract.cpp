@@ -1,0 +1,188 @@
+// Answering a query from the cache: the files rows that meet the query's criteria, whose
+// directory lies under an included path and not under an excluded one (and, with the host's
+// checksum filter in force, whose checksums it lists), handed to the host's results object.
+#include <cstring>
+#include <string>
+
+#include "fscommon/cachebase/fs_cache.h"
+#include "fscommon/checksums/checksums.h"
+#include "fscommon/paths/path_helper.h"
+#include "fscommon/table/fs_record_set.h"
+#include "fscommon/table/fs_table.h"
+#include "fscommon/text/text_utils.h"
+#include "host/cclog.h"
+#include "host/fshostoptions.h"
+#include "host/fsresults.h"
+#include "host/zytm.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The memo of directory names is emptied when it holds more than this many entries.
+constexpr size_t kPathIdMemoLimit = 32;
+
+// The 16 bytes of an MD5 text: each hexadecimal digit sets the current value (16 before the
+// first digit), any other unit keeps it; unit i adds its value times 16 (i even) or its value
+// (i odd) to byte i/2. At most 32 units are read.
+void md5TextToBytes(const char16_t* text, uint8_t bytes[16]) {
+  std::memset(bytes, 0, 16);
+  unsigned value = 16;
+  for (size_t i = 0; text && i < 32 && text[i]; ++i) {
+    char16_t unit = text[i];
+    if (unit >= u'0' && unit <= u'9')
+      value = unsigned(unit - u'0');
+    else if (unit >= u'a' && unit <= u'f')
+      value = unsigned(unit - u'a' + 10);
+    else if (unit >= u'A' && unit <= u'F')
+      value = unsigned(unit - u'A' + 10);
+    bytes[i / 2] = uint8_t(bytes[i / 2] + (i % 2 == 0 ? value * 16 : value));
+  }
+}
+
+bool filterAccepts(const FsChecksumFilter& filter, const ChecksumRecord& record) {
+  if (record.types == 0) return false;
+  if (record.types & CHECKSUM_CRC32) {
+    for (uint32_t value : filter.crc32Values) {
+      if (value == record.crc32) return true;
+    }
+  }
+  if (record.types & CHECKSUM_Q32) {
+    for (uint32_t value : filter.q32Values) {
+      if (value == record.q32) return true;
+    }
+  }
+  if (record.types & CHECKSUM_MD5) {
+    for (const FsMd5Digest& digest : filter.md5Digests) {
+      if (std::memcmp(digest.bytes, record.md5, 16) == 0) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void FS_CacheBase::clearPathIdMemo() {
+  for (auto& entry : pathIdMemo_) zytm_free(entry.second.first);
+  pathIdMemo_.clear();
+}
+
+bool FS_CacheBase::findPathById(FS_RecordSet* directoriesSet, uint32_t id, char16_t* out, size_t units) {
+  if (!out || units == 0) return false;
+  out[0] = 0;
+  for (bool first = true;; first = false) {
+    if (pathIdMemo_.size() > kPathIdMemoLimit) clearPathIdMemo();
+    auto memo = pathIdMemo_.find(id);
+    if (memo == pathIdMemo_.end()) {
+      if (!selectById(directoriesSet, id)) return false;
+      const char16_t* name = directoriesSet->getText(u"PATHNAME");
+      char16_t copy[FS_MAX_PATH];
+      if (!textCopyN(copy, FS_MAX_PATH, name ? name : u"")) return false;
+      char16_t* kept = duplicateText(copy);
+      if (!kept) return false;
+      memo = pathIdMemo_.emplace(id, std::make_pair(kept, uint32_t(directoriesSet->getInt32(u"PARENTID"))))
+                 .first;
+    }
+    const char16_t* name = memo->second.first;
+    uint32_t parentId = memo->second.second;
+    size_t nameLength = textLength(name);
+    if (!first && (nameLength == 0 || name[nameLength - 1] != u'\\')) {
+      if (!prependText(u"\\", out, units)) return false;
+    }
+    if (!prependText(name, out, units)) return false;
+    if (parentId == 0) return out[0] != 0;
+    // A chain that comes back to an ID it passed through is damaged, not a deeper path.
+    if (parentId == id) return false;
+    id = parentId;
+  }
+}
+
+bool FS_CacheBase::checksumFilterAccepts(FS_RecordSet* filesSet, const char16_t* directory) {
+  ChecksumRecord record;
+  record.types = CHECKSUM_CRC32 | CHECKSUM_Q32 | CHECKSUM_MD5;
+  if (!checksumsWanted_) {
+    std::string path;
+    std::string part;
+    int32_t rc = CHECKSUMS_OPEN_FAILED;
+    if (currentPlatform().toNarrow(directory, &path) && path.size() <= FS_MAX_PATH &&
+        currentPlatform().toNarrow(filesSet->getText(u"FILENAME"), &part) && part.size() <= FS_MAX_PATH) {
+      path += part;
+      rc = computeChecksums(record, path.c_str());
+    }
+    // A file that cannot be read at all has no checksums to be listed by: it is not reported.
+    if (rc != CHECKSUMS_OK && rc != CHECKSUMS_READ_ERROR) return false;
+  } else {
+    record.crc32 = uint32_t(filesSet->getInt32(u"CRC32"));
+    record.q32 = uint32_t(filesSet->getInt32(u"Q32"));
+    md5TextToBytes(filesSet->getText(u"MD5"), record.md5);
+  }
+  return filterAccepts(*checksumFilter_, record);
+}
+
+int32_t FS_CacheBase::extractResults(FsResultsBase* results, const char16_t* criteria,
+                                     const PathList& includes, const PathList& excludes,
+                                     FS_RecordSet* filesSet, FS_RecordSet* directoriesSet, bool caseSensitive,
+                                     uint32_t timeoutMs) {
+  static const char* const kFn = "extractResults";
+  if (includes.empty()) {
+    logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - no included paths specified!", name_, kFn);
+    return SUCCESS;
+  }
+  CriteriaEvaluator evaluator(criteria ? criteria : u"");
+  // Criteria that cannot be parsed match nothing; the query fails instead of answering an empty
+  // success, and the parser's own message says why.
+  if (evaluator.text()[0] && evaluator.evaluate(filesSet->fields(), nullptr, caseSensitive) < 0 &&
+      evaluator.malformed()) {
+    logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - criteria are not valid!", name_, kFn);
+    return CACHE_FAILURE;
+  }
+  filesSet->setCriteria(&evaluator, caseSensitive);
+  uint32_t start = currentPlatform().tickCount();
+  bool found = filesSet->moveFirst();
+  if (!found) return SUCCESS;
+
+  bool filterInForce = checksumFilter_ && checksumFilter_->active != 0;
+  char16_t composed[FS_MAX_PATH];
+  char16_t directory[FS_MAX_PATH + 1];
+  uint32_t lastPathId = 0;
+  bool include = false;
+  int32_t result = SUCCESS;
+  while (found) {
+    if (int32_t(start + timeoutMs - currentPlatform().tickCount()) <= 0) {
+      logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - timed out!", name_, kFn);
+      result = QUERY_TIMEOUT;
+      break;
+    }
+    uint32_t pathId = uint32_t(filesSet->getInt32(u"PATHID"));
+    if (pathId != lastPathId) {
+      include = false;
+      logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s bIncludeFile=false", name_, kFn);
+      if (!findPathById(directoriesSet, pathId, composed, FS_MAX_PATH)) {
+        logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - findPathById() failed! extract interrupted!",
+                          name_, kFn);
+        result = CACHE_INVALID;
+        break;
+      }
+      logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s for path: '%S'", name_, kFn, composed);
+      lastPathId = pathId;
+      include = PathHelper::matchPathList(composed, includes, caseSensitive, false) &&
+                (excludes.empty() || !PathHelper::matchPathList(composed, excludes, caseSensitive, false));
+      if (include) {
+        logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s PATH INCLUDED: '%S'", name_, kFn, composed);
+        size_t length = textCopy(directory, composed) ? textLength(directory) : 0;
+        if (length == 0 || directory[length - 1] != u'\\') {
+          directory[length] = u'\\';
+          directory[length + 1] = 0;
+        }
+      } else {
+        logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s PATH NOT included: '%S'", name_, kFn, composed);
+      }
+    }
+    if (include && (!filterInForce || checksumFilterAccepts(filesSet, directory))) {
+      results->addFile(directory, filesSet->getText(u"FILENAME"), uint64_t(filesSet->getInt64(u"SIZE")),
+                       uint32_t(filesSet->getInt32(u"ATTR")), filesSet->getText(u"MD5"),
+                       uint32_t(filesSet->getInt32(u"CRC32")), uint32_t(filesSet->getInt32(u"Q32")));
+    }
+    found = filesSet->moveNext();
+  }
+  return result;
+}

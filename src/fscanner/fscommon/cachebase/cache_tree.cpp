@@ -1,0 +1,106 @@
+// Cached directory trees: finding a directory's row by its path (following the PARENTID links up
+// to a root row) and removing a directory with everything below it.
+#include "fscommon/cachebase/fs_cache.h"
+#include "fscommon/paths/path_helper.h"
+#include "fscommon/table/fs_record_set.h"
+#include "fscommon/table/fs_table.h"
+#include "fscommon/text/text_utils.h"
+#include "host/cclog.h"
+
+namespace {
+
+bool isShortName(const char16_t* component) {
+  return findSubstring(component, u"~") != nullptr;
+}
+
+}  // namespace
+
+bool FS_CacheBase::findDirectory(FS_RecordSet* directoriesSet, FS_RecordSet* directoriesSet2,
+                                 const char16_t* path, bool caseSensitive) {
+  PathList prefixes, components;
+  PathHelper::splitPath(PathItem(path, false), prefixes, components);
+  if (components.empty() || !components[0].text()) return false;
+
+  const char16_t* deepest = components[0].text();
+  CriteriaEvaluator* candidates;
+  if (isShortName(deepest)) {
+    variables_->findField(u"shortpathname")->setText(deepest);
+    variables_->findField(u"pathname")->setText(deepest);
+    candidates = byAnyPathName_.get();
+  } else {
+    variables_->findField(u"pathname")->setText(deepest);
+    indexKey_.reset();
+    indexKey_.type = CriteriaValue::STRING;
+    indexKey_.setText(deepest);
+    indexKey_.setName(u"PATHNAME");
+    byPathName_->setIndexKey(indexKey_);
+    candidates = byPathName_.get();
+  }
+  directoriesSet->setCriteria(candidates, caseSensitive);
+  for (bool found = directoriesSet->moveFirst(); found; found = directoriesSet->moveNext()) {
+    uint32_t parentId = uint32_t(directoriesSet->getInt32(u"PARENTID"));
+    if (components.size() == 1) {
+      if (parentId == 0) return true;
+      continue;
+    }
+    for (size_t level = 1; level < components.size(); ++level) {
+      if (parentId == 0 || !selectById(directoriesSet2, parentId)) break;
+      const char16_t* component = components[level].text();
+      bool sameName = compareText(directoriesSet2->getText(u"PATHNAME"), component, caseSensitive) == 0;
+      if (!sameName && isShortName(component)) {
+        sameName = compareText(directoriesSet2->getText(u"SHORTPATHNAME"), component, caseSensitive) == 0;
+      }
+      if (!sameName) break;
+      parentId = uint32_t(directoriesSet2->getInt32(u"PARENTID"));
+      if (level + 1 == components.size()) {
+        if (parentId == 0) return true;
+        break;
+      }
+    }
+  }
+  return false;
+}
+
+void FS_CacheBase::removeTree(FS_Table* directoriesTable, FS_Table* filesTable, uint32_t directoryId) {
+  static const char* const kFn = "removeTree";
+  FS_RecordSet* set = nullptr;
+  directoriesTable->openRecordSet(&set);
+  if (!set) return;
+  Field* parentVariable = variables_->findField(u"parentid");
+  parentVariable->setInt32(int32_t(directoryId));
+  indexKey_.reset();
+  indexKey_.setNumber(int64_t(directoryId));
+  indexKey_.setName(u"PARENTID");
+  byParentId_->setIndexKey(indexKey_);
+  set->setCriteria(byParentId_.get(), true);
+  for (bool found = set->moveFirst(); found;) {
+    removeTree(directoriesTable, filesTable, uint32_t(set->getInt32(u"ID")));
+    // The nested removal changed the variable the walk's criteria read.
+    parentVariable->setInt32(int32_t(directoryId));
+    found = set->moveNext();
+  }
+
+  removeFiles(filesTable, directoryId);
+
+  if (selectById(set, directoryId)) set->deleteCurrent();
+  if (!directoriesTable->closeRecordSet(&set)) {
+    logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - closeRecordSet failed!", name_, kFn);
+  }
+}
+
+void FS_CacheBase::removeFiles(FS_Table* filesTable, uint32_t directoryId) {
+  static const char* const kFn = "removeFiles";
+  FS_RecordSet* set = nullptr;
+  filesTable->openRecordSet(&set);
+  if (!set) return;
+  variables_->findField(u"pathid")->setInt32(int32_t(directoryId));
+  indexKey_.reset();
+  indexKey_.setNumber(int64_t(directoryId));
+  indexKey_.setName(u"PATHID");
+  byPathId_->setIndexKey(indexKey_);
+  set->setCriteria(byPathId_.get(), true);
+  for (bool found = set->moveFirst(); found; found = set->moveNext()) set->deleteCurrent();
+  if (!filesTable->closeRecordSet(&set)) {
+    logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - closeRecordSet failed!", name_, kFn);
+  }
+}
