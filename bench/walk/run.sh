@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The walk benchmark, process against process on one generated tree (bench/gen_tree): a cold
+# fscan build beside find's stat walk, a warm fscan query for "*.exe"/"*.dll" beside plocate
+# (its database built by its own updatedb over the same tree) and beside find's re-walk, the
+# cache's bytes on disk per file and the build's peak memory. Prints one line per figure with the
+# ratio ours/peer and the target.
+# Usage: run.sh BUILD_DIR   (a Release build without sanitizers, as bench/run.sh makes)
+# Sizes: WALK_SIZES="FILES:DIRS ..." (default "100000:2000 1000000:20000"); the trees are kept in
+# build/bench-trees between runs (WALK_KEEP=0 removes them at the end).
+set -euo pipefail
+
+build="${1:?usage: run.sh BUILD_DIR}"
+build="$(cd "$build" && pwd)"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+gen="$build/bench/gen_tree"
+[ -x "$gen" ] || { echo "bench/walk: $gen not built" >&2; exit 1; }
+fscan="$(find "$build/tools" -name fscan -type f -perm -u+x 2>/dev/null | head -n 1 || true)"
+for tool in find plocate updatedb.plocate /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "bench/walk: $tool missing (bash scripts/setup.sh)" >&2; exit 1; }
+done
+
+# The trees live on the real disk (not tmpfs), outside /tmp, which updatedb's default settings
+# leave out.
+trees="$root/build/bench-trees"
+mkdir -p "$trees"
+
+now() { date +%s.%N; }
+
+# Best wall time in seconds of RUNS runs of a command (output to /dev/null).
+best_of() {
+  local runs=$1 best="" start end
+  shift
+  for ((i = 0; i < runs; i++)); do
+    start=$(now)
+    "$@" >/dev/null
+    end=$(now)
+    best=$(awk -v s="$start" -v e="$end" -v b="$best" 'BEGIN { t = e - s; if (b == "" || t < b) print t; else print b }')
+  done
+  echo "$best"
+}
+
+# Peak resident memory in KiB of one run of a command (output to the file $1).
+peak_kib() {
+  local out=$1
+  shift
+  /usr/bin/time -v -o "$trees/time.txt" "$@" >"$out"
+  awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$trees/time.txt"
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "n/a" || b == "n/a" || b == 0) print "n/a"; else printf "%.3f", a / b }'; }
+fmt() { awk -v v="$1" 'BEGIN { if (v == "n/a") print v; else printf "%.3f", v }'; }
+
+# Files reported by an fscan CSV answer: the records after the header.
+csv_records() { awk 'NR > 1' "$1" | grep -c . || true; }
+
+pattern='[FILENAME]=={"*.exe","*.dll"}'
+
+for size in ${WALK_SIZES:-100000:2000 1000000:20000}; do
+  files=${size%%:*}
+  dirs=${size##*:}
+  tree="$trees/tree-$files-$dirs"
+  if [ ! -f "$trees/tree-$files-$dirs.made" ]; then
+    rm -rf "$tree"
+    "$gen" --root "$tree" --files "$files" --dirs "$dirs" >"$trees/tree-$files-$dirs.made"
+  fi
+  read -r _ _ _ _ _ _ _ exe _ dll <"$trees/tree-$files-$dirs.made"
+  wanted=$((exe + dll))
+  label="$files files"
+  echo "tree: $tree ($files files in $dirs directories, $wanted .exe/.dll)"
+
+  # find, with the directory entries and inodes already in memory, as for every run below.
+  find "$tree" -printf '%p %s\n' >/dev/null
+  find_walk=$(best_of 3 find "$tree" -printf '%p %s\n')
+  find_kib=$(peak_kib /dev/null find "$tree" -printf '%p %s\n')
+  find_rewalk=$(best_of 3 find "$tree" '(' -iname '*.exe' -o -iname '*.dll' ')')
+  found=$(find "$tree" '(' -iname '*.exe' -o -iname '*.dll' ')' | wc -l)
+  [ "$found" -eq "$wanted" ] || echo "bench/walk: find found $found .exe/.dll, the tree has $wanted" >&2
+
+  db="$trees/plocate-$files.db"
+  rm -f "$db"
+  start=$(now)
+  updatedb.plocate -l 0 --prunepaths '' --prunefs '' --prunenames '' -U "$tree" -o "$db"
+  plocate_build=$(awk -v s="$start" -v e="$(now)" 'BEGIN { print e - s }')
+  plocate_query=$(best_of 5 plocate -d "$db" -i --regex '\.(exe|dll)$')
+  located=$(plocate -d "$db" -i --regex '\.(exe|dll)$' | wc -l)
+  [ "$located" -eq "$wanted" ] || echo "bench/walk: plocate found $located .exe/.dll, the tree has $wanted" >&2
+  plocate_bytes=$(awk -v b="$(stat -c %s "$db")" -v n="$files" 'BEGIN { printf "%.1f", b / n }')
+
+  cold=n/a warm=n/a per_file=n/a mib_per_million=n/a
+  if [ -n "$fscan" ]; then
+    cache="$trees/cache-$files"
+    scan=("$fscan" scan --cache-dir "$cache" --include "$tree" --format csv -q)
+    best=""
+    for _ in 1 2 3; do
+      rm -rf "$cache"
+      start=$(now)
+      kib=$(peak_kib "$trees/cold.csv" "${scan[@]}")
+      t=$(awk -v s="$start" -v e="$(now)" 'BEGIN { print e - s }')
+      best=$(awk -v t="$t" -v b="$best" 'BEGIN { if (b == "" || t < b) print t; else print b }')
+    done
+    cold=$best
+    listed=$(csv_records "$trees/cold.csv")
+    [ "$listed" -eq "$files" ] || echo "bench/walk: the cold fscan listed $listed files, the tree has $files" >&2
+    mib_per_million=$(awk -v k="$kib" -v n="$files" 'BEGIN { printf "%.1f", k / 1024 * 1e6 / n }')
+    per_file=$(awk -v b="$(du -sb "$cache" | cut -f1)" -v n="$files" 'BEGIN { printf "%.1f", b / n }')
+    "${scan[@]}" --criteria "$pattern" >"$trees/warm.csv"
+    warm=$(best_of 5 "${scan[@]}" --criteria "$pattern")
+    matched=$(csv_records "$trees/warm.csv")
+    [ "$matched" -eq "$wanted" ] || echo "bench/walk: the warm fscan found $matched .exe/.dll, the tree has $wanted" >&2
+  else
+    echo "bench/walk: fscan is not built in $build; only the peers' figures are measured"
+  fi
+  find_mib=$(awk -v k="$find_kib" -v n="$files" 'BEGIN { printf "%.1f", k / 1024 * 1e6 / n }')
+
+  echo "cold build ($label): fscan $(fmt "$cold") s, find $(fmt "$find_walk") s, ratio $(ratio "$cold" "$find_walk") (target <= 1.0)"
+  echo "warm query vs plocate ($label): fscan $(fmt "$warm") s, plocate $(fmt "$plocate_query") s, ratio $(ratio "$warm" "$plocate_query") (target <= 1.5)"
+  echo "warm query vs find ($label): fscan $(fmt "$warm") s, find $(fmt "$find_rewalk") s, ratio $(ratio "$warm" "$find_rewalk") (target <= 0.1)"
+  echo "bytes on disk per file ($label): fscan $per_file bytes/file, plocate $plocate_bytes bytes/file, ratio $(ratio "$per_file" "$plocate_bytes") (target <= 80 bytes/file)"
+  echo "peak memory per million files ($label): fscan $mib_per_million MiB, find $find_mib MiB, ratio $(ratio "$mib_per_million" "$find_mib") (target <= 100 MiB)"
+  echo "index build ($label): fscan $(fmt "$cold") s, plocate $(fmt "$plocate_build") s, ratio $(ratio "$cold" "$plocate_build")"
+done
+
+if [ "${WALK_KEEP:-1}" = 0 ]; then rm -rf "$trees"; fi
