@@ -6,7 +6,7 @@
 
 #include "fscommon/field/field_list.h"
 #include "fscommon/syntaxanalyzer/criteria_evaluator.h"
-#include "host/host_logger.h"
+#include "host/standin/host_logger.h"
 
 // The file record that criteria of a host query read, plus one field of every other type.
 inline void addFileRecordFields(FieldList& list) {

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <string>
 
-#include "host/host_logger.h"
+#include "host/standin/host_logger.h"
 
 namespace {
 

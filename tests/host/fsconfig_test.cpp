@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "host/host_logger.h"
-#include "host/inifsconfig.h"
+#include "host/standin/host_logger.h"
+#include "host/standin/inifsconfig.h"
 
 namespace {
 

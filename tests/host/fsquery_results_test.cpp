@@ -9,9 +9,9 @@
 
 #include "host/fsconfig.h"
 #include "host/fsprovider.h"
-#include "host/fsquery.h"
-#include "host/fsresults.h"
-#include "host/host_logger.h"
+#include "host/standin/fsquery.h"
+#include "host/standin/fsresults.h"
+#include "host/standin/host_logger.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/host_logger.h"
+#include "host/standin/host_logger.h"
 #include "mmfile/child_process.h"
 #include "mmfile/test_files.h"
 #include "platform/mutex.h"

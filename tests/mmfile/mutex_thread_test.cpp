@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "host/host_logger.h"
+#include "host/standin/host_logger.h"
 #include "mmfile/test_files.h"
 #include "platform/mutex.h"
 

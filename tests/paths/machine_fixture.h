@@ -11,7 +11,7 @@
 
 #include "fscommon/paths/drive_helper.h"
 #include "fscommon/paths/path_helper.h"
-#include "host/host_logger.h"
+#include "host/standin/host_logger.h"
 #include "host/zytm.h"
 #include "support/memory_machine.h"
 #include "support/scoped_platform.h"

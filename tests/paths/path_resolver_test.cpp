@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fscommon/paths/path_lists.h"
-#include "host/host_logger.h"
+#include "host/standin/host_logger.h"
 #include "machine_fixture.h"
 
 namespace {

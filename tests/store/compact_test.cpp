@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "fscommon/table/fs_table.h"
-#include "host/host_logger.h"
+#include "host/standin/host_logger.h"
 #include "platform/platform.h"
 #include "store_test_util.h"
 

@@ -3,6 +3,8 @@
 // take UTF-16 (char16_t) text on every build.
 #pragma once
 
+#include "host/host_api.h"
+
 // Trace levels as istraceActive numbers them (higher = more detail).
 enum CcLogLevel {
   CC_LOG_OFF = 0,
@@ -30,4 +32,4 @@ class CcLogWrapper {
 };
 
 // The process's file-scanner logger; never null.
-CcLogWrapper* getCcLogFs();
+FS_HOST_API CcLogWrapper* getCcLogFs();

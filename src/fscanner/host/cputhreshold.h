@@ -21,6 +21,8 @@
 
 #include <cstdint>
 
+#include "host/host_api.h"
+
 // The four numbers of a throttle text, as written.
 struct CpuThrottleSpec {
   uint32_t windowMs = 0;
@@ -45,21 +47,21 @@ class CpuThreshold {
   // Sets up the throttle for a query from its throttle text and starts measuring afresh.
   // Null text: no throttling. A text that is not four numbers: no throttling, and a traceMAX
   // message says so.
-  static void Initialize(const char* spec);
+  FS_HOST_API static void Initialize(const char* spec);
 
   // Pauses the calling thread when the work since the last pause exceeds the allowed share.
   // Returns at once when there is no throttling.
-  static void doIteration();
+  FS_HOST_API static void doIteration();
 
   // Reads a throttle text. False (and *out untouched) when text is null or not four
   // non-negative numbers separated by colons, or a number is above 2^31 - 1.
-  static bool parseSpec(const char* text, CpuThrottleSpec* out);
+  FS_HOST_API static bool parseSpec(const char* text, CpuThrottleSpec* out);
 
   // Whether the current set-up throttles at all, and the share of the processor it allows
   // (1.0 when it does not throttle).
-  static bool isThrottling();
-  static double allowedShare();
+  FS_HOST_API static bool isThrottling();
+  FS_HOST_API static double allowedShare();
 
   // Milliseconds paused by doIteration since the last Initialize.
-  static uint64_t pausedMs();
+  FS_HOST_API static uint64_t pausedMs();
 };

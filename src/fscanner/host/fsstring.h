@@ -4,7 +4,9 @@
 
 #include <string>
 
-class String {
+#include "host/host_api.h"
+
+class FS_HOST_API String {
  public:
   String();
   // Copies text (narrow, taken as UTF-8 for the wide view); null gives the empty string.

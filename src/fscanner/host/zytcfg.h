@@ -3,8 +3,9 @@
 #pragma once
 
 #include "host/fsstring.h"
+#include "host/host_api.h"
 
-class ZytCfg {
+class FS_HOST_API ZytCfg {
  public:
   // The value of key; empty when the key is not set. Thread-safe.
   static String getKey(const String& key);

@@ -1,13 +1,13 @@
-// The replacement host's file-scanner logger: the CcLogWrapper behind getCcLogFs, writing one
+// The stand-in host's file-scanner logger: the CcLogWrapper behind getCcLogFs, writing one
 // line per message to a stream or file and optionally keeping the texts for tests.
-#include "host/host_logger.h"
+#include "host/standin/host_logger.h"
 
 #include <atomic>
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
 
-#include "host/cclog_format.h"
+#include "host/standin/cclog_format.h"
 
 namespace {
 

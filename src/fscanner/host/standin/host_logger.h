@@ -1,4 +1,4 @@
-// Control of the replacement host's logger (the CcLogWrapper behind getCcLogFs): which levels
+// Control of the stand-in host's logger (the CcLogWrapper behind getCcLogFs): which levels
 // are written, where to, and an in-memory capture for tests.
 //
 // Each message is written as one line: "<LEVEL> <file>(<line>) <function>: <text>", where LEVEL
@@ -11,31 +11,32 @@
 #include <string>
 
 #include "host/cclog.h"
+#include "host/host_api.h"
 
 // Messages of a level above this one (CcLogLevel) are dropped, and istraceActive answers false
 // for them. Values below CC_LOG_OFF count as CC_LOG_OFF, above CC_LOG_MAX as CC_LOG_MAX.
-void hostLogSetLevel(int level);
-int hostLogLevel();
+FS_HOST_API void hostLogSetLevel(int level);
+FS_HOST_API int hostLogLevel();
 
 // Writes messages to stream (not owned; flushed after each message). Null: no output.
 // Closes a file opened by hostLogToFile.
-void hostLogToStream(FILE* stream);
+FS_HOST_API void hostLogToStream(FILE* stream);
 
 // Appends messages to the file at path (narrow text as the C library's fopen takes it).
 // False when it cannot be opened; the previous output then stays in force.
-bool hostLogToFile(const char* path);
+FS_HOST_API bool hostLogToFile(const char* path);
 
 // Starts keeping the text of every message that passes the level (in addition to the output),
 // discarding what an earlier capture kept.
-void hostLogCaptureBegin();
+FS_HOST_API void hostLogCaptureBegin();
 
 // The texts captured since hostLogCaptureBegin, one per line (each text without its own
 // trailing line break, followed by '\n'); stops the capture. "" when no capture was running.
-std::string hostLogCaptureEnd();
+FS_HOST_API std::string hostLogCaptureEnd();
 
 // For a test's scope: level CC_LOG_MAX, no output, capture running. The destructor ends the
 // capture and restores the level and output that were in force before.
-class HostLogCapture {
+class FS_HOST_API HostLogCapture {
  public:
   HostLogCapture();
   ~HostLogCapture();

@@ -1,16 +1,18 @@
-// The replacement host's configuration reader over an INI-style file.
-#include "host/inifsconfig.h"
+// The stand-in host's configuration reader over an INI-style file.
+#include "host/standin/inifsconfig.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 #include "host/cclog.h"
-#include "host/text_file.h"
+#include "host/standin/text_file.h"
 
 IniFsConfig::IniFsConfig() : FsConfig(&ownOptions_) {}
 
 IniFsConfig::IniFsConfig(FsHostOptions* options) : FsConfig(options) {}
+
+IniFsConfig::~IniFsConfig() {}
 
 std::string IniFsConfig::foldName(const char* name) {
   std::string s = name != nullptr ? name : "";

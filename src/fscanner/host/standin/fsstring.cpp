@@ -3,7 +3,7 @@
 
 #include <cwctype>
 
-#include "host/host_utf.h"
+#include "host/standin/host_utf.h"
 
 String::String() {}
 

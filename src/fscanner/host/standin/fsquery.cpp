@@ -1,34 +1,9 @@
-// The replacement host's query object and the equality of query lists.
-#include "host/fsquery.h"
-
-namespace {
-
-bool sameText(const char16_t* a, const char16_t* b) {
-  if (a == nullptr || b == nullptr) return a == b;
-  while (*a != 0 && *a == *b) ++a, ++b;
-  return *a == *b;
-}
-
-}  // namespace
-
-bool fsPathSpecListsEqual(const FsPathSpecList& a, const FsPathSpecList& b) {
-  if (a.count != b.count) return false;
-  for (size_t i = 0; i < a.count; ++i) {
-    if (a.items[i].recursive != b.items[i].recursive || !sameText(a.items[i].path, b.items[i].path))
-      return false;
-  }
-  return true;
-}
-
-bool fsStringListsEqual(const FsStringList& a, const FsStringList& b) {
-  if (a.count != b.count) return false;
-  for (size_t i = 0; i < a.count; ++i) {
-    if (!sameText(a.items[i], b.items[i])) return false;
-  }
-  return true;
-}
+// The stand-in host's query object.
+#include "host/standin/fsquery.h"
 
 FsQuery::FsQuery() {}
+
+FsQuery::~FsQuery() {}
 
 FsQuery::FsQuery(const FsQuery& other) : FsQueryBase() {
   *this = other;

@@ -1,5 +1,5 @@
-// Small text helpers shared by the replacement host's readers of key and INI files.
-#include "host/text_file.h"
+// Small text helpers shared by the stand-in host's readers of key and INI files.
+#include "host/standin/text_file.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-// The replacement host's memory blocks: the C runtime's allocator behind the host's names.
+// The stand-in host's memory blocks: the C runtime's allocator behind the host's names.
 #include "host/zytm.h"
 
 #include <cstdlib>

@@ -5,14 +5,14 @@
 // between builds). Each other directive is rebuilt as a small format with one argument, and
 // integers are always passed as long long so that "l" (32-bit on Windows) and "z" need no
 // support from the library.
-#include "host/cclog_format.h"
+#include "host/standin/cclog_format.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "host/host_utf.h"
+#include "host/standin/host_utf.h"
 
 namespace {
 

@@ -1,22 +1,24 @@
-// The replacement host's configuration reader over an INI-style file.
+// The stand-in host's configuration reader over an INI-style file.
 #pragma once
 
 #include <map>
 #include <string>
 
 #include "host/fsconfig.h"
+#include "host/host_api.h"
 
 // File form: "[section]" lines open a section; "key=value" lines set a key of the current
 // section (keys before any section belong to section ""); lines whose first non-blank
 // character is ';' or '#' are comments; blanks around names and values are trimmed; a later
 // line for the same key wins. Section and key names compare without regard to ASCII case, as
 // in Windows INI files; values are kept exactly.
-class IniFsConfig : public FsConfig {
+class FS_HOST_API IniFsConfig : public FsConfig {
  public:
   // Carries its own FsHostOptions (all zero).
   IniFsConfig();
   // Carries options (not owned, may be null).
   explicit IniFsConfig(FsHostOptions* options);
+  ~IniFsConfig() override;
 
   bool hasKey(const char* section, const char* key) const override;
   long getIntValue(const char* section, const char* key, long defaultValue) const override;

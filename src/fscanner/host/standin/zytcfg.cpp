@@ -1,12 +1,12 @@
 // The host's configuration keys, read from a key file into memory.
 #include "host/zytcfg.h"
 
-#include "host/text_file.h"
-
 #include <cstdio>
 #include <map>
 #include <mutex>
 #include <string>
+
+#include "host/standin/text_file.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// UTF-16 <-> UTF-8 conversion used by the replacement host for log output and String.
-#include "host/host_utf.h"
+// UTF-16 <-> UTF-8 conversion used by the stand-in host for log output and String.
+#include "host/standin/host_utf.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The replacement host's results objects: stream reported files to a callback or collect them.
-#include "host/fsresults.h"
+// The stand-in host's results objects: stream reported files to a callback or collect them.
+#include "host/standin/fsresults.h"
 
 #include <utility>
 
@@ -15,6 +15,8 @@ std::u16string copyText(const char16_t* text) {
 
 FsCallbackResults::FsCallbackResults(Sink sink, FsFileInfoReader reader)
     : sink_(std::move(sink)), reader_(std::move(reader)) {}
+
+FsCallbackResults::~FsCallbackResults() {}
 
 int FsCallbackResults::addFileInfo(const FsFileInfo* info) {
   FsResultRow row;
@@ -48,3 +50,5 @@ int FsCallbackResults::addFile(const char16_t* directory, const char16_t* name, 
 
 FsResults::FsResults(FsFileInfoReader reader)
     : FsCallbackResults([this](const FsResultRow& row) { rows_.push_back(row); }, std::move(reader)) {}
+
+FsResults::~FsResults() {}

@@ -1,0 +1,37 @@
+// A second module for the tests of the host library: a shared object (a DLL on Windows) that
+// uses the host's services the way the provider does, so that the tests can see that both
+// modules reach the same logger, the same memory blocks and the same throttle.
+#include <cstring>
+
+#include "host/cclog.h"
+#include "host/cputhreshold.h"
+#include "host/zytm.h"
+
+#ifndef HOST_USER_MODULE_EXPORT
+#define HOST_USER_MODULE_EXPORT
+#endif
+
+extern "C" {
+
+// Writes text through the host logger at traceMAX and answers the logger this module sees.
+HOST_USER_MODULE_EXPORT void* hostUserModuleLog(const char* text) {
+  CcLogWrapper* log = getCcLogFs();
+  log->traceMAX(__LINE__, __FILE__, __FUNCTION__, "::hostUserModuleLog - %s\n", text);
+  return log;
+}
+
+// A copy of text in a block of the host's zytm_malloc; the caller releases it with zytm_free.
+// Null when no block can be had.
+HOST_USER_MODULE_EXPORT char* hostUserModuleCopy(const char* text) {
+  size_t size = std::strlen(text) + 1;
+  char* block = static_cast<char*>(zytm_malloc(size));
+  if (block != nullptr) std::memcpy(block, text, size);
+  return block;
+}
+
+// Whether the host's throttle, as this module sees it, is throttling.
+HOST_USER_MODULE_EXPORT int hostUserModuleThrottling() {
+  return CpuThreshold::isThrottling() ? 1 : 0;
+}
+
+}  // extern "C"
