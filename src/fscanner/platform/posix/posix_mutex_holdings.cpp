@@ -1,6 +1,7 @@
 // The native build's record of the named mutexes this process owns.
 #include "platform/posix/posix_mutex_holdings.h"
 
+#include <pthread.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -30,8 +31,36 @@ struct HoldingTable {
   std::map<std::string, Holding> held;
 };
 
+HoldingTable& holdings();
+
+// fork() copies the table and the locked descriptors into the child, whose forking thread has
+// the same thread id as its parent's: without these handlers the child would take itself for
+// the owner and be inside together with its parent. The table is kept locked across fork() so
+// that the child never starts with a copy another thread was changing.
+void lockHoldingsBeforeFork() {
+  holdings().guard.lock();
+}
+
+void unlockHoldingsInParent() {
+  holdings().guard.unlock();
+}
+
+// A child process owns none of its parent's mutexes, as a child process on Windows owns none of
+// its parent's. Its copies of the descriptors are closed, never unlocked: a flock() belongs to
+// the open file shared with the parent, which an unlock would release under the parent.
+void forgetHoldingsInChild() {
+  HoldingTable& table = holdings();
+  for (auto& entry : table.held) ::close(entry.second.fd);
+  table.held.clear();
+  table.guard.unlock();
+}
+
 HoldingTable& holdings() {
-  static HoldingTable* table = new HoldingTable;
+  static HoldingTable* table = [] {
+    HoldingTable* made = new HoldingTable;
+    pthread_atfork(lockHoldingsBeforeFork, unlockHoldingsInParent, forgetHoldingsInChild);
+    return made;
+  }();
   return *table;
 }
 

@@ -1,7 +1,8 @@
 // The native build's record of the named mutexes this process owns: which thread owns each lock
 // file and how often. It plays the part of the kernel's mutex object for the threads of one
 // process (recursion for the owner, exclusion for the others, abandonment when an owning thread
-// ends); flock() on the lock file excludes other processes.
+// ends); flock() on the lock file excludes other processes. A process made by fork() starts
+// owning none of the mutexes its parent owns, and the parent keeps them.
 #pragma once
 
 #include <string>
