@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 
+#include "fscommon/cachebase/cache_row.h"
 #include "fscommon/cachebase/fs_cache.h"
 #include "fscommon/checksums/checksums.h"
 #include "fscommon/fsbuild/fs_build.h"
@@ -65,11 +66,11 @@ bool FS_CacheBase::selectById(FS_RecordSet* set, uint32_t id) {
 
 bool FS_CacheBase::insertDirectoryRow(FS_RecordSet* set, uint32_t id, const char16_t* name,
                                       const char16_t* shortName, uint32_t parentId, uint32_t creationTime) {
-  set->setInt32(u"ID", int32_t(id));
-  set->setText(u"PATHNAME", name);
-  set->setText(u"SHORTPATHNAME", shortName);
-  set->setInt32(u"PARENTID", int32_t(parentId));
-  set->setInt32(u"CREATIONTIME", int32_t(creationTime));
+  cell(set, DIR_ID)->setInt32(int32_t(id));
+  cell(set, DIR_PATHNAME)->setText(name);
+  cell(set, DIR_SHORTPATHNAME)->setText(shortName);
+  cell(set, DIR_PARENTID)->setInt32(int32_t(parentId));
+  cell(set, DIR_CREATIONTIME)->setInt32(int32_t(creationTime));
   return set->addNew();
 }
 
@@ -88,7 +89,7 @@ int32_t FS_CacheBase::build(FsQueryBase* query, const ResolvedPath& root, FS_Rec
   uint32_t parentId = 0;
   for (size_t i = 0; i < prefixes.size(); ++i) {
     if (findDirectory(directoriesSet, directoriesSet2, prefixes[i].text(), caseSensitive)) {
-      parentId = uint32_t(directoriesSet->getInt32(u"ID"));
+      parentId = uint32_t(cell(directoriesSet, DIR_ID)->getInt32());
       missing = i;
       break;
     }
@@ -102,8 +103,8 @@ int32_t FS_CacheBase::build(FsQueryBase* query, const ResolvedPath& root, FS_Rec
   const char16_t* rootPath = entry.path.text();
   logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - scan %S dir", name_, kFn, rootPath);
   if (!rootPath || !findDirectory(directoriesSet, directoriesSet2, rootPath, caseSensitive)) return 0;
-  uint32_t rootId = uint32_t(directoriesSet->getInt32(u"ID"));
-  directoriesSet->setInt32(u"CREATIONTIME", int32_t(nowSeconds()));
+  uint32_t rootId = uint32_t(cell(directoriesSet, DIR_ID)->getInt32());
+  cell(directoriesSet, DIR_CREATIONTIME)->setInt32(int32_t(nowSeconds()));
   directoriesSet->update();
 
   if (!excludes.empty() && PathHelper::matchPathList(rootPath, excludes, caseSensitive, entry.path.flag())) {
@@ -128,11 +129,11 @@ int32_t FS_CacheBase::build(FsQueryBase* query, const ResolvedPath& root, FS_Rec
 void FS_CacheBase::storeFile(FsQueryBase* query, FS_RecordSet* filesSet, const char16_t* prefix,
                              const void* entry, uint32_t parentId) {
   const FsFindData& data = *static_cast<const FsFindData*>(entry);
-  filesSet->setText(u"FILENAME", data.name);
-  filesSet->setText(u"SHORTFILENAME", data.shortName);
-  filesSet->setInt64(u"SIZE", int64_t(data.size));
-  filesSet->setInt32(u"ATTR", int32_t(listingModeWord(data.attributes, data.name, data.shortName)));
-  filesSet->setInt32(u"PATHID", int32_t(parentId));
+  cell(filesSet, FILE_FILENAME)->setText(data.name);
+  cell(filesSet, FILE_SHORTFILENAME)->setText(data.shortName);
+  cell(filesSet, FILE_SIZE)->setInt64(int64_t(data.size));
+  cell(filesSet, FILE_ATTR)->setInt32(int32_t(listingModeWord(data.attributes, data.name, data.shortName)));
+  cell(filesSet, FILE_PATHID)->setInt32(int32_t(parentId));
   ChecksumRecord record;
   bool computed = false;
   if (checksumsWanted_) {
@@ -148,13 +149,13 @@ void FS_CacheBase::storeFile(FsQueryBase* query, FS_RecordSet* filesSet, const c
   if (computed) {
     char16_t text[MD5_TEXT_UNITS];
     md5ToWideText(record.md5, text);
-    filesSet->setText(u"MD5", text);
-    filesSet->setInt32(u"CRC32", int32_t(record.crc32));
-    filesSet->setInt32(u"Q32", int32_t(record.q32));
+    cell(filesSet, FILE_MD5)->setText(text);
+    cell(filesSet, FILE_CRC32)->setInt32(int32_t(record.crc32));
+    cell(filesSet, FILE_Q32)->setInt32(int32_t(record.q32));
   } else {
-    filesSet->setText(u"MD5", u"0");
-    filesSet->setInt32(u"CRC32", 0);
-    filesSet->setInt32(u"Q32", 0);
+    cell(filesSet, FILE_MD5)->setText(u"0");
+    cell(filesSet, FILE_CRC32)->setInt32(0);
+    cell(filesSet, FILE_Q32)->setInt32(0);
   }
   filesSet->addNew();
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "fscommon/cachebase/cache_row.h"
 #include "fscommon/cachebase/fs_cache.h"
 #include "fscommon/checksums/checksums.h"
 #include "fscommon/paths/path_helper.h"
@@ -74,12 +75,13 @@ bool FS_CacheBase::findPathById(FS_RecordSet* directoriesSet, uint32_t id, char1
     auto memo = pathIdMemo_.find(id);
     if (memo == pathIdMemo_.end()) {
       if (!selectById(directoriesSet, id)) return false;
-      const char16_t* name = directoriesSet->getText(u"PATHNAME");
+      const char16_t* name = cell(directoriesSet, DIR_PATHNAME)->getText();
       char16_t copy[FS_MAX_PATH];
       if (!textCopyN(copy, FS_MAX_PATH, name ? name : u"")) return false;
       char16_t* kept = duplicateText(copy);
       if (!kept) return false;
-      memo = pathIdMemo_.emplace(id, std::make_pair(kept, uint32_t(directoriesSet->getInt32(u"PARENTID"))))
+      memo = pathIdMemo_
+                 .emplace(id, std::make_pair(kept, uint32_t(cell(directoriesSet, DIR_PARENTID)->getInt32())))
                  .first;
     }
     const char16_t* name = memo->second.first;
@@ -104,16 +106,17 @@ bool FS_CacheBase::checksumFilterAccepts(FS_RecordSet* filesSet, const char16_t*
     std::string part;
     int32_t rc = CHECKSUMS_OPEN_FAILED;
     if (currentPlatform().toNarrow(directory, &path) && path.size() <= FS_MAX_PATH &&
-        currentPlatform().toNarrow(filesSet->getText(u"FILENAME"), &part) && part.size() <= FS_MAX_PATH) {
+        currentPlatform().toNarrow(cell(filesSet, FILE_FILENAME)->getText(), &part) &&
+        part.size() <= FS_MAX_PATH) {
       path += part;
       rc = computeChecksums(record, path.c_str());
     }
     // A file that cannot be read at all has no checksums to be listed by: it is not reported.
     if (rc != CHECKSUMS_OK && rc != CHECKSUMS_READ_ERROR) return false;
   } else {
-    record.crc32 = uint32_t(filesSet->getInt32(u"CRC32"));
-    record.q32 = uint32_t(filesSet->getInt32(u"Q32"));
-    md5TextToBytes(filesSet->getText(u"MD5"), record.md5);
+    record.crc32 = uint32_t(cell(filesSet, FILE_CRC32)->getInt32());
+    record.q32 = uint32_t(cell(filesSet, FILE_Q32)->getInt32());
+    md5TextToBytes(cell(filesSet, FILE_MD5)->getText(), record.md5);
   }
   return filterAccepts(*checksumFilter_, record);
 }
@@ -152,7 +155,7 @@ int32_t FS_CacheBase::extractResults(FsResultsBase* results, const char16_t* cri
       result = QUERY_TIMEOUT;
       break;
     }
-    uint32_t pathId = uint32_t(filesSet->getInt32(u"PATHID"));
+    uint32_t pathId = uint32_t(cell(filesSet, FILE_PATHID)->getInt32());
     if (pathId != lastPathId) {
       include = false;
       logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s bIncludeFile=false", name_, kFn);
@@ -178,9 +181,11 @@ int32_t FS_CacheBase::extractResults(FsResultsBase* results, const char16_t* cri
       }
     }
     if (include && (!filterInForce || checksumFilterAccepts(filesSet, directory))) {
-      results->addFile(directory, filesSet->getText(u"FILENAME"), uint64_t(filesSet->getInt64(u"SIZE")),
-                       uint32_t(filesSet->getInt32(u"ATTR")), filesSet->getText(u"MD5"),
-                       uint32_t(filesSet->getInt32(u"CRC32")), uint32_t(filesSet->getInt32(u"Q32")));
+      results->addFile(directory, cell(filesSet, FILE_FILENAME)->getText(),
+                       uint64_t(cell(filesSet, FILE_SIZE)->getInt64()),
+                       uint32_t(cell(filesSet, FILE_ATTR)->getInt32()), cell(filesSet, FILE_MD5)->getText(),
+                       uint32_t(cell(filesSet, FILE_CRC32)->getInt32()),
+                       uint32_t(cell(filesSet, FILE_Q32)->getInt32()));
     }
     found = filesSet->moveNext();
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "fscommon/field/field.h"
 
@@ -12,8 +13,22 @@ struct CacheColumn {
   FieldType type;
 };
 
+// Positions of the columns in kDirectoryColumns and kFileColumns. The cache opens only tables
+// whose schemas are these lists, so a record buffer's field at a position is that column.
+enum DirectoryColumn : uint32_t { DIR_ID, DIR_PATHNAME, DIR_SHORTPATHNAME, DIR_PARENTID, DIR_CREATIONTIME };
+enum FileColumn : uint32_t {
+  FILE_FILENAME,
+  FILE_SHORTFILENAME,
+  FILE_ATTR,
+  FILE_SIZE,
+  FILE_PATHID,
+  FILE_MD5,
+  FILE_CRC32,
+  FILE_Q32
+};
+
 constexpr CacheColumn kDirectoryColumns[] = {
-    {u"ID", FIELD_INT32},       {u"PATHNAME", FIELD_TEXT},     {u"SHORTPATHNAME", FIELD_TEXT},
+    {u"ID", FIELD_INT32},       {u"PATHNAME", FIELD_TEXT},      {u"SHORTPATHNAME", FIELD_TEXT},
     {u"PARENTID", FIELD_INT32}, {u"CREATIONTIME", FIELD_INT32},
 };
 

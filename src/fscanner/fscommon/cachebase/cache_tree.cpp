@@ -1,5 +1,6 @@
 // Cached directory trees: finding a directory's row by its path (following the PARENTID links up
 // to a root row) and removing a directory with everything below it.
+#include "fscommon/cachebase/cache_row.h"
 #include "fscommon/cachebase/fs_cache.h"
 #include "fscommon/paths/path_helper.h"
 #include "fscommon/table/fs_record_set.h"
@@ -38,7 +39,7 @@ bool FS_CacheBase::findDirectory(FS_RecordSet* directoriesSet, FS_RecordSet* dir
   }
   directoriesSet->setCriteria(candidates, caseSensitive);
   for (bool found = directoriesSet->moveFirst(); found; found = directoriesSet->moveNext()) {
-    uint32_t parentId = uint32_t(directoriesSet->getInt32(u"PARENTID"));
+    uint32_t parentId = uint32_t(cell(directoriesSet, DIR_PARENTID)->getInt32());
     if (components.size() == 1) {
       if (parentId == 0) return true;
       continue;
@@ -46,12 +47,14 @@ bool FS_CacheBase::findDirectory(FS_RecordSet* directoriesSet, FS_RecordSet* dir
     for (size_t level = 1; level < components.size(); ++level) {
       if (parentId == 0 || !selectById(directoriesSet2, parentId)) break;
       const char16_t* component = components[level].text();
-      bool sameName = compareText(directoriesSet2->getText(u"PATHNAME"), component, caseSensitive) == 0;
+      bool sameName =
+          compareText(cell(directoriesSet2, DIR_PATHNAME)->getText(), component, caseSensitive) == 0;
       if (!sameName && isShortName(component)) {
-        sameName = compareText(directoriesSet2->getText(u"SHORTPATHNAME"), component, caseSensitive) == 0;
+        sameName =
+            compareText(cell(directoriesSet2, DIR_SHORTPATHNAME)->getText(), component, caseSensitive) == 0;
       }
       if (!sameName) break;
-      parentId = uint32_t(directoriesSet2->getInt32(u"PARENTID"));
+      parentId = uint32_t(cell(directoriesSet2, DIR_PARENTID)->getInt32());
       if (level + 1 == components.size()) {
         if (parentId == 0) return true;
         break;
@@ -74,7 +77,7 @@ void FS_CacheBase::removeTree(FS_Table* directoriesTable, FS_Table* filesTable, 
   byParentId_->setIndexKey(indexKey_);
   set->setCriteria(byParentId_.get(), true);
   for (bool found = set->moveFirst(); found;) {
-    removeTree(directoriesTable, filesTable, uint32_t(set->getInt32(u"ID")));
+    removeTree(directoriesTable, filesTable, uint32_t(cell(set, DIR_ID)->getInt32()));
     // The nested removal changed the variable the walk's criteria read.
     parentVariable->setInt32(int32_t(directoryId));
     found = set->moveNext();

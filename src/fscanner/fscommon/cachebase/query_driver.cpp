@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "fscommon/cachebase/cache_row.h"
 #include "fscommon/cachebase/fs_cache.h"
 #include "fscommon/fsbuild/fs_build.h"
 #include "fscommon/fsbuild/scanned_dirs_log.h"
@@ -273,9 +274,9 @@ int32_t FS_CacheBase::visitCacheRoot(FsQueryBase* query, const ResolvedPath& ent
   logger_->traceMAX(__LINE__, __FILE__, kDriver, "%s::%s - scanning [mdLocalDriveGroup] [%S] path...", name_,
                     kDriver, path);
   bool found = findDirectory(directoriesSet_, directoriesSet2_, path, caseSensitive);
-  uint32_t foundId = found ? uint32_t(directoriesSet_->getInt32(u"ID")) : 0;
+  uint32_t foundId = found ? uint32_t(cell(directoriesSet_, DIR_ID)->getInt32()) : 0;
   if (*valid) {
-    *valid = found && uint32_t(directoriesSet_->getInt32(u"CREATIONTIME")) >= oldestTime;
+    *valid = found && uint32_t(cell(directoriesSet_, DIR_CREATIONTIME)->getInt32()) >= oldestTime;
     logger_->traceMAX(__LINE__, __FILE__, kDriver, "%s::%s - (cacheValid check2) cache is valid: %s", name_,
                       kDriver, yesNo(*valid));
   }
@@ -347,7 +348,7 @@ int32_t FS_CacheBase::visitCacheRoot(FsQueryBase* query, const ResolvedPath& ent
 // of its scan, so that no later query takes it as valid (the build stamped it before walking).
 void FS_CacheBase::markTreeStale(const char16_t* path, bool caseSensitive) {
   if (!findDirectory(directoriesSet_, directoriesSet2_, path, caseSensitive)) return;
-  directoriesSet_->setInt32(u"CREATIONTIME", 0);
+  cell(directoriesSet_, DIR_CREATIONTIME)->setInt32(0);
   directoriesSet_->update();
 }
 
