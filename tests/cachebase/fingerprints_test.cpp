@@ -153,9 +153,9 @@ TEST(ExcludeDigest, EmptyListIsSixteenZeroBytes) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(digest), 16), ZEROS16);
 }
 
-TEST(ExcludeCompare, EmptyListWithoutStoredEntryCompareEqual) {
+TEST(ExcludeCompare, EmptyListWithoutStoredEntryDoesNotCompareEqual) {
   ExcludeFingerprints fingerprints;
-  EXPECT_TRUE(fingerprints.compare(PathList(), u"C:\\Data", "FS_Cache"));
+  EXPECT_FALSE(fingerprints.compare(PathList(), u"C:\\Data", "FS_Cache"));
   ASSERT_EQ(fingerprints.entries().count("C:\\Data"), 1u);  // the lookup made an empty entry
   EXPECT_FALSE(fingerprints.entries().at("C:\\Data").valid);
 }
@@ -203,7 +203,7 @@ TEST(ExcludeCompare, TracesTheHashedPathsAndBothDigests) {
 
 TEST_F(FingerprintFiles, UpdateWithEmptyListStoresZerosAndWritesTheFile) {
   ExcludeFingerprints fingerprints;
-  EXPECT_TRUE(fingerprints.compare(PathList(), u"C:\\Data", "FS_Cache"));
+  EXPECT_FALSE(fingerprints.compare(PathList(), u"C:\\Data", "FS_Cache"));
   fingerprints.update(PathList(), u"C:\\Data", exHash().c_str(), "FS_Cache");
   EXPECT_TRUE(fingerprints.entries().at("C:\\Data").valid);
   EXPECT_EQ(fileBytes(exHash()), record("C:\\Data", ZEROS16));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cachebase/engine_fixture.h"
+#include "platform/platform.h"
 #include "support/memory_machine.h"
 #include "support/scoped_platform.h"
 
@@ -221,6 +222,23 @@ TEST_F(MachineEngineTest, InvalidCriteriaFailTheQueryWithoutDiscardingTheCache) 
   EXPECT_FALSE(harness.cache()->discardOnClose());
   FsQuery good = makeQuery({u"C:\\data"});
   EXPECT_EQ(dataRows(), harness.run(good).rows);
+}
+
+TEST_F(MachineEngineTest, ALostExclusionFingerprintRebuildsTheRoot) {
+  {
+    CacheHarness harness(cacheRoot_.path());
+    ASSERT_EQ(SUCCESS, harness.open());
+    FsQuery excluding = makeQuery({u"C:\\data"}, {u"C:\\data\\sub"});
+    ASSERT_EQ(SUCCESS, harness.run(excluding).code);
+  }
+  ASSERT_EQ(0, systemPlatform().removeFile(cacheRoot_.join(u"ex_hash").c_str()));
+  CacheHarness next(cacheRoot_.path());
+  ASSERT_EQ(SUCCESS, next.open());
+  FsQuery all = makeQuery({u"C:\\data"});
+  QueryAnswer answer = next.run(all);
+  EXPECT_EQ(SUCCESS, answer.code);
+  EXPECT_EQ(1u, countLines(answer.log, "IMPORTANT: (OK) File system access on 'C:\\data'"));
+  EXPECT_EQ(dataRows(), answer.rows);
 }
 
 }  // namespace

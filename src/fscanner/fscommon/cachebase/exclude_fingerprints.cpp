@@ -107,7 +107,9 @@ bool ExcludeFingerprints::compare(const PathList& excludes, const char16_t* root
   digestOf(excludes, rootPath, ownerName, true, computed);
   std::string key = rootKey(rootPath);
   const Entry& entry = entries_[key];
-  bool same = memcmp(entry.digest, computed, MD5_DIGEST_BYTES) == 0;
+  // A root without a stored fingerprint is not known to have been built for these exclusions
+  // (its ex_hash record may have been lost): it never compares equal, so it is rebuilt.
+  bool same = entry.valid && memcmp(entry.digest, computed, MD5_DIGEST_BYTES) == 0;
   CcLogWrapper* log = getCcLogFs();
   log->traceMAX(__LINE__, __FILE__, __FUNCTION__, "%s::%s - md5 res returned: '%s'\n", owner(ownerName),
                 "compareMd5OfExclude", digestText(computed).c_str());

@@ -31,8 +31,10 @@ class ExcludeFingerprints {
     bool valid = false;
   };
 
-  // True when the fingerprint of excludes equals the one stored for rootPath's key (an entry
-  // is made, empty and not valid, when the key has none: an empty list then compares equal).
+  // True when the fingerprint of excludes equals the one stored for rootPath's key. A key
+  // without a stored fingerprint (an entry is made for it, empty and not valid) never compares
+  // equal, whatever the list: a lost ex_hash record must not let a tree built with exclusions
+  // answer a query without them.
   // ownerName fills the first "%s" of the traces (the cache object's name; null: empty).
   bool compare(const PathList& excludes, const char16_t* rootPath, const char* ownerName);
   // Stores the fingerprint of excludes for rootPath's key (valid) and rewrites exHashPath
