@@ -2,7 +2,6 @@
 // cached pattern-list operands, and index keys that every match satisfies.
 #include <gtest/gtest.h>
 
-#include <cwctype>
 #include <random>
 #include <string>
 #include <vector>
@@ -67,6 +66,11 @@ void randomize(World& w, std::mt19937& rng) {
   setText(w.variables, u"shortfilename", NAMES[pick(n)]);
 }
 
+// Case folding as the criteria apply it in every locale: A..Z to a..z, nothing else.
+char16_t lowerLetter(char16_t c) {
+  return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
 // The value of the key's field in the record, as the criteria read it.
 bool recordSatisfiesKey(const FieldList& record, const CriteriaValue& key) {
   const Field* f = record.findField(key.name.c_str());
@@ -78,7 +82,7 @@ bool recordSatisfiesKey(const FieldList& record, const CriteriaValue& key) {
   std::u16string a = f->getText() ? f->getText() : u"", b = key.text.c_str();
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::towlower(a[i]) != std::towlower(b[i])) return false;
+    if (lowerLetter(a[i]) != lowerLetter(b[i])) return false;
   return true;
 }
 

@@ -171,4 +171,42 @@ TEST_F(IndexTest, DeleteFilesRemovesIndexFiles) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.native()));
 }
 
+// An update in place of a plain table keeps the id and gives it an entry under each new key;
+// changing a value back to a key whose chain holds the id already adds no second entry, so a
+// lookup never yields the record twice.
+TEST_F(IndexTest, UpdateInPlaceIndexesTheNewKeysOnce) {
+  FS_Table plain(u"plain_dir", dir.win().c_str(), false);
+  addDirectoryColumns(plain);
+  ASSERT_TRUE(plain.create());
+  ASSERT_TRUE(plain.createIndex(u"plain_dir_PATHNAME", u"PATHNAME"));
+  ASSERT_TRUE(plain.createIndex(u"plain_dir_PARENTID", u"PARENTID"));
+  FieldList row(plain.fields());
+  setDirectoryRow(row, 1, u"AAA", 10, 0);
+  ASSERT_TRUE(plain.insertRecord(row));
+  auto ids = [&](const char16_t* indexName, const char16_t* key) {
+    std::vector<uint32_t> found;
+    uint32_t id = 0, next = 0;
+    FS_Index* index = plain.findIndexByName(indexName);
+    for (bool more = plain.findFirstInIndex(index, key, &id, &next); more && found.size() < 100;
+         more = plain.findNextInIndex(index, &id, &next))
+      found.push_back(id);
+    return found;
+  };
+  const struct {
+    const char16_t* path;
+    int32_t parent;
+  } steps[] = {{u"BBB", 20}, {u"AAA", 10}, {u"aaa", 20}, {u"CCC", 30}};
+  for (const auto& step : steps) {
+    setDirectoryRow(row, 1, step.path, step.parent, 0);
+    ASSERT_TRUE(plain.updateRecord(0, row));
+    FieldList back(plain.fields());
+    ASSERT_TRUE(plain.readRecord(0, back));  // still id 0: rewritten in place
+    std::u16string upper = step.path;
+    toUpperInPlace(&upper[0]);
+    EXPECT_EQ(ids(u"plain_dir_PATHNAME", upper.c_str()), (std::vector<uint32_t>{0}));
+    std::u16string parent = toU16(std::to_string(step.parent));
+    EXPECT_EQ(ids(u"plain_dir_PARENTID", parent.c_str()), (std::vector<uint32_t>{0}));
+  }
+}
+
 }  // namespace

@@ -251,4 +251,50 @@ TEST_F(TableTest, ConstructionFailsCleanlyOnBadArguments) {
   EXPECT_EQ(std::u16string(t.positionPath()), dir.win() + u"t.pxx");
 }
 
+// A create that cannot make its files (the directory does not exist yet) keeps the schema, so a
+// retry once the directory exists makes the table that was defined, not one without columns.
+TEST_F(TableTest, FailedCreateKeepsTheSchemaForARetry) {
+  std::filesystem::path later = dir.native() / "later";
+  std::u16string laterWin = dir.win() + u"later\\";
+  FS_Table t(u"fsc_dir", laterWin.c_str(), true);
+  addDirectoryColumns(t);
+  ASSERT_EQ(t.fields().count(), 5u);
+  EXPECT_FALSE(t.create());
+  EXPECT_FALSE(t.isOpen());
+  EXPECT_EQ(t.fields().count(), 5u);
+  std::filesystem::create_directories(later);
+  ASSERT_TRUE(t.create());
+  FieldList row(t.fields());
+  setDirectoryRow(row, 1, u"C:\\", 0, 0);
+  EXPECT_TRUE(t.insertRecord(row));
+  t.close();
+  ASSERT_TRUE(t.open());
+  EXPECT_EQ(t.fields().count(), 5u);
+}
+
+// A second delete of one record changes nothing: the header keeps counting it once.
+TEST_F(TableTest, RepeatedDeleteChangesNothing) {
+  for (bool compressed : {true, false}) {
+    SCOPED_TRACE(compressed ? "compressed" : "plain");
+    auto t = newDirectories(compressed);
+    FieldList row(t->fields());
+    for (int i = 0; i < 3; ++i) {
+      setDirectoryRow(row, i, u"C:\\x", 0, 0);
+      ASSERT_TRUE(t->insertRecord(row));
+    }
+    ASSERT_TRUE(t->deleteRecord(1));
+    std::vector<uint8_t> positions = fileBytes(dir.file("fsc_dir.pxx"));
+    positions.resize(12);  // the three entries (the open file is longer by its growth step)
+    EXPECT_FALSE(t->deleteRecord(1));
+    EXPECT_FALSE(t->deleteRecord(1));
+    uint32_t stored = 0, deleted = 0;
+    ASSERT_TRUE(t->headerCounts(&stored, &deleted));
+    EXPECT_EQ(stored, 2u);
+    EXPECT_EQ(deleted, 1u);
+    t->close();
+    EXPECT_EQ(fileBytes(dir.file("fsc_dir.pxx")), positions);
+    t->deleteFiles();
+  }
+}
+
 }  // namespace

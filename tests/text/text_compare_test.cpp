@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 
 namespace {
@@ -107,6 +108,55 @@ TEST(CaseConversion, SurrogateUnitsPassUnchanged) {
   for (char16_t unit : units) {
     EXPECT_EQ(unit, lowerUnit(unit));
     EXPECT_EQ(unit, upperUnit(unit));
+  }
+}
+
+// Sets a locale whose case mapping reaches beyond A..Z (the first of a few that this C library
+// knows) for the life of the object, then puts the C locale back. active() is false when none of
+// them exists.
+class WideLocale {
+ public:
+  WideLocale() {
+    for (const char* name : {"C.UTF-8", "English_United States.1252"}) {
+      if (std::setlocale(LC_ALL, name) != nullptr) {
+        active_ = true;
+        break;
+      }
+    }
+  }
+  ~WideLocale() { std::setlocale(LC_ALL, "C"); }
+  bool active() const { return active_; }
+
+ private:
+  bool active_ = false;
+};
+
+// Units that some locale folds (accented Latin letters, the Kelvin sign, dotted capital I, long
+// s, Greek, full-width letters) fold nowhere here: the mapping is A..Z <-> a..z in every locale,
+// so that every process computes the same keys and every comparison agrees with them.
+TEST(CaseFolding, SameFixedMappingInEveryLocale) {
+  const char16_t untouched[] = {0x00E9, 0x00C9, 0x212A, 0x0130, 0x017F,
+                                0x03C3, 0x03A3, 0xFF41, 0xFF21, 0x00FF};
+  for (int pass = 0; pass < 2; ++pass) {
+    WideLocale locale;
+    if (pass == 1 && !locale.active()) GTEST_SKIP() << "no locale beyond C in this C library";
+    if (pass == 0) std::setlocale(LC_ALL, "C");
+    SCOPED_TRACE(pass == 0 ? "C locale" : "wide locale");
+    for (char16_t c = u'A'; c <= u'Z'; ++c) {
+      EXPECT_EQ(char16_t(c + 32), lowerUnit(c));
+      EXPECT_EQ(c, upperUnit(char16_t(c + 32)));
+    }
+    for (char16_t c : untouched) {
+      EXPECT_EQ(c, lowerUnit(c)) << std::hex << unsigned(c);
+      EXPECT_EQ(c, upperUnit(c)) << std::hex << unsigned(c);
+    }
+    char16_t text[] = u"\u00E9T\u212A";
+    toUpperInPlace(text);
+    EXPECT_EQ(std::u16string(u"\u00E9T\u212A"), text);
+    EXPECT_NE(0, compareNoCase(u"\u00E9", u"\u00C9"));
+    EXPECT_NE(0, compareNoCase(u"k", u"\u212A"));
+    EXPECT_EQ(0, compareNoCase(u"\u00E9X", u"\u00E9x"));
+    EXPECT_NE(0, compareText(u"\u0130", u"i", false));
   }
 }
 

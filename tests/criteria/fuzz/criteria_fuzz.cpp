@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cwctype>
 #include <string>
 
 #include "fscommon/field/field_list.h"
@@ -76,9 +75,14 @@ bool sameValue(const CriteriaValue& a, const CriteriaValue& b) {
   return true;
 }
 
+// Case folding as the criteria apply it in every locale: A..Z to a..z, nothing else.
+char16_t lowerLetter(char16_t c) {
+  return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
 bool sameIgnoringCase(const char16_t* a, const char16_t* b) {
   for (;; ++a, ++b) {
-    if (std::towlower(*a) != std::towlower(*b)) return false;
+    if (lowerLetter(*a) != lowerLetter(*b)) return false;
     if (*a == 0) return true;
   }
 }

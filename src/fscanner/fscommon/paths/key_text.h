@@ -6,6 +6,6 @@
 // text as a string; empty for null.
 std::u16string toText(const char16_t* text);
 
-// The text with the letters A to Z turned into a to z and every other unit kept, the way the
-// C library's tolower treats the units of the keys the resolver compares.
+// The text with the letters A to Z turned into a to z and every other unit kept: the resolver's
+// keys fold case with the text utilities' one fixed mapping (lowerUnit), whatever the locale.
 std::u16string lowerAscii(const std::u16string& text);

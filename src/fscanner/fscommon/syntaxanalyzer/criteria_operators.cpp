@@ -39,24 +39,19 @@ OperatorStatus numericArithmetic(int64_t code, int64_t a, int64_t b, int64_t& re
   }
 }
 
-// toLowerInPlace for a text about to be matched: an ASCII unit other than 'A'..'Z' has no lower
-// case in any locale, so only the other units go through towlower (most units of a file name).
-// A view is lowered into owned storage as it is copied; false when that storage cannot be had.
+// toLowerInPlace for a text about to be matched. A view is lowered into owned storage as it is
+// copied; false when that storage cannot be had.
 bool lowerForMatch(CriteriaText& text) {
   const char16_t* source = text.c_str();
   size_t n = text.length();
   char16_t* units = text.overwrite(n);  // source stays readable (see overwrite)
   if (units == nullptr) return false;
-  for (size_t i = 0; i < n; ++i) {
-    char16_t c = source[i];
-    units[i] = (c >= 0x80 || (c >= u'A' && c <= u'Z')) ? lowerUnit(c) : c;
-  }
+  for (size_t i = 0; i < n; ++i) units[i] = lowerUnit(source[i]);
   return true;
 }
 
 // compareText(a, b, false) == 0 for two texts of n units: up to the first 0 unit, each pair of
-// units has the same towlower value. Units that are the same need no lowering, which leaves
-// few towlower calls for texts that are equal but for letter case.
+// units has the same lowered value.
 bool equalIgnoringCase(const char16_t* a, const char16_t* b, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     char16_t x = a[i], y = b[i];

@@ -116,3 +116,15 @@ bool FS_Index::addEntry(uint32_t bucket, uint32_t recordId) {
   if (node < INDEX_BUCKETS) return false;
   return writeNode(node, headId, headNext) && writeNode(bucket, recordId, node);
 }
+
+bool FS_Index::chainHolds(uint32_t bucket, uint32_t recordId) {
+  uint32_t nodes = nodeCount();
+  uint32_t node = bucket, id = 0, next = 0;
+  if (bucket >= INDEX_BUCKETS || !readNode(node, &id, &next) || id == INDEX_NONE) return false;
+  for (;;) {
+    if (id == recordId) return true;
+    if (!indexLinkIsSound(node, next, nodes)) return false;
+    node = next;
+    if (!readNode(node, &id, &next)) return false;
+  }
+}

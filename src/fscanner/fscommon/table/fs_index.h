@@ -47,6 +47,9 @@ class FS_Index {
   // Adds recordId at the head of bucket's chain (the old head moves to a new overflow node).
   // False when no file is open, the bucket is not in the file, or a write fails.
   bool addEntry(uint32_t bucket, uint32_t recordId);
+  // True when recordId is in bucket's chain. The walk follows sound links only (see
+  // indexLinkIsSound), so a damaged chain ends where its damage begins.
+  bool chainHolds(uint32_t bucket, uint32_t recordId);
   // Number of nodes in the file (0 when closed).
   uint32_t nodeCount();
 

@@ -45,7 +45,8 @@ class FS_Table {
   // Appends a field to the schema; false while the table is open (or as FieldList::addField).
   bool addField(const char16_t* name, FieldType type);
   // Creates new, empty files from the schema and removes an old catalog. False when a file
-  // cannot be made, created or written (the table is then left for close or destruction).
+  // cannot be made, created or written: the table then stays closed with its schema, and a
+  // later create may succeed.
   bool create();
   // Opens existing files and reads the schema and catalog from them. False when a file cannot
   // be opened or the data file's header or descriptors are damaged.
@@ -64,12 +65,14 @@ class FS_Table {
   // schema, id has no live record, or the stored record is damaged (fields may then hold part
   // of it).
   bool readRecord(uint32_t id, FieldList& fields);
-  // Replaces record id: in place when the table is plain and every text keeps its UTF-8 length,
-  // otherwise by deleting it and inserting the values under a new id. False when the table is
-  // not open, the record cannot be read (plain tables) or the new record cannot be written.
+  // Replaces record id: in place when the table is plain and every text keeps its UTF-8 length
+  // (the record keeps its id, and each index gets an entry for a key the record did not have in
+  // it), otherwise by deleting it and inserting the values under a new id. False when the table
+  // is not open, the record cannot be read (plain tables), the new record cannot be written or
+  // an index entry cannot be added.
   bool updateRecord(uint32_t id, const FieldList& fields);
-  // Clears record id's position entry and counts it in the header. False when the table is not
-  // open or id lies beyond the position file.
+  // Clears record id's position entry and counts it in the header. False, changing nothing, when
+  // the table is not open, id lies beyond the position file or its record is already deleted.
   bool deleteRecord(uint32_t id);
   // The lowest live id; false when there is none.
   bool firstRecordId(uint32_t* id);
@@ -94,6 +97,9 @@ class FS_Table {
   // Adds record recordId with the values of fields to every open index (null fields get no
   // entry). False when an index's field is missing from fields or an entry cannot be written.
   bool indexRecord(const FieldList& fields, uint32_t recordId);
+  // Gives record recordId, rewritten in place with the values of fields, an entry in every open
+  // index whose chain for the new key does not hold it yet. False as indexRecord.
+  bool indexRewrittenRecord(const FieldList& fields, uint32_t recordId);
   // The first live id in the bucket of keyText (already in key form), and in *next where the
   // chain continues. False when the bucket holds none, or the index or position file is damaged
   // where the walk goes.
@@ -102,9 +108,9 @@ class FS_Table {
   bool findNextInIndex(FS_Index* index, uint32_t* recordId, uint32_t* next);
   // Whether record id may hold the index key keyText (key form, keyLength units) in the schema's
   // field fieldIndex, judged from that stored field alone without decoding the record. False
-  // only when its key certainly differs: an integer whose key digits differ, or a text of
-  // another length or with an ASCII unit that upper-cases to another ASCII unit. True whenever
-  // that cannot be told (a deleted or damaged record, case mappings beyond ASCII, no file).
+  // only when its key certainly differs: an integer whose key digits differ, or a text whose
+  // upper-cased units are not the key's. True whenever that cannot be told (a deleted or damaged
+  // record, no file), leaving it to the read and the criteria.
   bool recordMayHaveKey(uint32_t id, uint32_t fieldIndex, const char16_t* keyText, size_t keyLength);
   // The open index with that name, or the first over that field (exact names); null if none.
   FS_Index* findIndexByName(const char16_t* indexName) const;
@@ -153,6 +159,8 @@ class FS_Table {
   bool appendRecord(const FieldList& fields, uint32_t* newId);
   bool updateInPlace(uint32_t id, const FieldList& fields, bool* done);
   bool indexKeyText(const Field& field, char16_t* buffer, size_t units, char16_t** key);
+  bool addIndexEntry(FS_Index* index, const Field& field, uint32_t recordId, bool unlessPresent);
+  bool indexAll(const FieldList& fields, uint32_t recordId, bool unlessPresent);
   void closeIndexes(std::vector<FS_Index*>& list);
   void destroyRecordSets();
   char16_t* catalogPath() const;

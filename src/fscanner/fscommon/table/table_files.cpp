@@ -86,7 +86,9 @@ bool FS_Table::create() {
   dataFile_ = makeFile(dataPath_);
   positionFile_ = makeFile(positionPath_);
   if (!dataFile_ || !positionFile_ || !dataFile_->create() || !positionFile_->create() || !writeSchema()) {
-    close();
+    // The schema stays, so that a later create (once the directory can take the files) makes
+    // the table the caller defined.
+    dropFiles();
     return false;
   }
   bitmapSize_ = uint8_t(nullBitmapSize(fields_.count()));

@@ -39,22 +39,36 @@ bool FS_Table::indexKeyText(const Field& field, char16_t* buffer, size_t units, 
   }
 }
 
-bool FS_Table::indexRecord(const FieldList& fields, uint32_t recordId) {
+// Adds recordId under field's key to index (nothing for a null field or a type without a key);
+// with unlessPresent, not when the chain of that key's bucket holds the id already. False when
+// memory for a long key runs out or the entry cannot be written.
+bool FS_Table::addIndexEntry(FS_Index* index, const Field& field, uint32_t recordId, bool unlessPresent) {
+  if (field.isNull()) return true;
+  char16_t buffer[KEY_STACK_UNITS];
+  char16_t* key = nullptr;
+  if (!indexKeyText(field, buffer, KEY_STACK_UNITS, &key)) return field.type() != FIELD_TEXT;
+  uint32_t bucket = indexBucketOf(key);
+  if (key != buffer) zytm_free(key);
+  if (unlessPresent && index->chainHolds(bucket, recordId)) return true;
+  return index->addEntry(bucket, recordId);
+}
+
+bool FS_Table::indexAll(const FieldList& fields, uint32_t recordId, bool unlessPresent) {
   for (FS_Index* index : indexes_) {
     Field* field = index->fieldName() ? fields.findField(index->fieldName()) : nullptr;
-    if (!field) return false;
-    if (field->isNull()) continue;
-    char16_t buffer[KEY_STACK_UNITS];
-    char16_t* key = nullptr;
-    if (!indexKeyText(*field, buffer, KEY_STACK_UNITS, &key)) {
-      if (field->type() == FIELD_TEXT) return false;  // out of memory
-      continue;
-    }
-    bool added = index->addEntry(indexBucketOf(key), recordId);
-    if (key != buffer) zytm_free(key);
-    if (!added) return false;
+    if (!field || !addIndexEntry(index, *field, recordId, unlessPresent)) return false;
   }
   return true;
+}
+
+bool FS_Table::indexRecord(const FieldList& fields, uint32_t recordId) {
+  return indexAll(fields, recordId, false);
+}
+
+// The entries of the record's old keys stay in their chains; walks pass over them because the
+// record's stored field no longer shows those keys (the key filter) or the criteria reject it.
+bool FS_Table::indexRewrittenRecord(const FieldList& fields, uint32_t recordId) {
+  return indexAll(fields, recordId, true);
 }
 
 bool FS_Table::buildIndex(const char16_t* indexName, const char16_t* fieldName) {
@@ -67,13 +81,8 @@ bool FS_Table::buildIndex(const char16_t* indexName, const char16_t* fieldName) 
   uint32_t id = 0;
   for (bool more = firstRecordId(&id); more; more = nextRecordId(&id)) {
     // A record that cannot be read (a damaged file) stays out of the index.
-    if (!readRecord(id, record) || field->isNull()) continue;
-    char16_t buffer[KEY_STACK_UNITS];
-    char16_t* key = nullptr;
-    if (!indexKeyText(*field, buffer, KEY_STACK_UNITS, &key)) continue;
-    bool added = index->addEntry(indexBucketOf(key), id);
-    if (key != buffer) zytm_free(key);
-    if (!added) return false;
+    if (!readRecord(id, record)) continue;
+    if (!addIndexEntry(index.get(), *field, id, false)) return false;
   }
   indexes_.push_back(index.release());
   return true;

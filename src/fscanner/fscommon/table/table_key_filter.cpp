@@ -6,17 +6,14 @@
 // Units decoded on the stack when a stored text is compared with a key.
 static constexpr size_t FILTER_STACK_UNITS = 256;
 
-// True when a stored text (units, as the record's decoding gives them) can have the upper-cased
-// key text key. Index keys fold case unit by unit (upperUnit), so a different length, or an
-// ASCII unit whose upper case differs from the ASCII unit of the key, gives another key and no
-// comparison of the criteria can equate them. Units with a non-ASCII case mapping on either side
-// are left undecided (true), since case-insensitive comparison folds them another way.
+// True when a stored text (units, as the record's decoding gives them) has the upper-cased key
+// text key. Index keys and comparisons fold case with the same fixed mapping (upperUnit and
+// lowerUnit, the letters A to Z only), so a text of another length, or one whose upper-cased
+// units differ from the key's, can equal the key's text in no comparison of the criteria.
 static bool textMayHaveKey(const char16_t* units, size_t count, const char16_t* key, size_t keyLength) {
   if (count != keyLength) return false;
-  for (size_t i = 0; i < count; ++i) {
-    char16_t upper = upperUnit(units[i]);
-    if (upper != key[i] && upper < 0x80 && key[i] < 0x80) return false;
-  }
+  for (size_t i = 0; i < count; ++i)
+    if (upperUnit(units[i]) != key[i]) return false;
   return true;
 }
 

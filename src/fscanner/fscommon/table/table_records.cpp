@@ -91,7 +91,9 @@ bool FS_Table::deleteRecord(uint32_t id) {
   if (!isOpen() || id > 0x1FFFFFFFu) return false;
   uint32_t offset = 0;
   forgetLive();
-  if (!readPosition(id, &offset)) return false;
+  // An id deleted before has nothing left to delete: counting it again would leave the header
+  // with more deleted and fewer stored records than the position file holds.
+  if (!readPosition(id, &offset) || offset == 0) return false;
   if (!writeU32At(positionFile_, id * 4, 0)) return false;
   return addToHeaderCount(STORED_COUNT_OFFSET, -1) && addToHeaderCount(DELETED_COUNT_OFFSET, 1);
 }
@@ -112,7 +114,7 @@ bool FS_Table::updateInPlace(uint32_t id, const FieldList& fields, bool* done) {
   if (newLengths != oldLengths) return true;
   if (!dataFile_->seek(int32_t(offset), FS_SEEK_FROM_START)) return false;
   *done = writeAll(dataFile_, recordBuffer_.data(), recordBuffer_.size());
-  return *done;
+  return *done && indexRewrittenRecord(fields, id);
 }
 
 // A moved record is inserted before the old one is deleted, so that a failed insert leaves the

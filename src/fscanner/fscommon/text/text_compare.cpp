@@ -1,39 +1,5 @@
-// Comparison and case conversion of UTF-16 texts, unit by unit through towlower / towupper.
+// Comparison and case conversion of UTF-16 texts, unit by unit with one fixed case mapping.
 #include "fscommon/text/text_compare.h"
-
-#include <cwctype>
-
-namespace {
-
-bool isSurrogate(char16_t unit) {
-  return unit >= 0xD800 && unit <= 0xDFFF;
-}
-
-// wint_t is 16 bits on Windows and 32 bits elsewhere: pass the unit's value, and keep the unit
-// when the mapped value does not fit one unit.
-char16_t mapUnit(char16_t unit, std::wint_t (*map)(std::wint_t)) {
-  if (isSurrogate(unit)) return unit;
-  unsigned long mapped = static_cast<unsigned long>(map(static_cast<std::wint_t>(unit)));
-  if (mapped > 0xFFFF || isSurrogate(static_cast<char16_t>(mapped))) return unit;
-  return static_cast<char16_t>(mapped);
-}
-
-std::wint_t lowerWide(std::wint_t c) {
-  return std::towlower(c);
-}
-std::wint_t upperWide(std::wint_t c) {
-  return std::towupper(c);
-}
-
-}  // namespace
-
-char16_t lowerUnit(char16_t unit) {
-  return mapUnit(unit, lowerWide);
-}
-
-char16_t upperUnit(char16_t unit) {
-  return mapUnit(unit, upperWide);
-}
 
 int compareNoCase(const char16_t* a, const char16_t* b) {
   if (a == b) return 0;

@@ -1,12 +1,22 @@
-// Comparison and case conversion of UTF-16 texts, unit by unit through towlower / towupper.
+// Comparison and case conversion of UTF-16 texts, unit by unit with one fixed case mapping.
+//
+// Case folding is the same in every process whatever locale it runs in: the letters A to Z and
+// a to z map to each other and every other unit stays as it is (what the C library's towlower
+// and towupper give in the C locale, which a process has until something sets another). Index
+// keys written by one process are therefore the keys that every other process searches with,
+// and within one process upper-cased keys and lower-cased comparisons always agree.
 #pragma once
 
 #include <cstddef>
 
-// The unit passed through the C library's towlower / towupper; surrogate units, and units whose
-// mapping would leave the 16-bit range, pass unchanged.
-char16_t lowerUnit(char16_t unit);
-char16_t upperUnit(char16_t unit);
+// The unit with a letter A..Z turned into a..z (lowerUnit) or a..z into A..Z (upperUnit); every
+// other unit, in every locale, unchanged.
+inline char16_t lowerUnit(char16_t unit) {
+  return unit >= u'A' && unit <= u'Z' ? char16_t(unit + (u'a' - u'A')) : unit;
+}
+inline char16_t upperUnit(char16_t unit) {
+  return unit >= u'a' && unit <= u'z' ? char16_t(unit - (u'a' - u'A')) : unit;
+}
 
 // 0 when a and b are the same pointer. Otherwise walks both texts: where either unit is 0 it
 // returns a's unit minus b's unit as they stand; else compares lowered units and returns their
