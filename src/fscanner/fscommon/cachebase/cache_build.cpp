@@ -71,7 +71,7 @@ bool FS_CacheBase::insertDirectoryRow(FS_RecordSet* set, uint32_t id, const char
   cell(set, DIR_SHORTPATHNAME)->setText(shortName);
   cell(set, DIR_PARENTID)->setInt32(int32_t(parentId));
   cell(set, DIR_CREATIONTIME)->setInt32(int32_t(creationTime));
-  return set->addNew();
+  return noteWrite(set->addNew());
 }
 
 int32_t FS_CacheBase::build(FsQueryBase* query, const ResolvedPath& root, FS_RecordSet* directoriesSet,
@@ -105,7 +105,7 @@ int32_t FS_CacheBase::build(FsQueryBase* query, const ResolvedPath& root, FS_Rec
   if (!rootPath || !findDirectory(directoriesSet, directoriesSet2, rootPath, caseSensitive)) return 0;
   uint32_t rootId = uint32_t(cell(directoriesSet, DIR_ID)->getInt32());
   cell(directoriesSet, DIR_CREATIONTIME)->setInt32(int32_t(nowSeconds()));
-  directoriesSet->update();
+  noteWrite(directoriesSet->update());
 
   if (!excludes.empty() && PathHelper::matchPathList(rootPath, excludes, caseSensitive, entry.path.flag())) {
     logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - path '%S' excluded!", name_, kFn, rootPath);
@@ -157,7 +157,7 @@ void FS_CacheBase::storeFile(FsQueryBase* query, FS_RecordSet* filesSet, const c
     cell(filesSet, FILE_CRC32)->setInt32(0);
     cell(filesSet, FILE_Q32)->setInt32(0);
   }
-  filesSet->addNew();
+  noteWrite(filesSet->addNew());
 }
 
 int32_t FS_CacheBase::scan(FsQueryBase* query, const ResolvedPath& entry, FS_RecordSet* directoriesSet,

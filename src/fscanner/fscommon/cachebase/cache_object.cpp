@@ -252,12 +252,21 @@ bool FS_CacheBase::removeCacheFiles() {
 int32_t FS_CacheBase::runQuery(FsResultsBase* results, FsQueryBase* query, uint32_t timeoutMs,
                                uint32_t maxCacheAge) {
   if (!initialised_ || !opened_ || discardOnClose_) return CACHE_INVALID;
+  static const char* const kFn = "runQuery";
   uint32_t before = directoriesIndex_;
+  rowWriteFailed_ = false;
   int32_t result = executeQueryCacheOnlyEx(results, query, timeoutMs, maxCacheAge);
+  if (rowWriteFailed_) {
+    logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - a row could not be written, the cache is discarded!",
+                      name_, kFn);
+    result = CACHE_INVALID;
+  }
   if (result == BUILD_TIMEOUT || result == CACHE_INVALID) {
     discardOnClose_ = true;
     return result;
   }
-  if (result == SUCCESS && directoriesIndex_ > before) writeCounter();
+  // Every ID handed out is recorded, whatever the answer, so that the next process never hands
+  // out an ID again; a counter that cannot be written leaves the cache to be discarded.
+  if (directoriesIndex_ > before && !writeCounter()) discardOnClose_ = true;
   return result;
 }

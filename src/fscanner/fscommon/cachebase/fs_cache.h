@@ -148,6 +148,12 @@ class FS_CacheBase {
   bool findDirectory(FS_RecordSet* directoriesSet, FS_RecordSet* directoriesSet2, const char16_t* path,
                      bool caseSensitive);
   bool selectById(FS_RecordSet* set, uint32_t id);
+  // Remembers a row that could not be written (the query then fails and the cache is
+  // discarded: a table that misses rows must not answer later queries). Answers written.
+  bool noteWrite(bool written) {
+    if (!written) rowWriteFailed_ = true;
+    return written;
+  }
 
   // --- Extraction (cache_extract.cpp) -------------------------------------------------------
   int32_t extractResults(FsResultsBase* results, const char16_t* criteria, const PathList& includes,
@@ -203,6 +209,7 @@ class FS_CacheBase {
   bool checksumsWanted_ = false;
   bool cacheRemoteDrives_ = false;
   int tlsSlot_ = -1;
+  bool rowWriteFailed_ = false;
 
   // The query driver's lists, kept between queries.
   PathList includeSpecs_, excludeSpecs_;

@@ -349,7 +349,7 @@ int32_t FS_CacheBase::visitCacheRoot(FsQueryBase* query, const ResolvedPath& ent
 void FS_CacheBase::markTreeStale(const char16_t* path, bool caseSensitive) {
   if (!findDirectory(directoriesSet_, directoriesSet2_, path, caseSensitive)) return;
   cell(directoriesSet_, DIR_CREATIONTIME)->setInt32(0);
-  directoriesSet_->update();
+  noteWrite(directoriesSet_->update());
 }
 
 void FS_CacheBase::writeBuildSummary(int64_t startSeconds) {
