@@ -186,3 +186,25 @@ TEST(CurrentTimeStamp, IsThePlatformClockInLocalTime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScannedDirsLog, PatternThePlatformCannotConvertIsStillWritten) {
+  MemoryMachine machine;  // converts to UTF-8, which holds no lone surrogate
+  ScopedPlatform scoped(machine);
+  std::string probe;
+  ASSERT_FALSE(machine.toNarrow(u"a\xD800", &probe));
+  FILE* file = std::tmpfile();
+  ASSERT_NE(nullptr, file);
+  logScannedDir(file, u"C:\\x\xD800y\u00e9\\*");
+  std::rewind(file);
+  char line[256] = {};
+  ASSERT_NE(nullptr, std::fgets(line, sizeof(line), file));
+  std::fclose(file);
+  std::string text(line);
+  ASSERT_GT(text.size(), 19u);
+  EXPECT_TRUE(isTimeStamp(text.substr(0, 19))) << text;
+  EXPECT_EQ(" 'C:\\x?y?\\*'\n", text.substr(19));
+}
+
+}  // namespace

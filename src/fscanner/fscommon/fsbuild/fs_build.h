@@ -13,18 +13,31 @@
 class FsResultsBase;
 
 // Results of fs_build and fs_scan.
-constexpr int32_t FS_WALK_DONE = 0;      // finished (also: root excluded or not a directory)
-constexpr int32_t FS_WALK_FAILED = 1;    // a listing failed while it was being continued
-constexpr int32_t FS_WALK_TIMEOUT = 2;   // the time budget was used up
+constexpr int32_t FS_WALK_DONE = 0;     // finished (also: root excluded or not a directory)
+constexpr int32_t FS_WALK_FAILED = 1;   // a listing failed while it was being continued
+constexpr int32_t FS_WALK_TIMEOUT = 2;  // the time budget was used up
 
-// True when path is a drive root ("X:\", X not the digit 0) or names an existing directory that
-// is not a reparse point. Removes one trailing backslash from path in place.
+// True when path is a drive root ("X:\", X not the digit 0; answered without touching the disk)
+// or names an existing directory that is not a reparse point. Removes one trailing backslash
+// from path in place (not from a drive root). False, with a traceMAX message, for a null path or
+// one the platform cannot list.
 bool fs_isValidPath(char16_t* path);
 
-// Walks root (excluded or unusable roots give FS_WALK_DONE and report nothing) with a budget of
-// budgetMs milliseconds; root's path loses one trailing backslash.
+// Walks root with a budget of budgetMs milliseconds and answers fs_scan's result. A root that
+// the exclude list covers (recursive-only matching when root is recursive), or that fails
+// fs_isValidPath, gives FS_WALK_DONE, a traceMAX message and no report. root's path loses one
+// trailing backslash, as fs_isValidPath strips it.
 int32_t fs_build(FsResultsBase* results, FileFilter* filter, ResolvedPath& root, const PathList& includes,
                  const PathList& excludes, bool caseSensitive, int32_t budgetMs);
-// One directory of the walk and, recursively, those below it.
-int32_t fs_scan(FsResultsBase* results, FileFilter* filter, const ResolvedPath& entry, const PathList& includes,
-                const PathList& excludes, bool caseSensitive, int32_t budgetMs);
+
+// One directory of the walk and, recursively, those below it (when entry is recursive; reparse
+// points are not entered). Each file of an included, not excluded directory is put into one
+// FsFileInfo record per directory (directory with trailing backslash, name, size, mode word and,
+// unless the drive's file system begins with "fat", the three times) and into the filter's
+// record (MD5 "0", CRC32 and Q32 0); it is handed to results->addFileInfo when the filter's
+// criteria answer 1. A null filter hands over every file; a null results object receives
+// nothing. FS_WALK_TIMEOUT at once when budgetMs is not positive; FS_WALK_DONE for a directory
+// whose path is too long or that cannot be listed; FS_WALK_FAILED when a listing fails while
+// it is continued. A non-zero result of a subdirectory ends the listing and is answered.
+int32_t fs_scan(FsResultsBase* results, FileFilter* filter, const ResolvedPath& entry,
+                const PathList& includes, const PathList& excludes, bool caseSensitive, int32_t budgetMs);

@@ -13,9 +13,15 @@
 #include <string>
 
 // Opens the log (replacing it) and writes the header: 0 when *file is open, 1 when it could not
-// be opened (*file null, errno set).
+// be opened (*file null, errno set). The path is the value of "common_trace_path", a backslash
+// and the file name, in Windows form; it is opened through the platform's native form of that
+// path, so that natively it lands in the directory its drive is mapped to. *file is overwritten:
+// open only while no log is open.
 int openScannedDirsLog(FILE** file);
-// One directory line for the search pattern; nothing when file is null.
+// One directory line for the search pattern: the time stamp, a blank and the pattern in single
+// quotes, in the platform's narrow text (when it cannot convert the pattern, the pattern's
+// ASCII units are written as they are and every other unit as '?'). Nothing
+// when file is null.
 void logScannedDir(FILE* file, const char16_t* pattern);
 // text and a line break; nothing when file is null.
 void logScannedDirsLine(FILE* file, const char* text);
@@ -23,5 +29,6 @@ void logScannedDirsLine(FILE* file, const char* text);
 void closeScannedDirsLog(FILE** file);
 // "trace_nested_folder_limit": 0..99999, 4 when unset, not all digits, or out of range.
 int32_t getTraceNestedFolderLimit();
-// Local time now as "%Y-%m-%dT%H:%M:%S"; empty when formatting fails.
+// Local time of the platform's calendar clock as "%Y-%m-%dT%H:%M:%S"; empty when formatting
+// fails.
 std::string currentTimeStamp();
