@@ -7,6 +7,10 @@
 #include "fscommon/text/text_basic.h"
 #include "host/zytm.h"
 
+// The host reads the record by this layout: on 64-bit builds the virtual table pointer, four
+// text pointers, then the numbers as declared, 120 bytes in all.
+static_assert(sizeof(void*) != 8 || sizeof(FsFileInfo) == 120, "the record's layout is shared with the host");
+
 namespace {
 
 // Counts constructions down from 1; the construction that sees 1 builds the drive list. The
