@@ -19,6 +19,8 @@ struct LogState {
   bool ownsStream = false;  // opened by hostLogToFile, closed when replaced
   bool capturing = false;
   std::string captured;
+  std::atomic<HostLogListener*> listener{nullptr};  // read without the mutex, as level
+  std::atomic<int> listenerLevel{CC_LOG_OFF};
 };
 
 // Never destroyed, so objects destroyed at process exit may still log.
@@ -51,9 +53,15 @@ void setOutputLocked(LogState& s, FILE* stream, bool owns) {
 void writeMessage(int level, const char* tag, int line, const char* file, const char* function,
                   const char* format, va_list args) {
   LogState& s = state();
-  if (level > s.level.load(std::memory_order_relaxed)) return;
+  bool toOutput = level <= s.level.load(std::memory_order_relaxed);
+  HostLogListener* listener =
+      level <= s.listenerLevel.load(std::memory_order_relaxed) ? s.listener.load() : nullptr;
+  if (listener != nullptr && !listener->wants(level, format)) listener = nullptr;
+  if (!toOutput && listener == nullptr) return;
   std::string text = ccLogFormatV(format, args);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  if (listener != nullptr) listener->message(level, function != nullptr ? function : "?", text);
+  if (!toOutput) return;
   std::string out = std::string(tag) + " " + baseName(file) + "(" + std::to_string(line) + ") " +
                     (function != nullptr ? function : "?") + ": " + text + "\n";
   std::lock_guard<std::mutex> lock(s.mutex);
@@ -119,6 +127,12 @@ void hostLogSetLevel(int level) {
 
 int hostLogLevel() {
   return state().level.load();
+}
+
+void hostLogSetListener(HostLogListener* listener, int level) {
+  LogState& s = state();
+  s.listenerLevel = listener != nullptr ? clampLevel(level) : CC_LOG_OFF;
+  s.listener = listener;
 }
 
 void hostLogToStream(FILE* stream) {

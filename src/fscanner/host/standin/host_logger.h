@@ -34,6 +34,24 @@ FS_HOST_API void hostLogCaptureBegin();
 // trailing line break, followed by '\n'); stops the capture. "" when no capture was running.
 FS_HOST_API std::string hostLogCaptureEnd();
 
+// Sees the logger's messages as they are written, for a host that reacts to what the plug-in
+// reports (progress, diagnostics). Called on the thread that writes the message, outside the
+// logger's lock; a listener that logs itself is heard again.
+class HostLogListener {
+ public:
+  virtual ~HostLogListener() {}
+  // Asked before the message is formatted: whether to hand it on (format may be null).
+  virtual bool wants(int level, const char* format) = 0;
+  // A wanted message: its level, the function named by the caller ("?" when none) and the
+  // formatted text without its trailing line break.
+  virtual void message(int level, const char* function, const std::string& text) = 0;
+};
+
+// Makes listener hear every message of level and below, whatever level the output is set to
+// (null, or level CC_LOG_OFF, stops it). One listener at a time; it must stay alive until it is
+// replaced or removed, and no message may be in progress on another thread while that happens.
+FS_HOST_API void hostLogSetListener(HostLogListener* listener, int level);
+
 // For a test's scope: level CC_LOG_MAX, no output, capture running. The destructor ends the
 // capture and restores the level and output that were in force before.
 class FS_HOST_API HostLogCapture {

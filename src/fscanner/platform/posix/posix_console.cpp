@@ -1,0 +1,10 @@
+// The standard streams on POSIX.
+#include <unistd.h>
+
+#include "platform/console.h"
+
+bool standardErrorIsTerminal() {
+  return isatty(STDERR_FILENO) == 1;
+}
+
+void setStandardOutputBinary() {}

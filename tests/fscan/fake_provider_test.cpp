@@ -1,0 +1,106 @@
+// fscan run as a user runs it, over the provider library built for these tests: how each of the
+// provider's answers, a provider that cannot be made and a library without the entry reach the
+// user as messages and exit statuses.
+#include <gtest/gtest.h>
+
+#include "fscan/fscan_process.h"
+#include "support/temp_directory.h"
+
+namespace {
+
+class FakeProviderRun : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(temp_.ok()); }
+
+  // fscan scan over the temporary directory with the fake provider configured by iniText.
+  FscanRun scan(const std::string& iniText, std::vector<std::string> extra = {},
+                const std::string& provider = fakeProviderLibrary()) {
+    EXPECT_TRUE(temp_.writeFile(u"fake.ini", iniText));
+    std::vector<std::string> args = {"scan",
+                                     "--provider",
+                                     provider,
+                                     "--config",
+                                     machinePath(temp_.join(u"fake.ini")),
+                                     "--cache-dir",
+                                     machinePath(temp_.join(u"cache")),
+                                     "--include",
+                                     machinePath(temp_.path())};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return runFscan(args, temp_.path());
+  }
+
+  TempDirectory temp_;
+};
+
+TEST_F(FakeProviderRun, SuccessPrintsTheReportedFileAndTheSummary) {
+  FscanRun run = scan("[fake]\nanswer=0\n", {"--format", "csv"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> lines = linesOf(run.out);
+  ASSERT_EQ(lines.size(), 2u) << run.out;
+  std::string expected = machinePath(temp_.join(u"one file.txt"));
+  EXPECT_EQ(lines[1], expected + ",one file.txt,5," + std::to_string(0x21B6));
+  EXPECT_NE(run.err.find("1 file reported from a scan of 1 file in 1 directory"), std::string::npos)
+      << run.err;
+}
+
+struct AnswerCase {
+  int answer;
+  int status;
+  const char* message;
+};
+
+TEST_F(FakeProviderRun, AnswersMapToExitStatuses) {
+  const AnswerCase cases[] = {
+      {1, 1, "could not answer"},
+      {2, 2, "busy"},
+      {7, 1, "could not answer"},
+  };
+  for (const AnswerCase& c : cases) {
+    FscanRun run = scan("[fake]\nanswer=" + std::to_string(c.answer) + "\n");
+    EXPECT_EQ(run.status, c.status) << c.answer << ": " << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("reported from"), std::string::npos) << "no summary after a failure: " << run.err;
+  }
+}
+
+TEST_F(FakeProviderRun, AProviderThatCannotBeMadeFails) {
+  FscanRun run = scan("[fake]\ncreate=null\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("could not place its cache"), std::string::npos) << run.err;
+}
+
+TEST_F(FakeProviderRun, ALibraryWithoutTheEntryOrNoLibraryFails) {
+  FscanRun run = scan("", {}, libraryWithoutEntry());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("createProvider"), std::string::npos) << run.err;
+  run = scan("", {}, machinePath(temp_.join(u"missing.lib")));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("cannot load the provider library"), std::string::npos) << run.err;
+}
+
+TEST_F(FakeProviderRun, AMissingPathIsAWarningNotAFailure) {
+  FscanRun run = scan("", {"--include", machinePath(temp_.join(u"not-there")), "--quiet"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(
+      run.err.find("warning: '" + machinePath(temp_.join(u"not-there")) + "' is not an existing directory"),
+      std::string::npos)
+      << run.err;
+  EXPECT_EQ(linesOf(run.out).size(), 3u) << run.out;  // header and one file for each include
+}
+
+TEST_F(FakeProviderRun, BadArgumentsFailWithOneLine) {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"scan", "--bogus"}, std::vector<std::string>{"scan", "--timeout"},
+        std::vector<std::string>{}}) {
+    FscanRun run = runFscan(args, temp_.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(linesOf(run.err).size(), 1u) << run.err;
+    EXPECT_EQ(run.err.rfind("fscan: ", 0), 0u) << run.err;
+    EXPECT_TRUE(run.out.empty());
+  }
+  FscanRun help = runFscan({"scan", "--help"}, temp_.path());
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--criteria"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// What fscan reads from the provider's log, through the host logger as the provider writes it,
+// and the summary line made from it.
+#include "log_watch.h"
+
+#include <gtest/gtest.h>
+
+#include "host/cclog.h"
+#include "scan_summary.h"
+
+namespace {
+
+TEST(LogWatch, ReadsOperatorMessagesAndProgressWhateverTheOutputLevel) {
+  hostLogSetLevel(CC_LOG_OFF);
+  int directories = 0;
+  LogWatch watch([&] { ++directories; });
+  CcLogWrapper* log = getCcLogFs();
+  log->traceMIN(1, "f.cpp", "q",
+                "IMPORTANT: %s::%s - retrieving data from cache for '%S' (drive: '%S', type: %d, fs: '%S')",
+                "FS_Cache", "executeQueryCacheOnlyEx", u"C:\\a", u"C:", 2, u"ext4");
+  log->traceMIN(1, "f.cpp", "q", "IMPORTANT: File system access on '%S' (drive: '%S', type: %d, fs: '%S')",
+                u"C:\\b", u"C:", 2, u"ext4");
+  log->traceMID(1, "f.cpp", "scan", "%s::%s - scanning %S dir", "FS_Cache", "scan", u"C:\\b\\*");
+  log->traceMAX(1, "f.cpp", "scan", "%s::%s - scanning %S dir", "FS_Cache", "scan", u"C:\\b\\deep\\*");
+  log->traceMAX(1, "f.cpp", "scan", "%s::%s - scan - ENTRY [deep %d]", "FS_Cache", "scan", 3);
+  log->traceMIN(
+      1, "f.cpp", "q",
+      "IMPORTANT: BUILDING CACHE SUMMARY - %d files and %d directories scanned. Scan duration 0 seconds.",
+      1200, 34);
+  log->traceMAX(1, "f.cpp", "create", "FS_RemoteCacheProvider::create - cache lock timed out!\n");
+  const LogFacts& facts = watch.facts();
+  EXPECT_EQ(facts.rootsFromCache, 1u);
+  EXPECT_EQ(facts.rootsScanned, 1u);
+  EXPECT_EQ(facts.directoriesEntered, 2u);
+  EXPECT_EQ(directories, 2);
+  EXPECT_TRUE(facts.haveBuildSummary);
+  EXPECT_EQ(facts.filesScanned, 1200u);
+  EXPECT_EQ(facts.directoriesScanned, 34u);
+  EXPECT_TRUE(facts.lockTimedOut);
+  EXPECT_TRUE(facts.criteriaErrors.empty());
+}
+
+TEST(LogWatch, KeepsEachDistinctCriteriaDiagnosticOnce) {
+  LogWatch watch(nullptr);
+  CcLogWrapper* log = getCcLogFs();
+  for (int i = 0; i < 3; ++i)
+    log->traceMAX(1, "s.cpp", "parse", "SyntaxAnalyzer::parse - expected operator.\n");
+  log->traceMAX(1, "s.cpp", "relation", "SyntaxAnalyzer::relation - relation operands of different types!\n");
+  for (int i = 0; i < 20; ++i) log->traceMAX(1, "t.cpp", "walk", "SyntaxTree::walk - case %d\n", i);
+  const LogFacts& facts = watch.facts();
+  ASSERT_EQ(facts.criteriaErrors.size(), LogWatch::kMaxErrors);
+  EXPECT_EQ(facts.criteriaErrors[0], "SyntaxAnalyzer::parse - expected operator.");
+  EXPECT_EQ(facts.criteriaErrors[1], "SyntaxAnalyzer::relation - relation operands of different types!");
+  EXPECT_EQ(facts.criteriaErrors[2], "SyntaxTree::walk - case 0");
+}
+
+TEST(LogWatch, HearsNothingOnceGone) {
+  { LogWatch first(nullptr); }
+  LogWatch second(nullptr);
+  getCcLogFs()->traceMIN(1, "f.cpp", "q", "IMPORTANT: File system access on '%S'", u"C:\\x");
+  EXPECT_EQ(second.facts().rootsScanned, 1u);
+}
+
+struct SummaryCase {
+  uint32_t fromCache, scanned;
+  bool buildSummary;
+  std::string expected;
+};
+
+TEST(ScanSummary, SaysWhereTheFilesCameFrom) {
+  const SummaryCase cases[] = {
+      {1, 0, false, "3 files reported from the cache in 1.25 s"},
+      {0, 0, false, "3 files reported from the cache in 1.25 s"},
+      {0, 2, true, "3 files reported from a scan of 1 file in 2 directories in 1.25 s"},
+      {1, 1, true, "3 files reported from the cache and a scan of 1 file in 2 directories in 1.25 s"},
+      {0, 1, false, "3 files reported from a scan in 1.25 s"},
+  };
+  for (const SummaryCase& c : cases) {
+    LogFacts facts;
+    facts.rootsFromCache = c.fromCache;
+    facts.rootsScanned = c.scanned;
+    facts.haveBuildSummary = c.buildSummary;
+    facts.filesScanned = 1;
+    facts.directoriesScanned = 2;
+    EXPECT_EQ(summaryText(3, facts, 1.25), c.expected);
+  }
+  EXPECT_EQ(summaryText(1, LogFacts(), 0), "1 file reported from the cache in 0.00 s");
+}
+
+}  // namespace

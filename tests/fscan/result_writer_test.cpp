@@ -1,0 +1,146 @@
+// The output formats: what each writes for rows whose names need quoting or escaping, read back
+// the way a consumer of the format reads it.
+#include "result_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "fscan/csv_reader.h"
+#include "fscan/fscan_process.h"
+#include "path_text.h"
+
+namespace {
+
+// The text a writer produces for rows.
+std::string written(OutputFormat format, bool checksums, const std::vector<PrintedRow>& rows) {
+  FILE* file = std::tmpfile();
+  if (file == nullptr) return "<no temporary file>";
+  std::unique_ptr<ResultWriter> writer = makeResultWriter(format, checksums, file);
+  writer->begin();
+  for (const PrintedRow& row : rows) writer->row(row);
+  writer->end();
+  std::fflush(file);
+  std::rewind(file);
+  std::string text;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+  std::fclose(file);
+  return text;
+}
+
+PrintedRow rowNamed(const std::string& name, uint64_t size = 7) {
+  PrintedRow row;
+  row.path = "/data/" + name;
+  row.name = name;
+  row.size = size;
+  row.mode = 0x21B6;
+  row.md5 = "0";
+  return row;
+}
+
+// Names that every format must carry unchanged.
+const std::vector<std::string>& awkwardNames() {
+  static const std::vector<std::string> names = {
+      "plain.txt",
+      "with space.txt",
+      "comma,name.csv",
+      "quote\"name",
+      "line\nbreak",
+      "carriage\rreturn",
+      "caf\xc3\xa9.md",
+      "not utf8 \xff\xfe.bin",
+      "back\\slash",
+      "tab\tname",
+      "",
+  };
+  return names;
+}
+
+std::vector<PrintedRow> awkwardRows() {
+  std::vector<PrintedRow> rows;
+  uint64_t size = 1;
+  for (const std::string& name : awkwardNames()) rows.push_back(rowNamed(name, size *= 10));
+  return rows;
+}
+
+TEST(ResultWriter, CsvRecordsReadBackExactly) {
+  std::string text = written(OutputFormat::Csv, false, awkwardRows());
+  std::vector<std::vector<std::string>> records;
+  ASSERT_TRUE(readCsv(text, &records)) << text;
+  ASSERT_EQ(records.size(), awkwardNames().size() + 1);
+  EXPECT_EQ(records[0], (std::vector<std::string>{"path", "name", "size", "mode"}));
+  uint64_t size = 1;
+  for (size_t i = 0; i < awkwardNames().size(); ++i) {
+    const std::vector<std::string>& record = records[i + 1];
+    ASSERT_EQ(record.size(), 4u);
+    EXPECT_EQ(record[0], "/data/" + awkwardNames()[i]);
+    EXPECT_EQ(record[1], awkwardNames()[i]);
+    EXPECT_EQ(record[2], std::to_string(size *= 10));
+    EXPECT_EQ(record[3], std::to_string(0x21B6));
+  }
+}
+
+TEST(ResultWriter, CsvQuotesOnlyWhatMustBeQuotedAndEndsLinesWithCrLf) {
+  std::string text = written(OutputFormat::Csv, false, {rowNamed("a.txt"), rowNamed("b,c")});
+  EXPECT_EQ(text, "path,name,size,mode\r\n/data/a.txt,a.txt,7,8630\r\n\"/data/b,c\",\"b,c\",7,8630\r\n");
+}
+
+TEST(ResultWriter, JsonLinesCarryEveryNameAndEscapeBytesThatAreNotUtf8) {
+  std::string text = written(OutputFormat::JsonLines, false, awkwardRows());
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {  // JSON escapes line breaks inside strings, so '\n' ends objects
+    size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  ASSERT_EQ(lines.size(), awkwardNames().size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    nlohmann::json object = nlohmann::json::parse(lines[i]);
+    const std::string& name = awkwardNames()[i];
+    if (isUtf8(name)) {
+      EXPECT_EQ(object["name"].get<std::string>(), name);
+      EXPECT_FALSE(object.contains("name_bytes"));
+    } else {
+      EXPECT_EQ(object["name_bytes"].get<std::string>(), hexBytes(name));
+      EXPECT_EQ(object["path_bytes"].get<std::string>(), hexBytes("/data/" + name));
+      EXPECT_TRUE(isUtf8(object["name"].get<std::string>()));
+    }
+    EXPECT_EQ(object["mode"].get<uint32_t>(), 0x21B6u);
+    EXPECT_FALSE(object.contains("md5"));
+  }
+}
+
+TEST(ResultWriter, JsonDocumentIsOneArrayAlsoWhenEmpty) {
+  nlohmann::json empty = nlohmann::json::parse(written(OutputFormat::Json, false, {}));
+  EXPECT_TRUE(empty.is_array());
+  EXPECT_TRUE(empty.empty());
+  PrintedRow row = rowNamed("x.bin", 5368709120ull);
+  row.md5 = "d41d8cd98f00b204e9800998ecf8427e";
+  row.crc32 = 0xFFFFFFFFu;
+  row.q32 = 1;
+  nlohmann::json one = nlohmann::json::parse(written(OutputFormat::Json, true, {row, rowNamed("y")}));
+  ASSERT_EQ(one.size(), 2u);
+  EXPECT_EQ(one[0]["size"].get<uint64_t>(), 5368709120ull);
+  EXPECT_EQ(one[0]["md5"].get<std::string>(), row.md5);
+  EXPECT_EQ(one[0]["crc32"].get<uint32_t>(), 0xFFFFFFFFu);
+  EXPECT_EQ(one[1]["path"].get<std::string>(), "/data/y");
+}
+
+TEST(ResultWriter, TableAlignsColumnsAndPrintsPathBytesLast) {
+  PrintedRow small = rowNamed("a");
+  PrintedRow large = rowNamed("not utf8 \xff", 123456789012ull);
+  std::vector<std::string> lines = linesOf(written(OutputFormat::Table, false, {small, large}));
+  ASSERT_EQ(lines.size(), 3u);
+  size_t column = lines[0].find("PATH");
+  ASSERT_NE(column, std::string::npos);
+  EXPECT_EQ(lines[1].substr(column), "/data/a");
+  EXPECT_EQ(lines[2].substr(column), "/data/not utf8 \xff");
+  EXPECT_EQ(lines[0].find("SIZE") + 4, lines[2].find("123456789012") + 12);  // sizes right-aligned
+  EXPECT_NE(lines[1].find("0x21B6"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+// The commands of fscan; each answers the process's exit status (0 success, 1 failure, 2 busy)
+// and writes its own messages.
+#pragma once
+
+#include "scan_options.h"
+
+// Exit statuses, as the provider's answers map to them.
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitBusy = 2;
+
+// "fscan scan": the files of the query on stdout in the chosen format; warnings, progress (on a
+// terminal), the closing summary and errors on stderr.
+int runScanCommand(const ScanOptions& options, const char* argv0);
+
+// "fscan reset" / "fscan shutdown": discards the cache (and the checksum cache when there is
+// one) through the provider's reset or shutdown.
+int runDiscardCommand(const ScanOptions& options, const char* argv0);
+
+// Writes "fscan: " + text + a line break on stderr.
+void reportLine(const std::string& text);

@@ -1,0 +1,71 @@
+// The JSON formats: one array of file objects, or JSON Lines (one object per line), each object
+// written by nlohmann-json.
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "path_text.h"
+#include "result_writer.h"
+#include "writers.h"
+
+namespace {
+
+// Sets member key to text; when text is not UTF-8, the member holds its display form and
+// key + "_bytes" its exact bytes in hex, so that the name can be restored.
+void setText(nlohmann::json* object, const char* key, const std::string& text) {
+  if (isUtf8(text)) {
+    (*object)[key] = text;
+    return;
+  }
+  (*object)[key] = displayUtf8(text);
+  (*object)[std::string(key) + "_bytes"] = hexBytes(text);
+}
+
+nlohmann::json fileObject(const PrintedRow& r, bool withChecksums) {
+  nlohmann::json object = nlohmann::json::object();
+  setText(&object, "path", r.path);
+  setText(&object, "name", r.name);
+  object["size"] = r.size;
+  object["mode"] = r.mode;
+  if (withChecksums) {
+    object["md5"] = r.md5;
+    object["crc32"] = r.crc32;
+    object["q32"] = r.q32;
+  }
+  return object;
+}
+
+class JsonWriter : public ResultWriter {
+ public:
+  JsonWriter(bool withChecksums, bool documentForm, FILE* out)
+      : checksums_(withChecksums), document_(documentForm), out_(out) {}
+
+  void begin() override {
+    if (document_) std::fputs("[", out_);
+  }
+
+  void row(const PrintedRow& r) override {
+    // Every text is UTF-8 by now; replacing stays as a guard against a throw.
+    std::string text =
+        fileObject(r, checksums_).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (document_) std::fputs(first_ ? "\n  " : ",\n  ", out_);
+    std::fwrite(text.data(), 1, text.size(), out_);
+    if (!document_) std::fputc('\n', out_);
+    first_ = false;
+  }
+
+  void end() override {
+    if (document_) std::fputs(first_ ? "]\n" : "\n]\n", out_);
+  }
+
+ private:
+  bool checksums_;
+  bool document_;
+  FILE* out_;
+  bool first_ = true;
+};
+
+}  // namespace
+
+std::unique_ptr<ResultWriter> makeJsonWriter(bool withChecksums, bool documentForm, FILE* out) {
+  return std::unique_ptr<ResultWriter>(new JsonWriter(withChecksums, documentForm, out));
+}

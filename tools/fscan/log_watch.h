@@ -1,0 +1,52 @@
+// What fscan learns from the provider's log while a query runs: which roots came from the cache
+// and which were scanned, how many directories the scan has entered, the build's own summary,
+// why a query was busy, and the criteria parser's diagnostics.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/standin/host_logger.h"
+
+struct LogFacts {
+  uint32_t rootsFromCache = 0;                        // "IMPORTANT: ... retrieving data from cache"
+  uint32_t rootsScanned = 0;                          // "IMPORTANT: File system access on"
+  uint32_t rootsTimedOut = 0;                         // "IMPORTANT: (TIMEOUT) File system access"
+  uint32_t rootsFailed = 0;                           // "IMPORTANT: (ACCESS FAILED) File system access"
+  uint64_t directoriesEntered = 0;                    // directory listings the scan opened so far
+  bool haveBuildSummary = false;                      // the "BUILDING CACHE SUMMARY" message was seen
+  uint64_t filesScanned = 0, directoriesScanned = 0;  // from it
+  bool lockTimedOut = false;                          // the provider's lock wait ran out
+  std::vector<std::string> criteriaErrors;            // distinct diagnostics, in order, at most kMaxErrors
+};
+
+// Installed as the host logger's listener for its lifetime (the constructor installs it, the
+// destructor removes it). Only one may exist at a time.
+class LogWatch : public HostLogListener {
+ public:
+  static constexpr size_t kMaxErrors = 8;
+
+  // onDirectory (may be empty) is called after each directory the scan enters.
+  explicit LogWatch(std::function<void()> onDirectory);
+  ~LogWatch() override;
+  LogWatch(const LogWatch&) = delete;
+  LogWatch& operator=(const LogWatch&) = delete;
+
+  bool wants(int level, const char* format) override;
+  void message(int level, const char* function, const std::string& text) override;
+
+  const LogFacts& facts() const { return facts_; }
+
+ private:
+  void noteCriteriaError(const std::string& text);
+  void noteOperatorMessage(const std::string& text);
+
+  std::function<void()> onDirectory_;
+  LogFacts facts_;
+};
+
+// Whether a printf format is that of a criteria diagnostic (the parser's and the tree's own
+// messages, which begin with their class names).
+bool isCriteriaDiagnostic(const char* format);

@@ -1,0 +1,109 @@
+// Printed bytes of reported paths, and their JSON-safe form.
+#include "path_text.h"
+
+#include <cstdint>
+
+#include "platform/platform.h"
+#include "platform/utf8_text.h"
+
+namespace {
+
+bool isHigh(char16_t unit) {
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool isLow(char16_t unit) {
+  return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// Appends the (generalized) UTF-8 form of a code point up to U+10FFFF, surrogates included.
+void appendCodePoint(uint32_t c, std::string* out) {
+  if (c < 0x80) {
+    out->push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// Whether this build's names carry bytes that are not UTF-8 as U+DC80..U+DCFF.
+bool namesCarryBytes() {
+  return !platformIsWindows();
+}
+
+}  // namespace
+
+std::string wideToBytes(const std::u16string& text, bool surrogateBytes) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char16_t unit = text[i];
+    if (isHigh(unit) && i + 1 < text.size() && isLow(text[i + 1])) {
+      appendCodePoint(0x10000 + ((uint32_t(unit) - 0xD800) << 10) + (uint32_t(text[i + 1]) - 0xDC00), &out);
+      ++i;
+    } else if (surrogateBytes && unit >= 0xDC80 && unit <= 0xDCFF) {
+      out.push_back(static_cast<char>(unit - 0xDC00));
+    } else {
+      appendCodePoint(unit, &out);
+    }
+  }
+  return out;
+}
+
+std::string printedName(const std::u16string& name, bool windowsForm) {
+  std::string bytes;
+  if (!windowsForm && namesCarryBytes() && utf16ToUtf8(name, Utf8NameMapping::Name, &bytes)) return bytes;
+  return wideToBytes(name, namesCarryBytes());
+}
+
+std::string printedPath(const std::u16string& directory, const std::u16string& name, bool windowsForm) {
+  std::u16string full = directory + name;
+  std::string bytes;
+  if (!windowsForm && namesCarryBytes() && currentPlatform().nativePath(full.c_str(), &bytes)) return bytes;
+  return wideToBytes(full, namesCarryBytes());
+}
+
+bool isUtf8(const std::string& bytes) {
+  std::u16string wide = utf8ToUtf16(bytes, Utf8NameMapping::None);
+  for (size_t i = 0; i < wide.size(); ++i) {
+    if (isHigh(wide[i])) {
+      ++i;  // a decoded pair: its low half is not an escaped byte
+    } else if (isLow(wide[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string displayUtf8(const std::string& bytes) {
+  std::u16string wide = utf8ToUtf16(bytes, Utf8NameMapping::None);
+  for (size_t i = 0; i < wide.size(); ++i) {
+    if (isHigh(wide[i])) {
+      ++i;
+    } else if (isLow(wide[i])) {
+      wide[i] = 0xFFFD;
+    }
+  }
+  return wideToBytes(wide, false);
+}
+
+std::string hexBytes(const std::string& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (char c : bytes) {
+    unsigned char b = static_cast<unsigned char>(c);
+    out.push_back(digits[b >> 4]);
+    out.push_back(digits[b & 0xF]);
+  }
+  return out;
+}

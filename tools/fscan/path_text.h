@@ -1,0 +1,33 @@
+// The bytes fscan prints for a path the provider reported, and the form of those bytes that a
+// JSON string can hold.
+//
+// The provider reports UTF-16 text in Windows form. On the native build a name byte that is not
+// UTF-8 arrives as U+DC80..U+DCFF and a character Windows refuses as U+F000 + the character;
+// the machine's own form turns both back into the name's bytes. Printed bytes are therefore not
+// always UTF-8.
+#pragma once
+
+#include <string>
+
+// The path printed for a file: directory (ends in '\') followed by name. windowsForm: the
+// provider's own text (lone surrogates U+DC80..U+DCFF as their bytes on the native build, every
+// other unpaired surrogate in the generalized UTF-8 form); otherwise the machine's own path
+// (the native build's drive map read backwards), or the Windows form when no drive maps it.
+std::string printedPath(const std::u16string& directory, const std::u16string& name, bool windowsForm);
+
+// The name alone, in the same form as printedPath gives it.
+std::string printedName(const std::u16string& name, bool windowsForm);
+
+// UTF-16 to UTF-8 that keeps every unit: U+DC80..U+DCFF become their bytes when surrogateBytes
+// is set; any other unpaired surrogate is written as its generalized UTF-8 form (three bytes).
+std::string wideToBytes(const std::u16string& text, bool surrogateBytes);
+
+// Whether bytes are well-formed UTF-8 (shortest forms of scalar values only).
+bool isUtf8(const std::string& bytes);
+
+// bytes when they are UTF-8, else bytes with every byte that is not part of a well-formed
+// sequence replaced by U+FFFD (for display; the exact bytes go in hexBytes).
+std::string displayUtf8(const std::string& bytes);
+
+// Lower-case hexadecimal digits of every byte, two per byte.
+std::string hexBytes(const std::string& bytes);

@@ -1,0 +1,77 @@
+// Loading the provider library and calling its exported entry.
+#include "provider_library.h"
+
+#include <cstdio>
+
+#include "host/fsprovider.h"
+#include "platform/dynamic_library.h"
+#include "platform/platform.h"
+
+// The provider's file name and the folder the build puts it in (fscan's plug-in folder).
+#ifndef FSCAN_PROVIDER_FILE
+#define FSCAN_PROVIDER_FILE ""
+#endif
+#ifndef FSCAN_PROVIDER_DIR
+#define FSCAN_PROVIDER_DIR ""
+#endif
+
+std::string providerLibraryName() {
+  std::string built = FSCAN_PROVIDER_FILE;
+  if (!built.empty()) return built;
+  return platformIsWindows() ? "provider_remote_cache.dll" : "libprovider_remote_cache.so";
+}
+
+namespace {
+
+bool fileExists(const std::string& path) {
+  FILE* probe = std::fopen(path.c_str(), "rb");
+  if (probe == nullptr) return false;
+  std::fclose(probe);
+  return true;
+}
+
+std::string separator() {
+  return platformIsWindows() ? "\\" : "/";
+}
+
+}  // namespace
+
+std::string defaultProviderLibrary(const char* argv0) {
+  std::string name = providerLibraryName();
+  std::string self = argv0 != nullptr ? argv0 : "";
+  size_t end = self.find_last_of(platformIsWindows() ? "\\/" : "/");
+  if (end != std::string::npos && fileExists(self.substr(0, end + 1) + name))
+    return self.substr(0, end + 1) + name;
+  std::string pluginDir = FSCAN_PROVIDER_DIR;
+  if (!pluginDir.empty() && fileExists(pluginDir + separator() + name)) return pluginDir + separator() + name;
+  return name;
+}
+
+ProviderLibrary::~ProviderLibrary() {
+  freeDynamicLibrary(library_);
+}
+
+bool ProviderLibrary::load(const std::string& path, std::string* error) {
+  std::string why;
+  FsDynamicLibrary* library = loadDynamicLibrary(path.c_str(), &why);
+  if (library == nullptr) {
+    *error = "cannot load the provider library '" + path + "': " + why;
+    return false;
+  }
+  void* entry = dynamicLibrarySymbol(library, FS_CREATE_PROVIDER_ENTRY);
+  if (entry == nullptr) {
+    freeDynamicLibrary(library);
+    *error = "the library '" + path + "' exports no " + FS_CREATE_PROVIDER_ENTRY;
+    return false;
+  }
+  freeDynamicLibrary(library_);
+  library_ = library;
+  entry_ = entry;
+  return true;
+}
+
+FsProvider* ProviderLibrary::createProvider(FsConfig* config) const {
+  if (entry_ == nullptr) return nullptr;
+  auto create = reinterpret_cast<FsCreateProviderFunction>(entry_);
+  return create(config);
+}

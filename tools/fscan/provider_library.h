@@ -1,0 +1,40 @@
+// The provider plug-in as a host reaches it: a library loaded by name at run time whose
+// exported createProvider makes the provider object.
+#pragma once
+
+#include <string>
+
+class FsConfig;
+class FsProvider;
+struct FsDynamicLibrary;
+
+// The file name of the provider library this build makes (provider_remote_cache.dll on
+// Windows, the shared object's name natively).
+std::string providerLibraryName();
+
+// Where fscan looks for the provider: the library of that name beside the executable named by
+// argv0, else in the folder the build puts the provider in, else the bare name (found by the
+// system's library search).
+std::string defaultProviderLibrary(const char* argv0);
+
+class ProviderLibrary {
+ public:
+  ProviderLibrary() = default;
+  // Unloads the library; every provider it made must be destroyed first.
+  ~ProviderLibrary();
+  ProviderLibrary(const ProviderLibrary&) = delete;
+  ProviderLibrary& operator=(const ProviderLibrary&) = delete;
+
+  // Loads the library at path and finds its createProvider entry. False with *error set (the
+  // system's explanation, or the missing entry) when either fails.
+  bool load(const std::string& path, std::string* error);
+
+  // Calls createProvider with config, as the host does: the provider, or null when the entry
+  // answers null or no library is loaded. The caller destroys the provider with delete (its
+  // virtual destructor runs in the library) before this object goes.
+  FsProvider* createProvider(FsConfig* config) const;
+
+ private:
+  FsDynamicLibrary* library_ = nullptr;
+  void* entry_ = nullptr;
+};

@@ -1,0 +1,78 @@
+// Typed paths to the provider's path specifications.
+#include "query_paths.h"
+
+#include "platform/drive_map.h"
+#include "platform/platform.h"
+#include "platform/windows_path.h"
+
+namespace {
+
+// The stand-ins that a Windows-form conversion gives the wildcard characters of a POSIX name.
+constexpr char16_t kStandInStar = 0xF000 + u'*';
+constexpr char16_t kStandInQuestion = 0xF000 + u'?';
+
+std::u16string wideOf(const std::string& narrow) {
+  std::u16string wide;
+  if (!currentPlatform().toWide(narrow.c_str(), &wide)) wide.clear();
+  return wide;
+}
+
+bool hasWildcard(const std::u16string& text) {
+  return text.find_first_of(u"*?") != std::u16string::npos;
+}
+
+// Texts in the provider's own specification syntax.
+bool isProviderSpec(const std::u16string& text) {
+  if (text.empty()) return false;
+  if (text.find(u"::") != std::u16string::npos) return true;  // media prefix
+  if (text[0] == u'$' || text[0] == u'%') return true;        // media drive, folder token
+  if (text.size() >= 2 && (text[0] == u'?' || text[0] == u'*') && text[1] == u':') return true;
+  return isAbsoluteWindowsPath(text);
+}
+
+}  // namespace
+
+bool querySpecOf(const std::string& typed, std::u16string* spec) {
+  std::u16string wide = wideOf(typed);
+  if (isProviderSpec(wide)) {
+    *spec = wide;
+    return true;
+  }
+  std::u16string converted;
+  if (typed.empty() || !windowsFormPath(typed, &converted)) return false;
+  for (char16_t& unit : converted) {
+    if (unit == kStandInStar) unit = u'*';
+    if (unit == kStandInQuestion) unit = u'?';
+  }
+  *spec = converted;
+  return true;
+}
+
+bool specNamesDirectory(const std::u16string& spec) {
+  if (hasWildcard(spec) || spec.find(u"::") != std::u16string::npos ||
+      spec.find(u'%') != std::u16string::npos || (!spec.empty() && spec[0] == u'$'))
+    return true;
+  std::u16string path = spec;
+  if (path.size() > 3 && path.back() == u'\\')
+    path.pop_back();  // the file-status query takes no trailing separator
+  FsFileStatus status;
+  return currentPlatform().fileStatus(path.c_str(), &status) && (status.mode & 0x4000) != 0;
+}
+
+std::vector<QueryPath> queryPathsOf(const std::vector<PathArgument>& typed,
+                                    std::vector<std::string>* warnings) {
+  std::vector<QueryPath> paths;
+  for (const PathArgument& argument : typed) {
+    QueryPath path;
+    path.typed = argument.text;
+    path.recursive = argument.recursive;
+    if (!querySpecOf(argument.text, &path.spec)) {
+      warnings->push_back("'" + argument.text + "' cannot be converted to a path of a drive; left out");
+      continue;
+    }
+    if (!specNamesDirectory(path.spec))
+      warnings->push_back("'" + argument.text + "' is not an existing directory");
+    paths.push_back(path);
+  }
+  return paths;
+}

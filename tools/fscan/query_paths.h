@@ -1,0 +1,32 @@
+// Turns the include and exclude paths a user typed into the provider's path specifications.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "scan_options.h"
+
+// One path specification for the query, and what the user typed for it.
+struct QueryPath {
+  std::u16string spec;
+  bool recursive = true;
+  std::string typed;
+};
+
+// The specification of one typed path:
+// - a text the provider reads as it stands is passed on unchanged: a media prefix ("$local::"),
+//   a media or wildcard drive ("$all:\x", "?:\x"), a folder token ("%CSIDL_WINDOWS%"), or an
+//   absolute Windows path ("C:\x", "\\server\share");
+// - any other text is a path of this machine (natively /home/a; relative to the current
+//   directory), made absolute in Windows form; * and ? in it stay wildcards.
+// False when the path cannot be converted (natively: no drive holds it).
+bool querySpecOf(const std::string& typed, std::u16string* spec);
+
+// Whether the provider will find the path: true for a specification with a wildcard, a media
+// prefix or a folder token (nothing to check), else whether it names an existing directory.
+bool specNamesDirectory(const std::u16string& spec);
+
+// Converts every argument; an argument that cannot be converted is left out with a warning in
+// *warnings, and one that names no existing directory is kept with a warning.
+std::vector<QueryPath> queryPathsOf(const std::vector<PathArgument>& typed,
+                                    std::vector<std::string>* warnings);

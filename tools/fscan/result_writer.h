@@ -1,0 +1,43 @@
+// Writers of the files a scan reports, one per output format. Each writes to a stdio stream
+// as rows arrive (nothing is held back), so a large answer streams.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "scan_options.h"
+
+// One reported file as it is printed. path and name are the printed bytes (path_text.h),
+// which need not be UTF-8.
+struct PrintedRow {
+  std::string path;
+  std::string name;
+  uint64_t size = 0;
+  uint32_t mode = 0;  // the mode word
+  std::string md5;    // 32 lower-case hex digits, or "0" when not computed
+  uint32_t crc32 = 0;
+  uint32_t q32 = 0;
+};
+
+class ResultWriter {
+ public:
+  virtual ~ResultWriter() {}
+  // Called once before the first row (a header, an opening bracket).
+  virtual void begin() = 0;
+  virtual void row(const PrintedRow& row) = 0;
+  // Called once after the last row, also when there was none.
+  virtual void end() = 0;
+};
+
+// A writer of format to out (not owned). withChecksums adds the MD5, CRC-32 and Q32 columns.
+//   table  a header line, then SIZE right-aligned, MODE as hex, [MD5 CRC32 Q32,] PATH last;
+//          the path's bytes exactly as printed.
+//   csv    RFC 4180: a header record, CRLF line ends, a field in double quotes (inner quotes
+//          doubled) when it holds a comma, quote, CR or LF; the path's bytes exactly.
+//   json   one array of objects; jsonl one object per line. Members "path", "name", "size",
+//          "mode" [, "md5", "crc32", "q32"]. A path or name that is not UTF-8 is written with
+//          U+FFFD for each byte that is not, and its exact bytes follow in "path_bytes" /
+//          "name_bytes" as lower-case hex (present only then).
+std::unique_ptr<ResultWriter> makeResultWriter(OutputFormat format, bool withChecksums, FILE* out);

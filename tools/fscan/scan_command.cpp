@@ -1,0 +1,134 @@
+// "fscan scan": builds the host's query from the options, lets the provider answer it and prints
+// what it reports.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "host/fsprovider.h"
+#include "host/standin/fsquery.h"
+#include "host/standin/fsresults.h"
+#include "log_watch.h"
+#include "path_text.h"
+#include "platform/console.h"
+#include "platform/platform.h"
+#include "progress_line.h"
+#include "provider_session.h"
+#include "query_paths.h"
+#include "result_writer.h"
+#include "scan_summary.h"
+
+namespace {
+
+// The criteria of a scan without --criteria: true for every file.
+const char16_t* const kEveryFile = u"1";
+
+std::u16string wideOf(const std::string& narrow) {
+  std::u16string wide;
+  return currentPlatform().toWide(narrow.c_str(), &wide) ? wide : std::u16string();
+}
+
+// The host's throttle text for a share of one processor: run and pause parts of a one-second
+// window, with pauses of at least 10 ms (finer ones are lost in the system's sleep granularity).
+std::string throttleText(uint32_t percent) {
+  return "1000:10:" + std::to_string(percent) + ":" + std::to_string(100 - percent);
+}
+
+// The query of the options; false with *error when no include path is left.
+bool buildQuery(const ScanOptions& o, FsQuery* query, std::string* error) {
+  std::vector<std::string> warnings;
+  std::vector<PathArgument> typed = o.includes;
+  if (typed.empty()) typed.push_back(PathArgument{".", true});
+  std::vector<QueryPath> includes = queryPathsOf(typed, &warnings);
+  std::vector<QueryPath> excludes = queryPathsOf(o.excludes, &warnings);
+  for (const std::string& warning : warnings) reportLine("warning: " + warning);
+  if (includes.empty()) {
+    *error = "no path to scan";
+    return false;
+  }
+  for (const QueryPath& p : includes) query->addInclude(p.spec.c_str(), p.recursive);
+  for (const QueryPath& p : excludes) query->addExclude(p.spec.c_str(), p.recursive);
+  for (const std::string& name : o.fileSystemIncludes) query->addFileSystemInclude(wideOf(name).c_str());
+  for (const std::string& name : o.fileSystemExcludes) query->addFileSystemExclude(wideOf(name).c_str());
+  query->setCriteria(o.criteria.empty() ? kEveryFile : wideOf(o.criteria).c_str());
+  query->setCaseSensitive(o.caseSensitive);
+  query->setMaxAgeSeconds(o.maxAgeSeconds);
+  query->setTimeBudgetMs(o.timeoutMs);
+  query->setChecksumTypes(o.checksums ? 7 : 0);
+  query->setQueryName("fscan");
+  if (o.cpuShare < 100) query->setCpuThrottle(throttleText(o.cpuShare).c_str());
+  return true;
+}
+
+PrintedRow printedRowOf(const FsResultRow& row, bool windowsForm) {
+  PrintedRow printed;
+  printed.path = printedPath(row.directory, row.name, windowsForm);
+  printed.name = printedName(row.name, windowsForm);
+  printed.size = row.size;
+  printed.mode = row.mode;
+  printed.md5 = wideToBytes(row.md5, false);
+  printed.crc32 = row.crc32;
+  printed.q32 = row.q32;
+  return printed;
+}
+
+// The exit status of the provider's answer and what the log showed, with its message.
+int finish(const ScanOptions& o, int answer, const LogFacts& facts, uint64_t reported, double seconds,
+           const std::string& home) {
+  if (!facts.criteriaErrors.empty()) {
+    for (const std::string& text : facts.criteriaErrors) reportLine("bad criteria: " + text);
+    return kExitFailure;
+  }
+  if (answer == FS_PROVIDER_BUSY) {
+    reportLine(facts.lockTimedOut ? "busy: another process holds the cache in '" + home + "'; try again later"
+                                  : "busy: the time-out of " + std::to_string(o.timeoutMs) +
+                                        " ms ran out; try again or give a longer --timeout");
+    return kExitBusy;
+  }
+  if (answer != FS_PROVIDER_SUCCESS) {
+    reportLine("the provider could not answer the query (answer " + std::to_string(answer) + ")");
+    return kExitFailure;
+  }
+  if (!o.quiet) reportLine(summaryText(reported, facts, seconds));
+  return kExitSuccess;
+}
+
+}  // namespace
+
+int runScanCommand(const ScanOptions& o, const char* argv0) {
+  auto start = std::chrono::steady_clock::now();
+  FsQuery query;
+  std::string error;
+  if (!buildQuery(o, &query, &error)) {
+    reportLine(error);
+    return kExitFailure;
+  }
+  ProviderSession session;
+  if (!session.open(o, argv0, o.checksums, &error)) {
+    reportLine(error);
+    return kExitFailure;
+  }
+
+  setStandardOutputBinary();
+  std::unique_ptr<ResultWriter> writer = makeResultWriter(o.format, o.checksums, stdout);
+  ProgressLine progress(!o.quiet && standardErrorIsTerminal() ? stderr : nullptr);
+  uint64_t reported = 0;
+  const LogFacts* facts = nullptr;
+  LogWatch watch([&] { progress.update(facts->directoriesEntered, reported); });
+  facts = &watch.facts();
+  FsCallbackResults results([&](const FsResultRow& row) {
+    writer->row(printedRowOf(row, o.windowsPaths));
+    ++reported;
+    progress.update(facts->directoriesEntered, reported);
+  });
+
+  writer->begin();
+  int answer = session.provider()->executeQueryEx(&results, &query, o.maxAgeSeconds, o.timeoutMs);
+  writer->end();
+  std::fflush(stdout);
+  session.close();
+  progress.clear();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return finish(o, answer, *facts, reported, seconds, session.home());
+}
