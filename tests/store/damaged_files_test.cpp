@@ -127,7 +127,11 @@ TEST_F(DamagedFilesTest, TruncatedFiles) {
       if (f == 0 && cut < 12 + 8 * 8) {
         EXPECT_FALSE(opened);  // header or descriptors cut
       }
-      if (f == 1 || f == 2) {
+      if (f == 1) {
+        // Every cut of the position file cuts an entry or loses one that the header counts.
+        EXPECT_FALSE(opened);
+      }
+      if (f == 2) {
         EXPECT_TRUE(opened);
       }
       if (f >= 3 && cut < 524288) {
@@ -178,17 +182,28 @@ TEST_F(DamagedFilesTest, SpecificCorruptions) {
   };
   const size_t dataStart = 12 + 8 * 8 + 2 * (8 + 13 + 4 + 4 + 6 + 3 + 5 + 3);
   const Case cases[] = {
-      {"position entry past the data", 1, [&](std::vector<uint8_t>& b) { put32(b, 4, 0x00FFFFF0); }, true,
-       kRows - 2, 2},
+      {"position entry past the data", 1, [&](std::vector<uint8_t>& b) { put32(b, 4, 0x00FFFFF0); }, false, 0,
+       0},
       {"position entry at the end of the data", 1,
-       [&](std::vector<uint8_t>& b) { put32(b, 4, uint32_t(pristine[0].size())); }, true, kRows - 2, 2},
+       [&](std::vector<uint8_t>& b) { put32(b, 4, uint32_t(pristine[0].size())); }, false, 0, 0},
+      {"position entry inside the header", 1, [&](std::vector<uint8_t>& b) { put32(b, 4, 12); }, false, 0, 0},
+      {"last record cut short", 0, [&](std::vector<uint8_t>& b) { b.resize(b.size() - 1); }, true, kRows - 2,
+       2},
       {"text length past the end", 0,
        [&](std::vector<uint8_t>& b) {
-         b.resize(dataStart + 3);
          b[dataStart + 1] = 0xFF;  // first record's FILENAME length: a long varint
          b[dataStart + 2] = 0xFE;
        },
-       true, -1, 2},
+       true, kRows - 2, 2},
+      {"stored count one above the live entries, no entry for it", 0,
+       [&](std::vector<uint8_t>& b) { put32(b, 0, kRows); }, false, 0, 0},
+      {"insert cut before its count", 0, [&](std::vector<uint8_t>& b) { put32(b, 0, kRows - 2); }, true,
+       kRows - 1, 2},
+      {"delete cut before its counts", 1, [&](std::vector<uint8_t>& b) { put32(b, 0, 0); }, true, kRows - 2,
+       2},
+      {"stored count two above the live entries", 0, [&](std::vector<uint8_t>& b) { put32(b, 0, kRows + 1); },
+       false, 0, 0},
+      {"stored count zero", 0, [&](std::vector<uint8_t>& b) { put32(b, 0, 0); }, false, 0, 0},
       {"field count above 256", 0, [&](std::vector<uint8_t>& b) { put32(b, 8, 257); }, false, 0, 0},
       {"field type 6 has no stored form", 0, [&](std::vector<uint8_t>& b) { put32(b, 12, 6); }, true, 0, 2},
       {"field type 9", 0, [&](std::vector<uint8_t>& b) { put32(b, 12, 9); }, false, 0, 0},

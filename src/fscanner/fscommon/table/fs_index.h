@@ -16,6 +16,9 @@
 constexpr uint32_t INDEX_BUCKETS = 65536;
 constexpr uint32_t INDEX_NODE_BYTES = 8;
 constexpr uint32_t INDEX_NONE = 0xFFFFFFFF;
+// The "next" of a walk whose chain broke after the candidate it found; no node has this number
+// (index files stay below 2 GiB, so node numbers below 2^28).
+constexpr uint32_t INDEX_BROKEN_LINK = 0xFFFFFFFE;
 
 // Makes the file objects of a table and its indexes (createMmFile unless a test supplies
 // another).

@@ -35,36 +35,51 @@ void FS_Table::destroyRecordSets() {
   recordSets_.clear();
 }
 
-// Reads candidates until one is selected: found says whether a candidate id is at hand; each
-// rejected candidate is followed by the next one of the index chain or of the id walk.
+// Reads candidates until one is selected: step says whether a candidate id is at hand; each
+// rejected candidate is followed by the next one of the index chain or of the id walk. A record
+// that cannot be read, or a walk that meets damage, ends the move with readFailed set.
 // In an index walk, a candidate whose stored key field shows another key than the one searched
 // for cannot meet the criteria's equality on that key: it is passed over without being read.
-bool FS_RecordSet::selectFromHere(bool found) {
+bool FS_RecordSet::selectFromHere(WalkStep step) {
   bool useIndex = index_ && keyText_;
   bool filter = useIndex && keyField_ >= 0;
-  while (found) {
+  while (step == WalkStep::Found) {
     bool candidate =
         !filter || table_->recordMayHaveKey(currentId_, uint32_t(keyField_), keyText_, keyLength_);
     if (candidate) {
-      if (!table_->readRecord(currentId_, *fields_)) return false;
+      if (!table_->readRecord(currentId_, *fields_)) {
+        readFailed_ = 1;
+        return false;
+      }
       if (!hasCriteria_ || isSelected()) return true;
     }
-    found =
-        useIndex ? table_->findNextInIndex(index_, &currentId_, &next_) : table_->nextRecordId(&currentId_);
+    if (useIndex)
+      step = table_->nextInIndex(index_, &currentId_, &next_);
+    else
+      step = table_->nextRecordId(&currentId_) ? WalkStep::Found : WalkStep::End;
   }
+  readFailed_ = step == WalkStep::Damaged ? 1 : 0;
   return false;
 }
 
 bool FS_RecordSet::moveFirst() {
-  bool found = index_ && keyText_ ? table_->findFirstInIndex(index_, keyText_, &currentId_, &next_)
-                                  : table_->firstRecordId(&currentId_);
-  return selectFromHere(found);
+  readFailed_ = 0;
+  WalkStep step = WalkStep::End;
+  if (index_ && keyText_)
+    step = table_->firstInIndex(index_, keyText_, &currentId_, &next_);
+  else if (table_->firstRecordId(&currentId_))
+    step = WalkStep::Found;
+  return selectFromHere(step);
 }
 
 bool FS_RecordSet::moveNext() {
-  bool found = index_ && keyText_ ? table_->findNextInIndex(index_, &currentId_, &next_)
-                                  : table_->nextRecordId(&currentId_);
-  return selectFromHere(found);
+  readFailed_ = 0;
+  WalkStep step = WalkStep::End;
+  if (index_ && keyText_)
+    step = table_->nextInIndex(index_, &currentId_, &next_);
+  else if (table_->nextRecordId(&currentId_))
+    step = WalkStep::Found;
+  return selectFromHere(step);
 }
 
 bool FS_RecordSet::addNew() {

@@ -15,6 +15,7 @@
 class CriteriaEvaluator;
 class FS_Index;
 class FS_Table;
+enum class WalkStep;
 
 class FS_RecordSet {
  public:
@@ -29,6 +30,12 @@ class FS_RecordSet {
   bool moveFirst();
   // Loads the next selected record; false when there is none or a read fails.
   bool moveNext();
+  // True when the last moveFirst or moveNext answered false because a record, an index node or
+  // a position entry on the way could not be read or decoded: the walk stopped at damage, and
+  // records after it may be missing. False when the selection simply ended (or the last move
+  // found a record). A caller that must not answer from part of a table checks it after every
+  // walk.
+  bool readFailed() const { return readFailed_ != 0; }
   // Inserts the buffer as a new record; the current id does not change.
   bool addNew();
   // Replaces the current record by the buffer (FS_Table::updateRecord).
@@ -56,7 +63,7 @@ class FS_RecordSet {
   FS_RecordSet(const FS_RecordSet&) = delete;
   FS_RecordSet& operator=(const FS_RecordSet&) = delete;
   bool isSelected();
-  bool selectFromHere(bool found);
+  bool selectFromHere(WalkStep step);
 
   uint32_t currentId_ = 0;
   FS_Table* table_;
@@ -70,5 +77,6 @@ class FS_RecordSet {
   size_t keyLength_ = 0;
   uint8_t caseSensitive_ = 0;
   uint8_t hasCriteria_ = 0;
+  uint8_t readFailed_ = 0;
   CriteriaEvaluator* criteria_ = nullptr;
 };

@@ -28,6 +28,11 @@
 
 class FS_RecordSet;
 
+// How one step of a walk over a table or an index ended: at a live id, at the end of the walk,
+// or at damage (an index node or position entry that cannot be read or does not hold, so that
+// the walk cannot tell what follows).
+enum class WalkStep { Found, End, Damaged };
+
 // Bytes before the first field descriptor of a data file.
 constexpr uint32_t TABLE_HEADER_BYTES = 12;
 // Status word of a catalog entry in use (the letter n).
@@ -49,7 +54,11 @@ class FS_Table {
   // later create may succeed.
   bool create();
   // Opens existing files and reads the schema and catalog from them. False when a file cannot
-  // be opened or the data file's header or descriptors are damaged.
+  // be opened, the data file's header or descriptors are damaged, the position file is cut
+  // inside an entry or holds fewer entries than the header's stored and deleted records, a
+  // position entry points outside the data file's records, or the header's stored count differs
+  // from the live entries by more than the one record that an insert or delete cut short by the
+  // end of its process leaves.
   bool open();
   // Closes files and indexes, destroys the record sets and empties the schema.
   void close();
@@ -106,6 +115,12 @@ class FS_Table {
   bool findFirstInIndex(FS_Index* index, const char16_t* keyText, uint32_t* recordId, uint32_t* next);
   // The next live id along the chain from *next; false at the end of the chain or at damage.
   bool findNextInIndex(FS_Index* index, uint32_t* recordId, uint32_t* next);
+  // The same two lookups, telling the end of the chain (End) from damage on the way (Damaged):
+  // a node that cannot be read, a link that breaks the chain's order, an id beyond the position
+  // file. A step that finds a live id whose link is damaged answers Found and leaves *next so
+  // that the following step answers Damaged.
+  WalkStep firstInIndex(FS_Index* index, const char16_t* keyText, uint32_t* recordId, uint32_t* next);
+  WalkStep nextInIndex(FS_Index* index, uint32_t* recordId, uint32_t* next);
   // Whether record id may hold the index key keyText (key form, keyLength units) in the schema's
   // field fieldIndex, judged from that stored field alone without decoding the record. False
   // only when its key certainly differs: an integer whose key digits differ, or a text whose
@@ -152,8 +167,9 @@ class FS_Table {
   bool writeSchema();
   bool readPosition(uint32_t id, uint32_t* offset);
   bool positionIsLive(uint32_t id, bool* live);
-  bool walkChain(FS_Index* index, uint32_t node, uint32_t recordId, uint32_t link, uint32_t* outId,
-                 uint32_t* outNext);
+  WalkStep walkChain(FS_Index* index, uint32_t node, uint32_t recordId, uint32_t link, uint32_t* outId,
+                     uint32_t* outNext);
+  bool checkPositions(uint32_t firstRecordOffset);
   bool addToHeaderCount(uint32_t headerOffset, int32_t delta);
   bool decodeAt(uint32_t id, FieldList* load, std::vector<uint32_t>* textLengths, uint32_t* offset);
   bool appendRecord(const FieldList& fields, uint32_t* newId);

@@ -116,6 +116,30 @@ bool FS_Table::readSchema() {
   return true;
 }
 
+// Damage that opening can see at the cost of one pass over the position file: a file cut inside
+// an entry, an entry outside the records (inside the header or at or past the data file's end),
+// fewer entries than the header's stored and deleted records (every record ever inserted keeps
+// its entry), or a stored count that the live entries do not bear out. A process that ends
+// between the writes of an insert (its position entry, then the count) or of a delete (the entry
+// cleared, then the counts) leaves one live entry more or fewer than counted; any larger
+// difference is damage.
+bool FS_Table::checkPositions(uint32_t firstRecordOffset) {
+  uint32_t storedCount = 0, deletedCount = 0, dataSize = 0;
+  if (!headerCounts(&storedCount, &deletedCount) || !logicalSize(dataFile_, &dataSize)) return false;
+  uint64_t size = 0;
+  const uint8_t* entries = positionFile_->mappedView(&size);
+  if (size % 4 != 0 || size / 4 < uint64_t(storedCount) + deletedCount) return false;
+  uint64_t live = 0;
+  for (uint64_t at = 0; entries && at < size; at += 4) {
+    uint32_t offset = le32(entries + at);
+    if (offset == 0) continue;
+    if (offset < firstRecordOffset || offset >= dataSize) return false;
+    ++live;
+  }
+  uint64_t counted = storedCount;
+  return live <= counted + 1 && counted <= live + 1;
+}
+
 bool FS_Table::open() {
   if (!name_ || isOpen() || positionFile_) return false;
   // A compaction that a crash interrupted is finished first; if it cannot be, the files are a
@@ -124,7 +148,8 @@ bool FS_Table::open() {
   dataFile_ = makeFile(dataPath_);
   positionFile_ = makeFile(positionPath_);
   fields_.clear();
-  if (!dataFile_ || !positionFile_ || !dataFile_->open() || !positionFile_->open() || !readSchema()) {
+  if (!dataFile_ || !positionFile_ || !dataFile_->open() || !positionFile_->open() || !readSchema() ||
+      !checkPositions(dataFile_->tell())) {
     dropFiles();
     fields_.clear();
     return false;

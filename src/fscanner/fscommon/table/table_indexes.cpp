@@ -108,41 +108,53 @@ FS_Index* FS_Table::findIndexByField(const char16_t* fieldName) const {
 
 // Follows a chain from node (already read: recordId and link) to the first id whose position
 // entry is live. Links must point to ever older overflow nodes inside the file, so a damaged
-// file with a cycle or a wild link ends the walk instead of looping or reading outside it.
-bool FS_Table::walkChain(FS_Index* index, uint32_t node, uint32_t recordId, uint32_t link, uint32_t* outId,
-                         uint32_t* outNext) {
+// file with a cycle or a wild link ends the walk as damaged instead of looping or reading
+// outside it.
+WalkStep FS_Table::walkChain(FS_Index* index, uint32_t node, uint32_t recordId, uint32_t link,
+                             uint32_t* outId, uint32_t* outNext) {
   uint32_t nodes = index->nodeCount();
   for (;;) {
     bool live = false;
-    if (!positionIsLive(recordId, &live)) return false;
+    if (!positionIsLive(recordId, &live)) return WalkStep::Damaged;
+    bool sound = link == INDEX_NONE || indexLinkIsSound(node, link, nodes);
     if (live) {
       *outId = recordId;
-      // A link that breaks the rule ends the chain after this candidate.
-      *outNext = link != INDEX_NONE && indexLinkIsSound(node, link, nodes) ? link : INDEX_NONE;
-      return true;
+      *outNext = sound ? link : INDEX_BROKEN_LINK;
+      return WalkStep::Found;
     }
-    if (link == INDEX_NONE || !indexLinkIsSound(node, link, nodes)) return false;
+    if (!sound) return WalkStep::Damaged;
+    if (link == INDEX_NONE) return WalkStep::End;
     node = link;
-    if (!index->readNode(node, &recordId, &link)) return false;
+    if (!index->readNode(node, &recordId, &link)) return WalkStep::Damaged;
   }
+}
+
+WalkStep FS_Table::firstInIndex(FS_Index* index, const char16_t* keyText, uint32_t* recordId,
+                                uint32_t* next) {
+  if (!isOpen() || !index || !keyText) return WalkStep::End;
+  uint32_t bucket = indexBucketOf(keyText);
+  uint32_t id = 0, link = 0;
+  if (!index->readNode(bucket, &id, &link)) return WalkStep::Damaged;
+  if (id == INDEX_NONE) return link == INDEX_NONE ? WalkStep::End : WalkStep::Damaged;
+  return walkChain(index, bucket, id, link, recordId, next);
+}
+
+WalkStep FS_Table::nextInIndex(FS_Index* index, uint32_t* recordId, uint32_t* next) {
+  if (!isOpen() || !index || *next == INDEX_NONE) return WalkStep::End;
+  uint32_t node = *next;
+  if (node < INDEX_BUCKETS || node >= index->nodeCount()) return WalkStep::Damaged;
+  uint32_t id = 0, link = 0;
+  if (!index->readNode(node, &id, &link)) return WalkStep::Damaged;
+  return walkChain(index, node, id, link, recordId, next);
 }
 
 bool FS_Table::findFirstInIndex(FS_Index* index, const char16_t* keyText, uint32_t* recordId,
                                 uint32_t* next) {
-  if (!isOpen() || !index || !keyText) return false;
-  uint32_t bucket = indexBucketOf(keyText);
-  uint32_t id = 0, link = 0;
-  if (!index->readNode(bucket, &id, &link) || id == INDEX_NONE) return false;
-  return walkChain(index, bucket, id, link, recordId, next);
+  return firstInIndex(index, keyText, recordId, next) == WalkStep::Found;
 }
 
 bool FS_Table::findNextInIndex(FS_Index* index, uint32_t* recordId, uint32_t* next) {
-  if (!isOpen() || !index || *next == INDEX_NONE) return false;
-  uint32_t node = *next;
-  if (node < INDEX_BUCKETS || node >= index->nodeCount()) return false;
-  uint32_t id = 0, link = 0;
-  if (!index->readNode(node, &id, &link)) return false;
-  return walkChain(index, node, id, link, recordId, next);
+  return nextInIndex(index, recordId, next) == WalkStep::Found;
 }
 
 bool FS_Table::loadIndexCatalog(std::vector<FS_Index*>& list) {

@@ -69,11 +69,9 @@ bool FS_Table::appendRecord(const FieldList& fields, uint32_t* newId) {
   uint32_t offset = 0, positionBytes = 0;
   if (!logicalSize(dataFile_, &offset) || offset == 0) return false;
   if (!writeAll(dataFile_, recordBuffer_.data(), recordBuffer_.size())) return false;
-  if (!logicalSize(positionFile_, &positionBytes)) return false;
-  // A position file cut inside an entry is padded so that entry i stays at offset 4 i.
-  static const uint8_t zeros[4] = {0, 0, 0, 0};
-  if (positionBytes % 4 && !writeAll(positionFile_, zeros, 4 - positionBytes % 4)) return false;
-  *newId = (positionBytes + 3) / 4;
+  // Open refuses a position file cut inside an entry, so entry i lies at offset 4 i.
+  if (!logicalSize(positionFile_, &positionBytes) || positionBytes % 4 != 0) return false;
+  *newId = positionBytes / 4;
   uint8_t entry[4];
   storeLe32(entry, offset);
   if (!writeAll(positionFile_, entry, 4)) return false;
@@ -132,8 +130,7 @@ bool FS_Table::updateRecord(uint32_t id, const FieldList& fields) {
   return deleteRecord(id);
 }
 
-// The first non-zero position entry at or above start: its id and offset. A position file cut
-// inside an entry ends with its last whole entry.
+// The first non-zero position entry at or above start: its id and offset.
 static bool scanPositions(AbstractMmFile* positions, uint32_t start, uint32_t* id, uint32_t* offset) {
   uint64_t size = 0;
   const uint8_t* bytes = positions->mappedView(&size);
