@@ -11,7 +11,7 @@ namespace {
 
 // Sets member key to text; when text is not UTF-8, the member holds its display form and
 // key + "_bytes" its exact bytes in hex, so that the name can be restored.
-void setText(nlohmann::json* object, const char* key, const std::string& text) {
+void setText(nlohmann::ordered_json* object, const char* key, const std::string& text) {
   if (isUtf8(text)) {
     (*object)[key] = text;
     return;
@@ -20,8 +20,8 @@ void setText(nlohmann::json* object, const char* key, const std::string& text) {
   (*object)[std::string(key) + "_bytes"] = hexBytes(text);
 }
 
-nlohmann::json fileObject(const PrintedRow& r, bool withChecksums) {
-  nlohmann::json object = nlohmann::json::object();
+nlohmann::ordered_json fileObject(const PrintedRow& r, bool withChecksums) {
+  nlohmann::ordered_json object = nlohmann::ordered_json::object();
   setText(&object, "path", r.path);
   setText(&object, "name", r.name);
   object["size"] = r.size;
@@ -46,7 +46,7 @@ class JsonWriter : public ResultWriter {
   void row(const PrintedRow& r) override {
     // Every text is UTF-8 by now; replacing stays as a guard against a throw.
     std::string text =
-        fileObject(r, checksums_).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        fileObject(r, checksums_).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     if (document_) std::fputs(first_ ? "\n  " : ",\n  ", out_);
     std::fwrite(text.data(), 1, text.size(), out_);
     if (!document_) std::fputc('\n', out_);

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The main job: builds what is missing (packages through scripts/setup.sh, then an optimised
+# build of fscan and the provider in build/release), then runs fscan.
+#   bash scripts/fscan.sh                 lists the *.txt and *.md files under your home
+#   bash scripts/fscan.sh scan --include DIR --criteria '[SIZE]>1000000' --format csv
+#   bash scripts/fscan.sh reset           discards the cache
+# With arguments they are fscan's own (bash scripts/fscan.sh --help). The build's messages go to
+# stderr, so stdout carries only what fscan prints.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build/release"
+
+bash "$root/scripts/setup.sh" >&2
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DFS_SANITIZE=OFF -DFS_BUILD_TESTS=OFF \
+    -DFS_BUILD_BENCH=OFF >&2
+fi
+cmake --build "$build" --target fscan -j "$(nproc)" >&2
+
+fscan="$build/tools/fscan/fscan"
+if [ $# -eq 0 ]; then
+  set -- scan --include "${HOME:?HOME is not set}" --criteria '[FILENAME]=={"*.txt","*.md"}'
+fi
+exec "$fscan" "$@"
