@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 
+#include "fscommon/field/little_endian.h"
 #include "fscommon/table/fs_table.h"
 #include "store_test_util.h"
 
@@ -177,9 +178,7 @@ TEST_F(DamagedFilesTest, SpecificCorruptions) {
     int readable;  // -1: not checked
     int indexes;   // -1: not checked
   };
-  auto put32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
-  };
+  auto put32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) { storeLE32(b.data() + at, v); };
   const size_t dataStart = 12 + 8 * 8 + 2 * (8 + 13 + 4 + 4 + 6 + 3 + 5 + 3);
   const Case cases[] = {
       {"position entry past the data", 1, [&](std::vector<uint8_t>& b) { put32(b, 4, 0x00FFFFF0); }, false, 0,

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "fscommon/cachebase/cache_schema.h"
+#include "fscommon/field/little_endian.h"
 #include "fscommon/table/fs_table.h"
 
 TempDir::TempDir() {
@@ -53,8 +54,7 @@ void copyFileBytes(const std::filesystem::path& from, const std::filesystem::pat
 
 uint32_t le32At(const std::vector<uint8_t>& bytes, size_t offset) {
   if (offset + 4 > bytes.size()) return 0xDEADBEEF;
-  return uint32_t(bytes[offset]) | (uint32_t(bytes[offset + 1]) << 8) | (uint32_t(bytes[offset + 2]) << 16) |
-         (uint32_t(bytes[offset + 3]) << 24);
+  return loadLE32(bytes.data() + offset);
 }
 
 void addDirectoryColumns(FS_Table& table) {

@@ -1,5 +1,6 @@
 // Decoding of stored records: loading them into field lists, their text lengths, and single
 // values read in place. Every read is bounded by the bytes given.
+#include "fscommon/field/little_endian.h"
 #include "fscommon/field/stored_form.h"
 
 namespace {
@@ -14,10 +15,8 @@ struct Cursor {
 // A little-endian number of width bytes; false when it does not fit.
 inline bool takeLE(Cursor& c, size_t width, uint64_t* value) {
   if (c.left() < width) return false;
-  uint64_t v = 0;
-  for (size_t i = 0; i < width; ++i) v |= uint64_t(c.p[i]) << (8 * i);
+  *value = loadLE(c.p, width);
   c.p += width;
-  *value = v;
   return true;
 }
 

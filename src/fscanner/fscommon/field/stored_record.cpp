@@ -1,12 +1,8 @@
 // Encoding of whole records: the null bitmap, then each field's stored form.
 #include <cstring>
 
+#include "fscommon/field/little_endian.h"
 #include "fscommon/field/stored_form.h"
-
-// Appends the little-endian bytes of value.
-static void putLE(std::vector<uint8_t>& out, uint64_t value, size_t bytes) {
-  for (size_t i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
-}
 
 static void putVarUInt(std::vector<uint8_t>& out, uint64_t value) {
   uint8_t bytes[VARUINT_MAX_BYTES];
@@ -24,19 +20,19 @@ static bool encodeField(const Field& f, bool compressed, RecordScratch& scratch,
       if (compressed)
         putVarUInt(out, f.getInt16());
       else
-        putLE(out, f.getInt16(), 2);
+        appendLE(out, f.getInt16(), 2);
       return true;
     case FIELD_INT32:
       if (compressed)
         putVarUInt(out, uint32_t(f.getInt32()));
       else
-        putLE(out, uint32_t(f.getInt32()), 4);
+        appendLE(out, uint32_t(f.getInt32()), 4);
       return true;
     case FIELD_INT64:
       if (compressed)
         putVarUInt(out, uint64_t(f.getInt64()));
       else
-        putLE(out, uint64_t(f.getInt64()), 8);
+        appendLE(out, uint64_t(f.getInt64()), 8);
       return true;
     case FIELD_TEXT: {
       const char16_t* text = f.getText();
@@ -45,7 +41,7 @@ static bool encodeField(const Field& f, bool compressed, RecordScratch& scratch,
       if (compressed)
         putVarUInt(out, length);
       else
-        putLE(out, length, 2);
+        appendLE(out, length, 2);
       if (length) out.insert(out.end(), scratch.utf8.data(), scratch.utf8.data() + length);
       return true;
     }

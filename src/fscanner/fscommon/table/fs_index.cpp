@@ -87,16 +87,16 @@ bool FS_Index::readNode(uint32_t node, uint32_t* recordId, uint32_t* next) {
   const uint8_t* bytes = file_ ? file_->mappedView(&size) : nullptr;
   uint64_t at = uint64_t(node) * INDEX_NODE_BYTES;
   if (!bytes || at >= size || size - at < INDEX_NODE_BYTES) return false;
-  *recordId = le32(bytes + at);
-  *next = le32(bytes + at + 4);
+  *recordId = loadLE32(bytes + at);
+  *next = loadLE32(bytes + at + 4);
   return true;
 }
 
 bool FS_Index::writeNode(uint32_t node, uint32_t recordId, uint32_t next) {
   if (node > 0x0FFFFFFFu || !file_->seek(int32_t(node * INDEX_NODE_BYTES), FS_SEEK_FROM_START)) return false;
   uint8_t b[INDEX_NODE_BYTES];
-  storeLe32(b, recordId);
-  storeLe32(b + 4, next);
+  storeLE32(b, recordId);
+  storeLE32(b + 4, next);
   return writeAll(file_, b, INDEX_NODE_BYTES);
 }
 
@@ -109,7 +109,7 @@ bool FS_Index::addEntry(uint32_t bucket, uint32_t recordId) {
   if (headId == INDEX_NONE) {
     if (!file_->seek(int32_t(bucket * INDEX_NODE_BYTES), FS_SEEK_FROM_START)) return false;
     uint8_t b[4];
-    storeLe32(b, recordId);
+    storeLE32(b, recordId);
     return writeAll(file_, b, 4);
   }
   uint32_t node = nodeCount();

@@ -70,12 +70,12 @@ bool FS_Table::addField(const char16_t* name, FieldType type) {
 
 bool FS_Table::writeSchema() {
   std::vector<uint8_t> header;
-  putU32(header, 0);
-  putU32(header, 0);
-  putU32(header, fields_.count());
+  appendLE(header, 0, 4);
+  appendLE(header, 0, 4);
+  appendLE(header, fields_.count(), 4);
   for (uint32_t i = 0; i < fields_.count(); ++i) {
     const Field* f = fields_.fieldAt(i);
-    putU32(header, f->type());
+    appendLE(header, f->type(), 4);
     putName(header, f->name());
   }
   return writeAll(dataFile_, header.data(), header.size());
@@ -105,7 +105,7 @@ bool FS_Table::create() {
 bool FS_Table::readSchema() {
   uint32_t header[3];
   if (!dataFile_->seek(0, FS_SEEK_FROM_START) || !readExact(dataFile_, header, sizeof(header))) return false;
-  uint32_t fieldCount = le32(reinterpret_cast<const uint8_t*>(&header[2]));
+  uint32_t fieldCount = loadLE32(reinterpret_cast<const uint8_t*>(&header[2]));
   if (fieldCount > FIELD_LIST_MAX_FIELDS) return false;
   std::u16string name;
   for (uint32_t i = 0; i < fieldCount; ++i) {
@@ -131,7 +131,7 @@ bool FS_Table::checkPositions(uint32_t firstRecordOffset) {
   if (size % 4 != 0 || size / 4 < uint64_t(storedCount) + deletedCount) return false;
   uint64_t live = 0;
   for (uint64_t at = 0; entries && at < size; at += 4) {
-    uint32_t offset = le32(entries + at);
+    uint32_t offset = loadLE32(entries + at);
     if (offset == 0) continue;
     if (offset < firstRecordOffset || offset >= dataSize) return false;
     ++live;
@@ -204,7 +204,7 @@ bool FS_Table::headerCounts(uint32_t* storedCount, uint32_t* deletedCount) {
   if (!isOpen()) return false;
   uint8_t header[8];
   if (!dataFile_->seek(0, FS_SEEK_FROM_START) || !readExact(dataFile_, header, sizeof(header))) return false;
-  *storedCount = le32(header);
-  *deletedCount = le32(header + 4);
+  *storedCount = loadLE32(header);
+  *deletedCount = loadLE32(header + 4);
   return true;
 }

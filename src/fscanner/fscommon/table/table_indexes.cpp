@@ -170,7 +170,7 @@ bool FS_Table::loadIndexCatalog(std::vector<FS_Index*>& list) {
       // A catalog cut inside an entry, or with a damaged length, ends with its last whole entry.
       if (!readExact(catalog, status, 2) || !readName(catalog, &indexName) || !readName(catalog, &fieldName))
         break;
-      if ((status[0] | (status[1] << 8)) != CATALOG_ENTRY_IN_USE) continue;
+      if (loadLE16(status) != CATALOG_ENTRY_IN_USE) continue;
       // The index file is D + name + ".idx": a name that leaves the directory is not followed.
       if (indexName.empty() || indexName.find_first_of(u"\\/:") != std::u16string::npos) continue;
       bool duplicate = false;
@@ -196,8 +196,7 @@ bool FS_Table::saveIndexCatalog(const std::vector<FS_Index*>& list) {
   if (!catalog) return false;
   std::vector<uint8_t> bytes;
   for (const FS_Index* index : list) {
-    bytes.push_back(uint8_t(CATALOG_ENTRY_IN_USE));
-    bytes.push_back(uint8_t(CATALOG_ENTRY_IN_USE >> 8));
+    appendLE(bytes, CATALOG_ENTRY_IN_USE, 2);
     putName(bytes, index->name());
     putName(bytes, index->fieldName());
   }

@@ -1,4 +1,4 @@
-// Bounded little-endian reads and writes of numbers and names in the table's files.
+// Bounded reads and writes of numbers and names in the table's files.
 #include "fscommon/table/table_io.h"
 
 #include <cstring>
@@ -8,11 +8,8 @@
 
 void putName(std::vector<uint8_t>& out, const char16_t* name) {
   size_t units = textLength(name);
-  putU32(out, uint32_t(units * 2));
-  for (size_t i = 0; i < units; ++i) {
-    out.push_back(uint8_t(name[i]));
-    out.push_back(uint8_t(name[i] >> 8));
-  }
+  appendLE(out, uint32_t(units * 2), 4);
+  for (size_t i = 0; i < units; ++i) appendLE(out, name[i], 2);
 }
 
 bool readExact(AbstractFile* file, void* destination, uint32_t count) {
@@ -27,7 +24,7 @@ bool writeAll(AbstractFile* file, const void* source, size_t count) {
 bool readU32(AbstractFile* file, uint32_t* value) {
   uint8_t b[4];
   if (!readExact(file, b, 4)) return false;
-  *value = le32(b);
+  *value = loadLE32(b);
   return true;
 }
 
@@ -37,7 +34,7 @@ bool readName(AbstractFile* file, std::u16string* name) {
   uint8_t raw[STORED_NAME_MAX_BYTES];
   if (!readExact(file, raw, bytes)) return false;
   name->resize(bytes / 2);
-  for (uint32_t i = 0; i < bytes / 2; ++i) (*name)[i] = char16_t(raw[2 * i] | (raw[2 * i + 1] << 8));
+  for (uint32_t i = 0; i < bytes / 2; ++i) (*name)[i] = char16_t(loadLE16(raw + 2 * i));
   // A name holding a zero unit would be cut short in memory; such a file is damaged.
   return name->find(char16_t(0)) == std::u16string::npos;
 }
@@ -45,7 +42,7 @@ bool readName(AbstractFile* file, std::u16string* name) {
 bool writeU32At(AbstractFile* file, uint32_t offset, uint32_t value) {
   if (offset > 0x7FFFFFFFu || !file->seek(int32_t(offset), FS_SEEK_FROM_START)) return false;
   uint8_t b[4];
-  storeLe32(b, value);
+  storeLE32(b, value);
   return writeAll(file, b, 4);
 }
 

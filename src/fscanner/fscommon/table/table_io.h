@@ -1,31 +1,16 @@
-// Little-endian helpers for the table's files: bounded reads and writes of numbers and names.
+// Bounded reads and writes of numbers and names in the table's files (little-endian, through
+// field/little_endian.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "fscommon/field/little_endian.h"
 #include "platform/mmfile.h"
 
 // Longest name kept in a descriptor or catalog entry, in bytes (paths are at most 260 units).
 constexpr uint32_t STORED_NAME_MAX_BYTES = 2 * 1024;
-
-inline uint32_t le32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-inline void storeLe32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
-
-inline void putU32(std::vector<uint8_t>& out, uint32_t v) {
-  uint8_t b[4];
-  storeLe32(b, v);
-  out.insert(out.end(), b, b + 4);
-}
 
 // Appends the name's byte length (u32) and its UTF-16LE bytes.
 void putName(std::vector<uint8_t>& out, const char16_t* name);
@@ -47,7 +32,7 @@ inline bool viewU32At(AbstractMmFile* file, uint64_t offset, uint32_t* value) {
   uint64_t size = 0;
   const uint8_t* bytes = file->mappedView(&size);
   if (!bytes || offset > size || size - offset < 4) return false;
-  *value = le32(bytes + offset);
+  *value = loadLE32(bytes + offset);
   return true;
 }
 // The logical size of an open file (its end position); the position is left at the end.

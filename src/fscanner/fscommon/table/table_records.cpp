@@ -73,7 +73,7 @@ bool FS_Table::appendRecord(const FieldList& fields, uint32_t* newId) {
   if (!logicalSize(positionFile_, &positionBytes) || positionBytes % 4 != 0) return false;
   *newId = positionBytes / 4;
   uint8_t entry[4];
-  storeLe32(entry, offset);
+  storeLE32(entry, offset);
   if (!writeAll(positionFile_, entry, 4)) return false;
   return addToHeaderCount(STORED_COUNT_OFFSET, 1);
 }
@@ -137,7 +137,7 @@ static bool scanPositions(AbstractMmFile* positions, uint32_t start, uint32_t* i
   uint64_t entries = size / 4;
   if (!bytes || start > 0x1FFFFFFFu) return false;
   for (uint64_t i = start; i < entries; ++i) {
-    uint32_t entry = le32(bytes + i * 4);
+    uint32_t entry = loadLE32(bytes + i * 4);
     if (entry != 0) {
       *id = uint32_t(i);
       *offset = entry;
