@@ -1,0 +1,62 @@
+// The remote-cache provider: the host's FsProvider answered from one cache object (FS_Cache).
+// It locks and opens the cache on the first query and holds the lock for its life; shutdown and
+// reset discard the cache files of a provider that has not opened its cache; destruction closes,
+// compacts and frees the cache. Every entry runs on the host's calling thread and none throws.
+#pragma once
+
+#include <cstdint>
+
+#include "host/fsprovider.h"
+
+class CcLogWrapper;
+class FS_Cache;
+struct FsHostOptions;
+
+class FS_RemoteCacheProvider : public FsProvider {
+ public:
+  // Makes the cache object over cacheDirectory (copied by the cache object) with the host
+  // options (read during the cache's construction only). When the cache object cannot be had,
+  // the provider still exists: every query answers 1 and shutdown answers 0.
+  FS_RemoteCacheProvider(FsHostOptions* options, const char16_t* cacheDirectory);
+  // Closes and compacts the cache, releases its lock and frees it.
+  ~FS_RemoteCacheProvider() override;
+  FS_RemoteCacheProvider(const FS_RemoteCacheProvider&) = delete;
+  FS_RemoteCacheProvider& operator=(const FS_RemoteCacheProvider&) = delete;
+
+  // Always 0.
+  int init(const FsConfig* config) override;
+  // Ignores its arguments; always 0.
+  int auxOperation(int operation, void* data) override;
+  // Discards the cache files: 0 when both tables' files were deleted (also when there is no
+  // cache object), 1 when the lock or the fresh creation failed (as it does once this provider
+  // has opened its cache for a query) or the files could not all be deleted. An administrator
+  // also deletes the SYSTEM account's cache directory below the configured home, or in global
+  // mode the home directory itself.
+  int shutdown(const FsConfig* config) override;
+  // Does what shutdown does, through the virtual table.
+  int reset(const FsConfig* config) override;
+  // Answers a query from the cache: 0 success, 1 failure, 2 busy (lock or time budget ran out;
+  // the host may ask again). The first query that succeeds in locking and opening the cache
+  // keeps the lock; a failed first attempt is retried by the next query.
+  int executeQueryEx(FsResultsBase* results, FsQueryBase* query, uint32_t maxAgeSeconds,
+                     uint32_t timeBudgetMs) override;
+
+  // For tests: whether the cache object exists and whether a query opened it.
+  bool hasCache() const { return cache_ != nullptr; }
+  bool cacheCreated() const { return cacheCreated_; }
+
+ private:
+  // Locks the cache with timeBudgetMs and opens or creates it; 0 or the failing code.
+  int32_t createCache(uint32_t timeBudgetMs);
+  // The administrator's part of shutdown: deletes the SYSTEM account's cache tree or the global
+  // cache directory.
+  void removeAdministratorCache(const FsConfig* config, bool globalCache);
+
+  FsHostOptions* options_;  // not owned
+  FS_Cache* cache_;         // owned; null when its allocation failed
+  bool cacheCreated_ = false;
+  CcLogWrapper* logger_;
+  // Whether this provider holds the cache's lock (taken by the first query or by shutdown); the
+  // destructor releases it, and a shutdown that takes it a second time gives that back.
+  bool lockHeld_ = false;
+};

@@ -1,0 +1,86 @@
+// The remote-cache provider's shutdown and reset: discarding the cache files, and for an
+// administrator the SYSTEM account's (or the global) cache directory too.
+#include <string>
+
+#include "fscommon/cachebase/fs_cache.h"
+#include "fscommon/common/directory_access.h"
+#include "fscommon/common/directory_tree.h"
+#include "fscommon/common/text_conversion.h"
+#include "fscommon/common/user_cache_dir.h"
+#include "fscommon/text/text_basic.h"
+#include "host/cclog.h"
+#include "host/zytm.h"
+#include "provider_remote_cache/fs_remote_cache_provider.h"
+#include "provider_remote_cache/provider_settings.h"
+
+namespace {
+
+// How long shutdown waits for the cache's lock and gives the fresh creation.
+constexpr uint32_t SHUTDOWN_TIMEOUT_MS = 30000;
+
+}  // namespace
+
+int FS_RemoteCacheProvider::shutdown(const FsConfig* config) {
+  logger_->traceMidEntry(__LINE__, __FILE__, __FUNCTION__, "FS_RemoteCacheProvider::shutdown - enter...\n");
+  bool globalCache = config != nullptr && providerGlobalCache(config);
+  if (cache_ == nullptr) return FS_PROVIDER_SUCCESS;
+  if (cache_->lock(SHUTDOWN_TIMEOUT_MS) != SUCCESS) {
+    logger_->traceMidExit(__LINE__, __FILE__, __FUNCTION__,
+                          "FS_RemoteCacheProvider::shutdown - could not lock cache %d!\n", 1);
+    return FS_PROVIDER_FAILURE;
+  }
+  // The lock stays held until destruction, once: a hold this provider already had is kept
+  // instead of a second one, which nothing would ever give back.
+  if (lockHeld_) cache_->unlock();
+  lockHeld_ = true;
+  if (cache_->create(SHUTDOWN_TIMEOUT_MS, FS_CACHE_CREATE) != SUCCESS) {
+    logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
+                      "FS_RemoteCacheProvider::shutdown - cache creation failed!\n");
+    return FS_PROVIDER_FAILURE;
+  }
+  cache_->close();
+  int answer = cache_->removeCacheFiles() ? FS_PROVIDER_SUCCESS : FS_PROVIDER_FAILURE;
+  if (isAdministrator()) {
+    removeAdministratorCache(config, globalCache);
+  } else {
+    logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__, "User is not Administrator\n");
+  }
+  return answer;
+}
+
+int FS_RemoteCacheProvider::reset(const FsConfig* config) {
+  return shutdown(config);
+}
+
+void FS_RemoteCacheProvider::removeAdministratorCache(const FsConfig* config, bool globalCache) {
+  char16_t* home = config != nullptr ? narrowToWide(providerHome(config).c_str()) : nullptr;
+  if (home == nullptr || home[0] == 0) {
+    logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__, "No cache dir...\n");
+    delete[] home;
+    return;
+  }
+  char16_t* directory = nullptr;  // zytm_malloc
+  if (globalCache) {
+    logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
+                      "::shutdown[provider_remote_cache] - Global cache mode enabled\n");
+    directory = duplicateText(home);
+  } else {
+    directory = getUserCacheDir(home, u"SYSTEM", /*create=*/false);
+    logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
+                      "User is an Administrator  - checking also cache of SYSTEM user\n");
+  }
+  delete[] home;
+  if (directory == nullptr) {
+    logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__, "No such directory\n");
+    return;
+  }
+  char* narrow = wideToNarrow(directory);
+  zytm_free(directory);
+  if (narrow == nullptr) {
+    logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__, "No such directory\n");
+    return;
+  }
+  removeDirectoryTree(narrow);
+  logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__, "Removing directory [%s]\n", narrow);
+  delete[] narrow;
+}

@@ -1,0 +1,67 @@
+// The provider's answers to the host for every kind of cache code, and its configuration keys.
+#include "provider_remote_cache/provider_answers.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "fscommon/cachebase/cache_codes.h"
+#include "host/standin/inifsconfig.h"
+#include "provider_remote_cache/provider_settings.h"
+
+namespace {
+
+TEST(ProviderAnswers, CacheCodesMapToZeroOneOrTwo) {
+  struct Case {
+    int32_t code;
+    int query;     // the answer when runQuery gives code
+    int creation;  // the answer when the first lock or creation gives code
+  } cases[] = {
+      {SUCCESS, 0, 0},
+      {CACHE_LOCK_TIMEOUT, 2, 2},  // busy: the host may ask again
+      {BUILD_TIMEOUT, 2, 2},
+      {QUERY_TIMEOUT, 2, 2},
+      {CACHE_INVALID, 1, 1},
+      {CACHE_FAILURE, 1, 1},
+      {CACHE_ALREADY_OPENED, 1, 1},
+      {-43, 1, 1},
+      {-39, 1, 1},
+      {-1, 1, 1},
+      {1, 1, 1},
+      {INT32_MIN, 1, 1},
+      {INT32_MAX, 1, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(queryAnswer(c.code), c.query) << "code " << c.code;
+    if (c.code == SUCCESS) continue;  // a creation that succeeded has no failure answer
+    EXPECT_EQ(creationFailureAnswer(c.code), c.creation) << "code " << c.code;
+  }
+}
+
+TEST(ProviderSettings, GlobalCacheOnlyForExactlyTrue) {
+  struct Case {
+    const char* value;  // null: the key is absent
+    bool global;
+  } cases[] = {
+      {"true", true}, {"True", false}, {"TRUE", false},  {"true ", false}, {" true", false}, {"yes", false},
+      {"1", false},   {"", false},     {"false", false}, {nullptr, false}, {"truex", false},
+  };
+  for (const Case& c : cases) {
+    IniFsConfig config;
+    if (c.value != nullptr) config.set(PROVIDER_SECTION, PROVIDER_GLOBAL_CACHE_KEY, c.value);
+    EXPECT_EQ(providerGlobalCache(&config), c.global) << (c.value ? c.value : "(absent)");
+  }
+  EXPECT_FALSE(providerGlobalCache(nullptr));
+}
+
+TEST(ProviderSettings, HomeDefaultsToDriveCRoot) {
+  IniFsConfig config;
+  EXPECT_EQ(providerHome(&config), "C:\\");
+  EXPECT_EQ(providerHome(nullptr), "C:\\");
+  config.set("other.section", PROVIDER_HOME_KEY, "D:\\elsewhere");
+  EXPECT_EQ(providerHome(&config), "C:\\");
+  config.set(PROVIDER_SECTION, PROVIDER_HOME_KEY, "D:\\cache");
+  EXPECT_EQ(providerHome(&config), "D:\\cache");
+}
+
+}  // namespace
