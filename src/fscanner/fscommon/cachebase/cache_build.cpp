@@ -61,7 +61,13 @@ bool FS_CacheBase::selectById(FS_RecordSet* set, uint32_t id) {
   indexKey_.setName(u"ID");
   byId_->setIndexKey(indexKey_);
   set->setCriteria(byId_.get(), true);
-  return set->moveFirst();
+  bool found = set->moveFirst();
+  if (!found) noteRead(set);
+  return found;
+}
+
+void FS_CacheBase::noteRead(const FS_RecordSet* set) {
+  if (set->readFailed()) tableDamaged_ = true;
 }
 
 bool FS_CacheBase::insertDirectoryRow(FS_RecordSet* set, uint32_t id, const char16_t* name,

@@ -141,7 +141,7 @@ int32_t FS_CacheBase::extractResults(FsResultsBase* results, const char16_t* cri
   filesSet->setCriteria(&evaluator, caseSensitive);
   uint32_t start = currentPlatform().tickCount();
   bool found = filesSet->moveFirst();
-  if (!found) return SUCCESS;
+  if (!found) return filesSet->readFailed() ? CACHE_INVALID : SUCCESS;
 
   bool filterInForce = checksumFilter_ && checksumFilter_->active != 0;
   char16_t composed[FS_MAX_PATH];
@@ -188,6 +188,12 @@ int32_t FS_CacheBase::extractResults(FsResultsBase* results, const char16_t* cri
                        uint32_t(cell(filesSet, FILE_Q32)->getInt32()));
     }
     found = filesSet->moveNext();
+  }
+  // A walk that stopped at a record it could not read has not seen every file.
+  if (result == SUCCESS && filesSet->readFailed()) {
+    logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - a record could not be read! extract interrupted!",
+                      name_, kFn);
+    result = CACHE_INVALID;
   }
   return result;
 }

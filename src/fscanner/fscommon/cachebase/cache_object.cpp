@@ -255,10 +255,12 @@ int32_t FS_CacheBase::runQuery(FsResultsBase* results, FsQueryBase* query, uint3
   static const char* const kFn = "runQuery";
   uint32_t before = directoriesIndex_;
   rowWriteFailed_ = false;
+  tableDamaged_ = false;
   int32_t result = executeQueryCacheOnlyEx(results, query, timeoutMs, maxCacheAge);
-  if (rowWriteFailed_) {
-    logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - a row could not be written, the cache is discarded!",
-                      name_, kFn);
+  if (rowWriteFailed_ || tableDamaged_) {
+    logger_->traceMAX(__LINE__, __FILE__, kFn,
+                      "%s::%s - the tables are damaged (%s), the cache is discarded!", name_, kFn,
+                      rowWriteFailed_ ? "a row could not be written" : "a record could not be read");
     result = CACHE_INVALID;
   }
   if (result == BUILD_TIMEOUT || result == CACHE_INVALID) {

@@ -38,7 +38,8 @@ bool FS_CacheBase::findDirectory(FS_RecordSet* directoriesSet, FS_RecordSet* dir
     candidates = byPathName_.get();
   }
   directoriesSet->setCriteria(candidates, caseSensitive);
-  for (bool found = directoriesSet->moveFirst(); found; found = directoriesSet->moveNext()) {
+  bool found = directoriesSet->moveFirst();
+  for (; found; found = directoriesSet->moveNext()) {
     uint32_t parentId = uint32_t(cell(directoriesSet, DIR_PARENTID)->getInt32());
     if (components.size() == 1) {
       if (parentId == 0) return true;
@@ -61,6 +62,7 @@ bool FS_CacheBase::findDirectory(FS_RecordSet* directoriesSet, FS_RecordSet* dir
       }
     }
   }
+  noteRead(directoriesSet);
   return false;
 }
 
@@ -82,6 +84,7 @@ void FS_CacheBase::removeTree(FS_Table* directoriesTable, FS_Table* filesTable, 
     parentVariable->setInt32(int32_t(directoryId));
     found = set->moveNext();
   }
+  noteRead(set);
 
   removeFiles(filesTable, directoryId);
 
@@ -103,6 +106,7 @@ void FS_CacheBase::removeFiles(FS_Table* filesTable, uint32_t directoryId) {
   byPathId_->setIndexKey(indexKey_);
   set->setCriteria(byPathId_.get(), true);
   for (bool found = set->moveFirst(); found; found = set->moveNext()) set->deleteCurrent();
+  noteRead(set);
   if (!filesTable->closeRecordSet(&set)) {
     logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - closeRecordSet failed!", name_, kFn);
   }

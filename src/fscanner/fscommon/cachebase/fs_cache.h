@@ -154,6 +154,9 @@ class FS_CacheBase {
     if (!written) rowWriteFailed_ = true;
     return written;
   }
+  // Remembers a walk of set that stopped at a record it could not read (damage): the query then
+  // fails and the cache is discarded instead of answering from what is left.
+  void noteRead(const FS_RecordSet* set);
 
   // --- Extraction (cache_extract.cpp) -------------------------------------------------------
   int32_t extractResults(FsResultsBase* results, const char16_t* criteria, const PathList& includes,
@@ -210,6 +213,7 @@ class FS_CacheBase {
   bool cacheRemoteDrives_ = false;
   int tlsSlot_ = -1;
   bool rowWriteFailed_ = false;
+  bool tableDamaged_ = false;
 
   // The query driver's lists, kept between queries.
   PathList includeSpecs_, excludeSpecs_;
