@@ -93,7 +93,8 @@ bool FS_Index::readNode(uint32_t node, uint32_t* recordId, uint32_t* next) {
 }
 
 bool FS_Index::writeNode(uint32_t node, uint32_t recordId, uint32_t next) {
-  if (node > 0x0FFFFFFFu || !file_->seek(int32_t(node * INDEX_NODE_BYTES), FS_SEEK_FROM_START)) return false;
+  if (node > INDEX_MAX_NODE || !file_->seek(int32_t(node * INDEX_NODE_BYTES), FS_SEEK_FROM_START))
+    return false;
   uint8_t b[INDEX_NODE_BYTES];
   storeLE32(b, recordId);
   storeLE32(b + 4, next);

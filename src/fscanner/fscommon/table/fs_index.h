@@ -11,14 +11,17 @@
 
 #include <cstdint>
 
+#include "fscommon/table/table_layout.h"
 #include "platform/mmfile.h"
 
 constexpr uint32_t INDEX_BUCKETS = 65536;
 constexpr uint32_t INDEX_NODE_BYTES = 8;
 constexpr uint32_t INDEX_NONE = 0xFFFFFFFF;
-// The "next" of a walk whose chain broke after the candidate it found; no node has this number
-// (index files stay below 2 GiB, so node numbers below 2^28).
+// The highest node number whose node still starts inside a file below 2 GiB.
+constexpr uint32_t INDEX_MAX_NODE = TABLE_FILE_MAX_OFFSET / INDEX_NODE_BYTES;
+// The "next" of a walk whose chain broke after the candidate it found; no node has this number.
 constexpr uint32_t INDEX_BROKEN_LINK = 0xFFFFFFFE;
+static_assert(INDEX_BROKEN_LINK > INDEX_MAX_NODE, "the broken-link mark must be no node number");
 
 // Makes the file objects of a table and its indexes (createMmFile unless a test supplies
 // another).

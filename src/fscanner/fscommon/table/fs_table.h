@@ -23,6 +23,7 @@
 #include "fscommon/field/field_list.h"
 #include "fscommon/field/stored_form.h"
 #include "fscommon/table/fs_index.h"
+#include "fscommon/table/table_layout.h"
 #include "platform/mmfile.h"
 #include "platform/mutex.h"
 
@@ -32,11 +33,6 @@ class FS_RecordSet;
 // or at damage (an index node or position entry that cannot be read or does not hold, so that
 // the walk cannot tell what follows).
 enum class WalkStep { Found, End, Damaged };
-
-// Bytes before the first field descriptor of a data file.
-constexpr uint32_t TABLE_HEADER_BYTES = 12;
-// Status word of a catalog entry in use (the letter n).
-constexpr uint16_t CATALOG_ENTRY_IN_USE = 0x006E;
 
 class FS_Table {
  public:

@@ -69,10 +69,10 @@ bool FS_Table::addField(const char16_t* name, FieldType type) {
 }
 
 bool FS_Table::writeSchema() {
-  std::vector<uint8_t> header;
-  appendLE(header, 0, 4);
-  appendLE(header, 0, 4);
-  appendLE(header, fields_.count(), 4);
+  std::vector<uint8_t> header(TABLE_HEADER_BYTES, 0);
+  storeLE32(header.data() + HEADER_STORED_COUNT, 0);
+  storeLE32(header.data() + HEADER_DELETED_COUNT, 0);
+  storeLE32(header.data() + HEADER_FIELD_COUNT, fields_.count());
   for (uint32_t i = 0; i < fields_.count(); ++i) {
     const Field* f = fields_.fieldAt(i);
     appendLE(header, f->type(), 4);
@@ -103,9 +103,9 @@ bool FS_Table::create() {
 // Reads the field descriptors after the header; false when they are damaged (a count above
 // 256, a type outside 1..6, an odd or over-long name length, or a descriptor cut by the end).
 bool FS_Table::readSchema() {
-  uint32_t header[3];
+  uint8_t header[TABLE_HEADER_BYTES];
   if (!dataFile_->seek(0, FS_SEEK_FROM_START) || !readExact(dataFile_, header, sizeof(header))) return false;
-  uint32_t fieldCount = loadLE32(reinterpret_cast<const uint8_t*>(&header[2]));
+  uint32_t fieldCount = loadLE32(header + HEADER_FIELD_COUNT);
   if (fieldCount > FIELD_LIST_MAX_FIELDS) return false;
   std::u16string name;
   for (uint32_t i = 0; i < fieldCount; ++i) {
@@ -128,9 +128,10 @@ bool FS_Table::checkPositions(uint32_t firstRecordOffset) {
   if (!headerCounts(&storedCount, &deletedCount) || !logicalSize(dataFile_, &dataSize)) return false;
   uint64_t size = 0;
   const uint8_t* entries = positionFile_->mappedView(&size);
-  if (size % 4 != 0 || size / 4 < uint64_t(storedCount) + deletedCount) return false;
+  if (size % POSITION_ENTRY_BYTES != 0 || size / POSITION_ENTRY_BYTES < uint64_t(storedCount) + deletedCount)
+    return false;
   uint64_t live = 0;
-  for (uint64_t at = 0; entries && at < size; at += 4) {
+  for (uint64_t at = 0; entries && at < size; at += POSITION_ENTRY_BYTES) {
     uint32_t offset = loadLE32(entries + at);
     if (offset == 0) continue;
     if (offset < firstRecordOffset || offset >= dataSize) return false;
@@ -202,9 +203,9 @@ int FS_Table::deleteFiles() {
 
 bool FS_Table::headerCounts(uint32_t* storedCount, uint32_t* deletedCount) {
   if (!isOpen()) return false;
-  uint8_t header[8];
+  uint8_t header[TABLE_HEADER_BYTES];
   if (!dataFile_->seek(0, FS_SEEK_FROM_START) || !readExact(dataFile_, header, sizeof(header))) return false;
-  *storedCount = loadLE32(header);
-  *deletedCount = loadLE32(header + 4);
+  *storedCount = loadLE32(header + HEADER_STORED_COUNT);
+  *deletedCount = loadLE32(header + HEADER_DELETED_COUNT);
   return true;
 }

@@ -40,14 +40,14 @@ bool readName(AbstractFile* file, std::u16string* name) {
 }
 
 bool writeU32At(AbstractFile* file, uint32_t offset, uint32_t value) {
-  if (offset > 0x7FFFFFFFu || !file->seek(int32_t(offset), FS_SEEK_FROM_START)) return false;
+  if (offset > TABLE_FILE_MAX_OFFSET || !file->seek(int32_t(offset), FS_SEEK_FROM_START)) return false;
   uint8_t b[4];
   storeLE32(b, value);
   return writeAll(file, b, 4);
 }
 
 bool readU32At(AbstractFile* file, uint32_t offset, uint32_t* value) {
-  if (offset > 0x7FFFFFFFu || !file->seek(int32_t(offset), FS_SEEK_FROM_START)) return false;
+  if (offset > TABLE_FILE_MAX_OFFSET || !file->seek(int32_t(offset), FS_SEEK_FROM_START)) return false;
   return readU32(file, value);
 }
 

@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "fscommon/field/little_endian.h"
+#include "fscommon/table/table_layout.h"
 #include "platform/mmfile.h"
-
-// Longest name kept in a descriptor or catalog entry, in bytes (paths are at most 260 units).
-constexpr uint32_t STORED_NAME_MAX_BYTES = 2 * 1024;
 
 // Appends the name's byte length (u32) and its UTF-16LE bytes.
 void putName(std::vector<uint8_t>& out, const char16_t* name);

@@ -2,10 +2,6 @@
 #include "fscommon/table/fs_table.h"
 #include "fscommon/table/table_io.h"
 
-// Header words patched by inserts and deletes.
-static constexpr uint32_t STORED_COUNT_OFFSET = 0;
-static constexpr uint32_t DELETED_COUNT_OFFSET = 4;
-
 bool FS_Table::matchesSchema(const FieldList& fields) const {
   uint32_t count = fields_.count();
   if (fields.count() != count) return false;
@@ -15,8 +11,8 @@ bool FS_Table::matchesSchema(const FieldList& fields) const {
 }
 
 bool FS_Table::readPosition(uint32_t id, uint32_t* offset) {
-  if (id > 0x1FFFFFFFu) return false;
-  return viewU32At(positionFile_, uint64_t(id) * 4, offset);
+  if (id > TABLE_MAX_RECORD_ID) return false;
+  return viewU32At(positionFile_, uint64_t(id) * POSITION_ENTRY_BYTES, offset);
 }
 
 bool FS_Table::positionIsLive(uint32_t id, bool* live) {
@@ -70,12 +66,12 @@ bool FS_Table::appendRecord(const FieldList& fields, uint32_t* newId) {
   if (!logicalSize(dataFile_, &offset) || offset == 0) return false;
   if (!writeAll(dataFile_, recordBuffer_.data(), recordBuffer_.size())) return false;
   // Open refuses a position file cut inside an entry, so entry i lies at offset 4 i.
-  if (!logicalSize(positionFile_, &positionBytes) || positionBytes % 4 != 0) return false;
-  *newId = positionBytes / 4;
-  uint8_t entry[4];
+  if (!logicalSize(positionFile_, &positionBytes) || positionBytes % POSITION_ENTRY_BYTES != 0) return false;
+  *newId = positionBytes / POSITION_ENTRY_BYTES;
+  uint8_t entry[POSITION_ENTRY_BYTES];
   storeLE32(entry, offset);
-  if (!writeAll(positionFile_, entry, 4)) return false;
-  return addToHeaderCount(STORED_COUNT_OFFSET, 1);
+  if (!writeAll(positionFile_, entry, POSITION_ENTRY_BYTES)) return false;
+  return addToHeaderCount(HEADER_STORED_COUNT, 1);
 }
 
 bool FS_Table::insertRecord(const FieldList& fields) {
@@ -86,14 +82,14 @@ bool FS_Table::insertRecord(const FieldList& fields) {
 }
 
 bool FS_Table::deleteRecord(uint32_t id) {
-  if (!isOpen() || id > 0x1FFFFFFFu) return false;
+  if (!isOpen() || id > TABLE_MAX_RECORD_ID) return false;
   uint32_t offset = 0;
   forgetLive();
   // An id deleted before has nothing left to delete: counting it again would leave the header
   // with more deleted and fewer stored records than the position file holds.
   if (!readPosition(id, &offset) || offset == 0) return false;
-  if (!writeU32At(positionFile_, id * 4, 0)) return false;
-  return addToHeaderCount(STORED_COUNT_OFFSET, -1) && addToHeaderCount(DELETED_COUNT_OFFSET, 1);
+  if (!writeU32At(positionFile_, id * POSITION_ENTRY_BYTES, 0)) return false;
+  return addToHeaderCount(HEADER_STORED_COUNT, -1) && addToHeaderCount(HEADER_DELETED_COUNT, 1);
 }
 
 // Rewrites record id at its offset when every text keeps its stored UTF-8 length (plain tables
@@ -134,10 +130,10 @@ bool FS_Table::updateRecord(uint32_t id, const FieldList& fields) {
 static bool scanPositions(AbstractMmFile* positions, uint32_t start, uint32_t* id, uint32_t* offset) {
   uint64_t size = 0;
   const uint8_t* bytes = positions->mappedView(&size);
-  uint64_t entries = size / 4;
-  if (!bytes || start > 0x1FFFFFFFu) return false;
+  uint64_t entries = size / POSITION_ENTRY_BYTES;
+  if (!bytes || start > TABLE_MAX_RECORD_ID) return false;
   for (uint64_t i = start; i < entries; ++i) {
-    uint32_t entry = loadLE32(bytes + i * 4);
+    uint32_t entry = loadLE32(bytes + i * POSITION_ENTRY_BYTES);
     if (entry != 0) {
       *id = uint32_t(i);
       *offset = entry;
@@ -156,7 +152,8 @@ bool FS_Table::firstRecordId(uint32_t* id) {
 
 bool FS_Table::nextRecordId(uint32_t* id) {
   uint32_t offset = 0;
-  if (!isOpen() || *id >= 0x1FFFFFFFu || !scanPositions(positionFile_, *id + 1, id, &offset)) return false;
+  if (!isOpen() || *id >= TABLE_MAX_RECORD_ID || !scanPositions(positionFile_, *id + 1, id, &offset))
+    return false;
   rememberLive(*id, offset);
   return true;
 }
