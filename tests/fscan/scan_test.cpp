@@ -121,7 +121,8 @@ TEST_F(RealProviderScan, CriteriaWithAPatternListSelectFiles) {
   EXPECT_EQ(fromCsv(run.out), tree_.filesEndingWith({".txt", ".md"}));
   run = scan({"--format", "csv", "--criteria", "[SIZE]>=5"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(fromCsv(run.out), tree_.filesEndingWith({"comma, name.txt", "d.bin", "b.md"}));
+  EXPECT_EQ(fromCsv(run.out),
+            tree_.filesEndingWith({"comma, name.txt", "d.bin", "b.md", "cr\xc3\xa8me.txt"}));
 }
 
 TEST_F(RealProviderScan, BadCriteriaPrintTheParsersDiagnosticAndFail) {

@@ -2,6 +2,7 @@
 #include "fscan/scan_tree.h"
 
 #include "fscan/fscan_process.h"
+#include "path_text.h"
 #include "platform/platform.h"
 
 const char16_t* const kOddName =
@@ -12,7 +13,8 @@ ScanTree::ScanTree(const TempDirectory& temp, bool withOddName) : temp_(temp) {
   ok_ = temp.ok() && temp.makeDir(u"tree") && temp.makeDir(u"tree\\sub") &&
         temp.makeDir(u"tree\\sub\\deep") && temp.makeDir(u"tree\\empty") && add(u"a.txt", "abc") &&
         add(u"b.md", "# title\n") && add(u"comma, name.txt", "12345") && add(u"sub\\c.txt", "") &&
-        add(u"sub\\deep\\d.bin", std::string(1000, 'x')) && add(u"sub\\deep\\e.md", "e");
+        add(u"sub\\deep\\d.bin", std::string(1000, 'x')) && add(u"sub\\deep\\e.md", "e") &&
+        add(u"caf\u00e9 cr\u00e8me.txt", "accents");
   if (ok_ && withOddName) ok_ = add(kOddName, "odd");
   root_ = machinePath(temp.join(u"tree"));
   cacheDir_ = machinePath(temp.join(u"cache"));
@@ -25,7 +27,9 @@ bool ScanTree::add(const std::u16string& relative, const std::string& content) {
 }
 
 std::string ScanTree::pathOf(const std::u16string& relative) const {
-  return machinePath(temp_.join(u"tree\\" + relative));
+  // fscan prints UTF-8 on Windows, where the narrow form of a path is the ANSI code page's.
+  std::u16string path = temp_.join(u"tree\\" + relative);
+  return platformIsWindows() ? wideToBytes(path, false) : machinePath(path);
 }
 
 std::map<std::string, uint64_t> ScanTree::filesEndingWith(std::initializer_list<const char*> suffixes) const {
