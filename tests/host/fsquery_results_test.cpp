@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fs/fs_fileinfo.h"
 #include "host/fsconfig.h"
 #include "host/fsprovider.h"
 #include "host/standin/fsquery.h"
@@ -140,45 +141,52 @@ TEST(FsResults, CollectsCopiesInOrder) {
   EXPECT_EQ(rows[2].name, u"");
 }
 
-// A record type of the test's own stands in for the file-information record.
-struct TestRecord {
-  const char16_t* path;
-  uint64_t size;
-};
-
-TEST(FsResults, FileInfoGoesThroughTheReader) {
+// The direct walk's record is read as it stands: stored names, size, mode and known bits,
+// nothing completed from the file system.
+TEST(FsResults, FileInfoRecordIsReadAsItStands) {
   std::vector<FsResultRow> streamed;
   FsCallbackResults results([&](const FsResultRow& row) { streamed.push_back(row); });
-  TestRecord record{u"C:\\x\\y.dll", 12};
-  const FsFileInfo* info = reinterpret_cast<const FsFileInfo*>(&record);
-  {
-    HostLogCapture capture;
-    EXPECT_NE(results.addFileInfo(info), 0);  // no reader yet
-    EXPECT_NE(results.addFileInfo(nullptr), 0);
-    EXPECT_NE(capture.text().find("no reader"), std::string::npos);
-    EXPECT_NE(capture.text().find("null record"), std::string::npos);
-  }
-  EXPECT_EQ(results.unreadFileInfos(), 2u);
-  EXPECT_EQ(results.count(), 0u);
-  results.setFileInfoReader([](const FsFileInfo* i, FsResultRow* row) {
-    const TestRecord* r = reinterpret_cast<const TestRecord*>(i);
-    if (r->size == 0) return false;
-    row->directory = u"C:\\x\\";
-    row->name = r->path + 5;
-    row->size = r->size;
-    return true;
-  });
-  EXPECT_EQ(results.addFileInfo(info), 0);
-  TestRecord unreadable{u"C:\\z", 0};
-  EXPECT_NE(results.addFileInfo(reinterpret_cast<const FsFileInfo*>(&unreadable)), 0);
+  FsFileInfo full;
+  full.setDirectory(u"C:\\x\\");
+  full.setFileName(u"y.dll");
+  full.setSize(12);
+  full.setMode(0x23FE);
+  FsFileInfo namesOnly;  // a file that does not exist: completing it would fail
+  namesOnly.setDirectory(u"C:\\no such directory\\");
+  namesOnly.setFileName(u"z.txt");
+  FsFileInfo empty;
+  EXPECT_EQ(results.addFileInfo(&full), 0);
+  EXPECT_EQ(results.addFileInfo(&namesOnly), 0);
+  EXPECT_EQ(results.addFileInfo(&empty), 0);
   results.addFile(u"C:\\", u"f", 1, 0, u"0", 0, 0);
-  ASSERT_EQ(streamed.size(), 2u);
+  ASSERT_EQ(streamed.size(), 4u);
   EXPECT_TRUE(streamed[0].fromFileInfo);
+  EXPECT_EQ(streamed[0].directory, u"C:\\x\\");
   EXPECT_EQ(streamed[0].name, u"y.dll");
   EXPECT_EQ(streamed[0].size, 12u);
-  EXPECT_FALSE(streamed[1].fromFileInfo);
-  EXPECT_EQ(results.count(), 2u);
-  EXPECT_EQ(results.unreadFileInfos(), 3u);
+  EXPECT_EQ(streamed[0].mode, 0x23FEu);
+  EXPECT_EQ(streamed[0].knownBits, FSINFO_SIZE | FSINFO_MODE);
+  EXPECT_EQ(streamed[0].md5, u"0");
+  EXPECT_EQ(streamed[1].name, u"z.txt");
+  EXPECT_EQ(streamed[1].knownBits, 0u);
+  EXPECT_EQ(streamed[1].size, 0u);
+  EXPECT_EQ(namesOnly.knownBits(), 0u);  // not completed by the host
+  EXPECT_FALSE(namesOnly.failed());
+  EXPECT_EQ(streamed[2].directory, u"");  // absent texts come out empty
+  EXPECT_EQ(streamed[2].name, u"");
+  EXPECT_FALSE(streamed[3].fromFileInfo);
+  EXPECT_EQ(results.count(), 4u);
+  EXPECT_EQ(results.unreadFileInfos(), 0u);
+}
+
+TEST(FsResults, NullFileInfoRecordIsCountedAndLogged) {
+  FsResults results;
+  HostLogCapture capture;
+  EXPECT_NE(results.addFileInfo(nullptr), 0);
+  EXPECT_NE(capture.text().find("null record"), std::string::npos);
+  EXPECT_EQ(results.unreadFileInfos(), 1u);
+  EXPECT_EQ(results.count(), 0u);
+  EXPECT_TRUE(results.rows().empty());
 }
 
 // A provider with the pure operations filled in, to reach the base class's own operations.

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "fs/fs_fileinfo.h"
 #include "host/cclog.h"
 
 namespace {
@@ -13,21 +14,25 @@ std::u16string copyText(const char16_t* text) {
 
 }  // namespace
 
-FsCallbackResults::FsCallbackResults(Sink sink, FsFileInfoReader reader)
-    : sink_(std::move(sink)), reader_(std::move(reader)) {}
+FsCallbackResults::FsCallbackResults(Sink sink) : sink_(std::move(sink)) {}
 
 FsCallbackResults::~FsCallbackResults() {}
 
 int FsCallbackResults::addFileInfo(const FsFileInfo* info) {
-  FsResultRow row;
-  if (info == nullptr || !reader_ || !reader_(info, &row)) {
+  if (info == nullptr) {
     ++unread_;
     getCcLogFs()->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                           "FsCallbackResults::addFileInfo - file record not read (%s)\n",
-                           info == nullptr ? "null record" : (reader_ ? "reader failed" : "no reader"));
+                           "FsCallbackResults::addFileInfo - file record not read (null record)\n");
     return 1;
   }
+  FsResultRow row;
+  row.directory = copyText(info->directory());
+  row.name = copyText(info->fileName());
+  row.size = info->storedSize();
+  row.mode = info->storedMode();
+  row.md5 = u"0";
   row.fromFileInfo = true;
+  row.knownBits = info->knownBits();
   ++count_;
   if (sink_) sink_(row);
   return 0;
@@ -48,7 +53,6 @@ int FsCallbackResults::addFile(const char16_t* directory, const char16_t* name, 
   return 0;
 }
 
-FsResults::FsResults(FsFileInfoReader reader)
-    : FsCallbackResults([this](const FsResultRow& row) { rows_.push_back(row); }, std::move(reader)) {}
+FsResults::FsResults() : FsCallbackResults([this](const FsResultRow& row) { rows_.push_back(row); }) {}
 
 FsResults::~FsResults() {}

@@ -20,33 +20,32 @@ struct FsResultRow {
   uint32_t crc32 = 0;
   uint32_t q32 = 0;
   bool fromFileInfo = false;  // reported through addFileInfo
+  // For a row from addFileInfo: the record's known bits (FSINFO_* of fs/fs_fileinfo.h); size
+  // and mode hold the record's stored values, meaningful where their bits are set.
+  uint32_t knownBits = 0;
 };
-
-// Turns a file record into a row; false when it cannot. Supplied by code that knows
-// FsFileInfo (this library does not).
-using FsFileInfoReader = std::function<bool(const FsFileInfo* info, FsResultRow* row)>;
 
 // Streams every reported file to a callback as a row.
 class FS_HOST_API FsCallbackResults : public FsResultsBase {
  public:
   using Sink = std::function<void(const FsResultRow& row)>;
-  explicit FsCallbackResults(Sink sink, FsFileInfoReader reader = FsFileInfoReader());
+  explicit FsCallbackResults(Sink sink);
   ~FsCallbackResults() override;
 
   uint64_t count() const override { return count_; }
-  // Without a reader, or when it fails, or for a null record, the file is not handed on; it
-  // is counted in unreadFileInfos() and a traceMAX message says so.
+  // Reads the record's stored directory, file name, size, mode and known bits as they stand
+  // (a missing text is taken as ""; nothing is completed from the file system); MD5 "0", no
+  // CRC-32 or Q32. A null record is not handed on: it is counted in unreadFileInfos() and a
+  // traceMAX message says so.
   int addFileInfo(const FsFileInfo* info) override;
   // Null texts are taken as "".
   int addFile(const char16_t* directory, const char16_t* name, uint64_t size, uint32_t mode,
               const char16_t* md5, uint32_t crc32, uint32_t q32) override;
 
-  void setFileInfoReader(FsFileInfoReader reader) { reader_ = std::move(reader); }
   uint64_t unreadFileInfos() const { return unread_; }
 
  private:
   Sink sink_;
-  FsFileInfoReader reader_;
   uint64_t count_ = 0;
   uint64_t unread_ = 0;
 };
@@ -54,7 +53,7 @@ class FS_HOST_API FsCallbackResults : public FsResultsBase {
 // Collects every reported file, in the order reported.
 class FS_HOST_API FsResults : public FsCallbackResults {
  public:
-  explicit FsResults(FsFileInfoReader reader = FsFileInfoReader());
+  FsResults();
   ~FsResults() override;
   FsResults(const FsResults&) = delete;
   FsResults& operator=(const FsResults&) = delete;
