@@ -1,4 +1,5 @@
-// The MSB-first bitmap of the record store: bit i is byte i / 8 under mask 0x80 >> (i % 8).
+// The MSB-first null bitmap of a stored record: bit i (field i) is byte i / 8 under mask
+// 0x80 >> (i % 8), set when field i is null.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // Decoding of stored records: loading them into field lists, their text lengths, and single
 // values read in place. Every read is bounded by the bytes given.
+#include "fscommon/field/bitmap.h"
 #include "fscommon/field/little_endian.h"
 #include "fscommon/field/stored_form.h"
 
@@ -61,10 +62,6 @@ inline bool isIntegerType(FieldType type) {
   return type >= FIELD_INT8 && type <= FIELD_INT64;
 }
 
-inline bool bitIsSet(const uint8_t* bitmap, uint32_t i) {
-  return (bitmap[i / 8] & (0x80 >> (i % 8))) != 0;
-}
-
 // Loads one text value from its UTF-8 bytes into the field: L bytes never make more than L units.
 inline void loadText(Field* f, const uint8_t* utf8, uint32_t length) {
   char16_t* target = f->beginTextWrite(size_t(length) + 1);
@@ -98,7 +95,7 @@ DecodeResult walkRecord(const uint8_t* in, size_t available, const FieldList& fi
       return DecodeResult::Invalid;
     }
     // The setters clear isNull: the bitmap's bit is applied after the value.
-    if (Load) f->setNull(bitIsSet(in, i));
+    if (Load) f->setNull(bitmapTest(in, uint8_t(i)));
   }
   *used = size_t(c.p - in);
   return DecodeResult::Ok;
@@ -141,7 +138,7 @@ DecodeResult readStoredValue(const uint8_t* bytes, size_t available, const Field
       value->number = number;
       value->utf8 = type == FIELD_TEXT ? c.p : nullptr;
       value->utf8Length = length;
-      value->isNull = bitIsSet(bytes, fieldIndex);
+      value->isNull = bitmapTest(bytes, uint8_t(fieldIndex));
       return DecodeResult::Ok;
     }
     c.p += length;

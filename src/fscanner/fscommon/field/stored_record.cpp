@@ -1,6 +1,7 @@
 // Encoding of whole records: the null bitmap, then each field's stored form.
 #include <cstring>
 
+#include "fscommon/field/bitmap.h"
 #include "fscommon/field/little_endian.h"
 #include "fscommon/field/stored_form.h"
 
@@ -58,7 +59,7 @@ bool encodeRecord(const FieldList& fields, bool compressed, RecordScratch& scrat
   size_t bitmap = nullBitmapSize(count);
   out.resize(start + bitmap, 0);
   for (uint32_t i = 0; i < count; ++i)
-    if (fields.fieldAt(i)->isNull()) out[start + i / 8] |= uint8_t(0x80 >> (i % 8));
+    if (fields.fieldAt(i)->isNull()) bitmapSet(&out[start], uint8_t(i));
   for (uint32_t i = 0; i < count; ++i) {
     if (!encodeField(*fields.fieldAt(i), compressed, scratch, out)) {
       out.resize(start);

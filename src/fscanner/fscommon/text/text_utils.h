@@ -1,7 +1,6 @@
 // The wide-text and pattern utilities shared by every component, in one include.
 #pragma once
 
-#include "fscommon/text/bitmap.h"
 #include "fscommon/text/path_item.h"
 #include "fscommon/text/platform_wrappers.h"
 #include "fscommon/text/text_basic.h"
