@@ -47,10 +47,6 @@ std::string defaultProviderLibrary(const char* argv0) {
   return name;
 }
 
-ProviderLibrary::~ProviderLibrary() {
-  freeDynamicLibrary(library_);
-}
-
 bool ProviderLibrary::load(const std::string& path, std::string* error) {
   std::string why;
   FsDynamicLibrary* library = loadDynamicLibrary(path.c_str(), &why);
@@ -64,8 +60,7 @@ bool ProviderLibrary::load(const std::string& path, std::string* error) {
     *error = "the library '" + path + "' exports no " + FS_CREATE_PROVIDER_ENTRY;
     return false;
   }
-  freeDynamicLibrary(library_);
-  library_ = library;
+  library_ = library;  // one loaded before stays loaded too
   entry_ = entry;
   return true;
 }

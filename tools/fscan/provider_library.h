@@ -20,8 +20,10 @@ std::string defaultProviderLibrary(const char* argv0);
 class ProviderLibrary {
  public:
   ProviderLibrary() = default;
-  // Unloads the library; every provider it made must be destroyed first.
-  ~ProviderLibrary();
+  // Leaves the library loaded: it stays for the life of the process, as a host keeps its
+  // plug-ins, because what the provider keeps for the whole process (the bookkeeping of the
+  // named mutexes, the drive list of its file records) lives in the library's own data.
+  ~ProviderLibrary() = default;
   ProviderLibrary(const ProviderLibrary&) = delete;
   ProviderLibrary& operator=(const ProviderLibrary&) = delete;
 
