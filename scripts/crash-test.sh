@@ -97,7 +97,14 @@ native_part() {
   local equal=0 run
   for ((run = 1; run <= runs; run++)); do
     local extra=()
-    if ((run % 2 == 1)); then rm -rf "$cache"; else extra=(--max-age 0); fi
+    if ((run % 2 == 1)); then
+      rm -rf "$cache"
+    else
+      # The cache's build times count in seconds: a tree built in this second is not yet older
+      # than a maximum age of 0.
+      sleep 1.1
+      extra=(--max-age 0)
+    fi
     local delay=$((RANDOM * build_ms * 11 / 10 / 32767))
     local landing
     landing=$(kill_native_build "$delay" "$cache" "${extra[@]}")
@@ -159,7 +166,12 @@ wine_part() {
   local equal=0 run
   for ((run = 1; run <= wine_runs; run++)); do
     local extra=()
-    if ((run % 2 == 1)); then rm -rf "$work/wine-cache"; else extra=(--max-age 0); fi
+    if ((run % 2 == 1)); then
+      rm -rf "$work/wine-cache"
+    else
+      sleep 1.1
+      extra=(--max-age 0)
+    fi
     local delay=$((RANDOM * build_ms * 11 / 10 / 32767 - kill_ms))
     ((delay > 0)) || delay=0
     start=$(now_ms)
