@@ -15,7 +15,7 @@
 
 TempDir::TempDir() {
   static std::atomic<unsigned> counter{0};
-  std::string leaf = "fsstore_test_" +
+  std::string leaf = "fstable_test_" +
                      std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "_" +
                      std::to_string(counter++);
   native_ = std::filesystem::temp_directory_path() / leaf;

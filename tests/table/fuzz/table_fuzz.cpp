@@ -6,7 +6,7 @@
 // Build and run (native, clang with libFuzzer):
 //   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DFS_BUILD_FUZZ=ON -DFS_BUILD_BENCH=OFF
 //   cmake --build build-fuzz --target fuzz_table
-//   python3 tests/store/fuzz/make_seeds.py corpus && build-fuzz/tests/store/fuzz_table corpus
+//   python3 tests/table/fuzz/make_seeds.py corpus && build-fuzz/tests/table/fuzz_table corpus
 // Input layout: three slices (2-byte length + bytes) for the data, position and catalog files,
 // a fourth laid over the index file's bucket table (3 bytes of offset first), the rest appended
 // to the index file as overflow nodes. The catalog must name index "t_K" to reach the index.
@@ -35,7 +35,7 @@ std::filesystem::path workDir() {
   if (dir.empty()) {
     std::filesystem::path base =
         std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    dir = base / ("fsstore_fuzz_" + std::to_string(::getpid()));
+    dir = base / ("fstable_fuzz_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
   }
   return dir;

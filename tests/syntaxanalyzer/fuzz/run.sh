@@ -1,23 +1,23 @@
 #!/bin/bash
 # Builds the criteria fuzz target with clang and libFuzzer (AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs it from the seed texts in corpus/ with the criteria
-# dictionary. Usage: tests/criteria/fuzz/run.sh [seconds] [jobs]
+# dictionary. Usage: tests/syntaxanalyzer/fuzz/run.sh [seconds] [jobs]
 # Needs the apt packages clang and libclang-rt-14-dev (libFuzzer runtime).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../../.." && pwd)"
 seconds="${1:-600}"
 jobs="${2:-1}"
-build="$root/build/criteria-fuzz"
+build="$root/build/syntaxanalyzer-fuzz"
 flags="-g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined"
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DFS_SANITIZE=OFF -DFS_BUILD_TESTS=OFF -DFS_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$flags -fsanitize=fuzzer-no-link" >/dev/null
-cmake --build "$build" --target fscriteria -j "$(nproc)" >/dev/null
+cmake --build "$build" --target fssyntaxanalyzer -j "$(nproc)" >/dev/null
 libs="$build/src/fscanner/fscommon"
 hostlib=$(find "$build/src/fscanner" -name 'libfshost.*' -type f | head -n 1)
 clang++ -std=c++17 $flags -fsanitize=fuzzer -I"$root/src/fscanner" "$here/criteria_fuzz.cpp" \
-  "$libs/syntaxanalyzer/libfscriteria.a" "$libs/field/libfsfield.a" "$libs/text/libfstext.a" \
+  "$libs/syntaxanalyzer/libfssyntaxanalyzer.a" "$libs/field/libfsfield.a" "$libs/text/libfstext.a" \
   "$build/src/fscanner/platform/libfsplatform.a" "$hostlib" \
   -Wl,-rpath,"$(dirname "$hostlib")" -o "$build/criteria_fuzz"
 extra=()
