@@ -277,4 +277,37 @@ TEST_F(ProviderHost, ShutdownAfterAQueryLeavesNoLockBehind) {
   EXPECT_EQ(answer, 0);
 }
 
+// A build whose time runs out (code BUILD_TIMEOUT) answers busy and marks the cache for
+// discarding: the same provider's next query finds the cache invalid (CACHE_INVALID) and answers
+// failure; destruction discards the files, and the next provider builds afresh.
+TEST_F(ProviderHost, BuildTimeOutAnswersBusyAndTheDiscardedCacheThenAnswersFailure) {
+  ProviderPtr provider = make(config_.get());
+  ASSERT_NE(provider, nullptr);
+  EXPECT_EQ(query(provider.get(), nullptr, /*budgetMs=*/0), 2);
+  EXPECT_EQ(query(provider.get(), nullptr), 1);
+  provider.reset();
+  ProviderPtr fresh = make(config_.get());
+  ASSERT_NE(fresh, nullptr);
+  std::set<std::u16string> rows;
+  EXPECT_EQ(query(fresh.get(), &rows), 0);
+  EXPECT_EQ(rows, treeRows());
+}
+
+TEST_F(ProviderHost, CriteriaSelectFilesAndMalformedCriteriaAnswerFailure) {
+  ProviderPtr provider = make(config_.get());
+  ASSERT_NE(provider, nullptr);
+  FsResults results;
+  FsQuery q;
+  q.addInclude(tree_.c_str(), true);
+  q.setCriteria(u"[FILENAME]==\"*.txt\"");
+  EXPECT_EQ(provider->executeQueryEx(&results, &q, 86400, 60000), 0);
+  std::set<std::u16string> names;
+  for (const FsResultRow& row : results.rows()) names.insert(row.name);
+  EXPECT_EQ(names, (std::set<std::u16string>{u"a.txt", u"c.txt"}));
+  FsResults none;
+  q.setCriteria(u"[FILENAME]==");
+  EXPECT_EQ(provider->executeQueryEx(&none, &q, 86400, 60000), 1);
+  EXPECT_EQ(none.count(), 0u);
+}
+
 }  // namespace
