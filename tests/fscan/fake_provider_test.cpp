@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "fscan/fscan_process.h"
+#include "platform/child_process.h"
+#include "platform/platform.h"
 #include "support/temp_directory.h"
 
 namespace {
@@ -86,6 +88,24 @@ TEST_F(FakeProviderRun, AMissingPathIsAWarningNotAFailure) {
       std::string::npos)
       << run.err;
   EXPECT_EQ(linesOf(run.out).size(), 3u) << run.out;  // header and one file for each include
+}
+
+TEST_F(FakeProviderRun, OutputThatCannotBeWrittenIsAFailure) {
+  if (platformIsWindows()) GTEST_SKIP() << "no full device under Wine";
+  EXPECT_TRUE(temp_.writeFile(u"fake.ini", "[fake]\nanswer=0\n"));
+  std::vector<std::string> args = {"scan",
+                                   "--provider",
+                                   fakeProviderLibrary(),
+                                   "--config",
+                                   machinePath(temp_.join(u"fake.ini")),
+                                   "--cache-dir",
+                                   machinePath(temp_.join(u"cache")),
+                                   "--include",
+                                   machinePath(temp_.path())};
+  std::string err = machinePath(temp_.join(u"full.err"));
+  int status = waitChildProcess(startFscan(args, "/dev/full", err));
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(readWholeFile(err).find("cannot write the output"), std::string::npos) << readWholeFile(err);
 }
 
 TEST_F(FakeProviderRun, BadArgumentsFailWithOneLine) {

@@ -1,7 +1,9 @@
 // "fscan scan": builds the host's query from the options, lets the provider answer it and prints
 // what it reports.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -126,9 +128,13 @@ int runScanCommand(const ScanOptions& o, const char* argv0) {
   writer->begin();
   int answer = session.provider()->executeQueryEx(&results, &query, o.maxAgeSeconds, o.timeoutMs);
   writer->end();
-  std::fflush(stdout);
+  bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
   session.close();
   progress.clear();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!written) {
+    reportLine("cannot write the output: " + std::string(std::strerror(errno)));
+    return kExitFailure;
+  }
   return finish(o, answer, *facts, reported, seconds, session.home());
 }
