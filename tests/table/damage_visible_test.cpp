@@ -86,8 +86,8 @@ class DamageVisibleTest : public ::testing::Test {
   }
 
   // Opens the table over the damaged files; every walk must answer as the sound table did or
-  // report the damage. Answers whether the table opened.
-  bool checkWalks() {
+  // report the damage (counted in *reported). Answers whether the table opened.
+  bool checkWalks(int* reported = nullptr) {
     FS_Table t(u"fsc_fil", dir.win().c_str(), true);
     if (!t.open()) return false;
     for (size_t q = 0; q < expected.size(); ++q) {
@@ -95,6 +95,8 @@ class DamageVisibleTest : public ::testing::Test {
       WalkAnswer answer = walk(t, kCriteria[q]);
       if (!answer.readFailed) {
         EXPECT_EQ(answer.ids, expected[q]);
+      } else if (reported) {
+        ++*reported;
       }
     }
     return true;
@@ -129,12 +131,12 @@ TEST_F(DamageVisibleTest, DamagedFilesNeverAnswerWithPartOfTheTable) {
     for (const auto& variant : variants) {
       SCOPED_TRACE(std::string(kFiles[f]) + " " + variant.first);
       damage(f, variant.second);
-      if (!checkWalks()) ++refused;
+      if (!checkWalks(&reported)) ++refused;
     }
   }
-  // The damage was seen, at the open or in walks, rather than answered around.
+  // Damage was seen both ways: by the open and by walks over a table that opened.
   EXPECT_GT(refused, 0);
-  (void)reported;
+  EXPECT_GT(reported, 0);
 }
 
 // A zero-filled index: its buckets link to node 0, which breaks every chain's order.
