@@ -79,3 +79,24 @@ TEST(PathText, WindowsBuildPrintsTheProviderForm) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PathText, PrinterGivesTheSameBytesAsWholePaths) {
+  const std::u16string directories[] = {u"C:\\tmp\\dir\\",
+                                        u"C:\\",
+                                        u"C:\\tmp\\odd\xDCFF\\",
+                                        u"C:\\tmp\\dir\\",
+                                        u"C:\\tmp\\back\xF05Cslash\\",
+                                        u"Q:\\unmapped\\",
+                                        u"C:\\no-separator"};
+  const std::u16string names[] = {u"a.txt", u"b\xDCFE", u"caf\u00e9", u"back\xF05Cslash"};
+  for (bool windowsForm : {false, true}) {
+    PathPrinter printer(windowsForm);
+    for (const std::u16string& directory : directories)
+      for (const std::u16string& name : names)
+        EXPECT_EQ(printer.path(directory, name), printedPath(directory, name, windowsForm));
+  }
+}
+
+}  // namespace

@@ -107,3 +107,20 @@ std::string hexBytes(const std::string& bytes) {
   }
   return out;
 }
+
+std::string PathPrinter::path(const std::u16string& directory, const std::u16string& name) {
+  if (known_ && directory == directory_) {
+    return prefix_.empty() ? printedPath(directory, name, windowsForm_)
+                           : prefix_ + printedName(name, windowsForm_);
+  }
+  directory_ = directory;
+  known_ = true;
+  std::string whole = printedPath(directory, name, windowsForm_);
+  // The directory printed alone, with the separator that joins it to a name; kept only when it
+  // joins this first name to exactly the bytes of the whole path.
+  prefix_ = printedPath(directory, std::u16string(), windowsForm_);
+  char separator = (windowsForm_ || !namesCarryBytes()) ? '\\' : '/';
+  if (prefix_.empty() || prefix_.back() != separator) prefix_ += separator;
+  if (prefix_ + printedName(name, windowsForm_) != whole) prefix_.clear();
+  return whole;
+}

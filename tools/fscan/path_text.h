@@ -15,6 +15,21 @@
 // (the native build's drive map read backwards), or the Windows form when no drive maps it.
 std::string printedPath(const std::u16string& directory, const std::u16string& name, bool windowsForm);
 
+// printedPath for a stream of files that come directory by directory, as the provider reports
+// them: the directory's printed form is made once per run of files in it.
+class PathPrinter {
+ public:
+  explicit PathPrinter(bool windowsForm) : windowsForm_(windowsForm) {}
+  // The same bytes as printedPath(directory, name, windowsForm).
+  std::string path(const std::u16string& directory, const std::u16string& name);
+
+ private:
+  bool windowsForm_;
+  bool known_ = false;        // whether directory_ has been printed
+  std::u16string directory_;  // the last directory
+  std::string prefix_;        // its printed form with a trailing separator; empty: print whole paths
+};
+
 // The name alone, in the same form as printedPath gives it.
 std::string printedName(const std::u16string& name, bool windowsForm);
 

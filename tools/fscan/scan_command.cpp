@@ -63,9 +63,9 @@ bool buildQuery(const ScanOptions& o, FsQuery* query, std::string* error) {
   return true;
 }
 
-PrintedRow printedRowOf(const FsResultRow& row, bool windowsForm) {
+PrintedRow printedRowOf(const FsResultRow& row, bool windowsForm, PathPrinter* paths) {
   PrintedRow printed;
-  printed.path = printedPath(row.directory, row.name, windowsForm);
+  printed.path = paths->path(row.directory, row.name);
   printed.name = printedName(row.name, windowsForm);
   printed.size = row.size;
   printed.mode = row.mode;
@@ -119,8 +119,9 @@ int runScanCommand(const ScanOptions& o, const char* argv0) {
   const LogFacts* facts = nullptr;
   LogWatch watch([&] { progress.update(facts->directoriesEntered, reported); });
   facts = &watch.facts();
+  PathPrinter paths(o.windowsPaths);
   FsCallbackResults results([&](const FsResultRow& row) {
-    writer->row(printedRowOf(row, o.windowsPaths));
+    writer->row(printedRowOf(row, o.windowsPaths, &paths));
     ++reported;
     progress.update(facts->directoriesEntered, reported);
   });
