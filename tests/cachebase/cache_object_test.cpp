@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 #include "cachebase/engine_fixture.h"
 #include "fscommon/table/fs_table.h"
@@ -228,6 +229,27 @@ TEST_F(CacheObjectTest, BuildSummaryOfAnHourAndMore) {
       capture.text().find("IMPORTANT: BUILDING CACHE SUMMARY - 7000 files and 450 directories scanned. Scan "
                           "duration '1' hours '2' minutes '5' seconds. 2 entries per second."))
       << capture.text();
+}
+
+TEST_F(CacheObjectTest, AnObjectThatNeverGotTheLockLeavesTheMarkerOfTheOneUsingTheCache) {
+  std::unique_ptr<FS_Cache> user = make();
+  ASSERT_EQ(SUCCESS, user->lock(1000));
+  ASSERT_EQ(SUCCESS, user->create(0, FS_CACHE_OPEN_ALWAYS));
+  ASSERT_TRUE(fileExists(file(u"fsc_dir.cuflag")));
+  int32_t locked = SUCCESS;
+  std::thread other([&] {
+    // As a provider whose first query timed out on the lock is destroyed.
+    std::unique_ptr<FS_Cache> busy = make();
+    locked = busy->lock(0);
+    busy->close();
+    busy->compact();
+  });
+  other.join();
+  EXPECT_EQ(CACHE_LOCK_TIMEOUT, locked);
+  EXPECT_TRUE(fileExists(file(u"fsc_dir.cuflag")));
+  user->close();
+  EXPECT_FALSE(fileExists(file(u"fsc_dir.cuflag")));
+  user->unlock();
 }
 
 }  // namespace

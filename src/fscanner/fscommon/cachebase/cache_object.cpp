@@ -216,7 +216,9 @@ bool FS_CacheBase::close() {
     filesTable_->deleteFiles();
     directoriesTable_->deleteFiles();
     deleteSideFiles();
-  } else if (!discardOnClose_) {
+  } else if (!discardOnClose_ && opened_) {
+    // Only the object that opened the cache ends its marker: one that never got the lock (or
+    // never opened the tables) would remove the marker of the process using the cache now.
     endCacheUpdate();
   }
   return true;
