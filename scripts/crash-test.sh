@@ -66,8 +66,10 @@ kill_native_build() {
     echo "finished before the kill"
     return
   fi
-  local landing
-  landing=$(timeout 30 gdb -p "$pid" -batch -nx -ex bt 2>/dev/null | landing_of)
+  local landing="unknown (no gdb to read the stack)"
+  if command -v gdb >/dev/null; then
+    landing=$(timeout 30 gdb -p "$pid" -batch -nx -ex bt 2>/dev/null | landing_of)
+  fi
   kill -KILL "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   echo "$landing"

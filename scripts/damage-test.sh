@@ -46,7 +46,9 @@ damage() {
   case "$form" in
     half) truncate -s $((size / 2)) "$file" ;;
     zero) head -c "$size" /dev/zero >"$file" ;;
-    random) head -c "$size" /dev/urandom >"$file" ;;
+    # The same bytes on every run, from the file's name: a failing case can be made again.
+    random) head -c "$size" /dev/zero | openssl enc -aes-128-ctr -nosalt -pbkdf2 -pass "pass:$(basename "$file")" \
+      2>/dev/null >"$file.random" && mv "$file.random" "$file" ;;
   esac
 }
 

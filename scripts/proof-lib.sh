@@ -10,13 +10,16 @@ proof_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Finds fscan, the provider and gen_tree in the native build directory $1 (building what is
 # missing) and sets FSCAN, PROVIDER and GEN_TREE. Exits 1 when they cannot be had.
+# With PROOF_NO_BUILD=1 (as under CTest, which runs after the build) nothing is built.
 proof_locate_native() {
   local build=$1
-  if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$proof_root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFS_SANITIZE=ON >/dev/null
+  if [ "${PROOF_NO_BUILD:-0}" != 1 ]; then
+    if [ ! -f "$build/CMakeCache.txt" ]; then
+      cmake -S "$proof_root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFS_SANITIZE=ON >/dev/null
+    fi
+    cmake --build "$build" --target fscan provider_remote_cache gen_tree -j "$(nproc)" >/dev/null 2>&1 ||
+      { echo "proof: cannot build fscan, the provider and gen_tree in $build" >&2; exit 1; }
   fi
-  cmake --build "$build" --target fscan provider_remote_cache gen_tree -j "$(nproc)" >/dev/null 2>&1 ||
-    { echo "proof: cannot build fscan, the provider and gen_tree in $build" >&2; exit 1; }
   FSCAN=$(find "$build/tools" "$build/bin" -name fscan -type f -perm -u+x 2>/dev/null | head -n 1)
   PROVIDER=$(find "$build" -name 'provider_remote_cache.so' -type f 2>/dev/null | head -n 1)
   GEN_TREE=$(find "$build/bench" -name gen_tree -type f -perm -u+x 2>/dev/null | head -n 1)
