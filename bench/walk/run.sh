@@ -90,6 +90,8 @@ for size in ${WALK_SIZES:-100000:2000 1000000:20000}; do
   if [ -n "$fscan" ]; then
     cache="$trees/cache-$files"
     scan=("$fscan" scan --cache-dir "$cache" --include "$tree" --format csv -q)
+    provider="$(find "$build" -name 'provider_remote_cache.so' -type f | head -n 1)"
+    [ -z "$provider" ] || scan+=(--provider "$provider")
     best=""
     for _ in 1 2 3; do
       rm -rf "$cache"
