@@ -127,7 +127,6 @@ TEST_F(BuildRowsTest, AStaleTreeIsRemovedWholeBeforeItIsRebuilt) {
 TEST_F(BuildRowsTest, TheTraceDepthLimitsTheScannedDirectoriesLog) {
   machine_.addFile(u"C:\\R\\1\\2\\3\\4\\5\\f.txt", 1);
   std::string logDir = narrow(cacheRoot_.path());
-  ZytCfg::setKey("common_trace_path", logDir.c_str());
   const struct {
     const char* depth;
     size_t lines;
@@ -137,6 +136,7 @@ TEST_F(BuildRowsTest, TheTraceDepthLimitsTheScannedDirectoriesLog) {
     TempDirectory cacheDir;
     machine_.passThrough(cacheDir.path());
     CacheHarness harness(cacheDir.path());
+    ZytCfg::setKey("common_trace_path", logDir.c_str());
     ASSERT_EQ(SUCCESS, harness.open());
     FsQuery query = makeQuery({u"C:\\R"});
     ASSERT_EQ(SUCCESS, harness.run(query).code);

@@ -8,6 +8,7 @@
 #include "cachebase/engine_fixture.h"
 #include "fscommon/table/fs_table.h"
 #include "host/standin/host_logger.h"
+#include "host/zytcfg.h"
 #include "platform/mmfile.h"
 #include "platform/platform.h"
 
@@ -45,7 +46,10 @@ std::string counterBytes(uint32_t value) {
 
 class CacheObjectTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(dir_.ok()); }
+  void SetUp() override {
+    ASSERT_TRUE(dir_.ok());
+    ZytCfg::setKey("common_trace_path", narrow(dir_.path()).c_str());
+  }
   std::u16string file(const char16_t* name) const { return dir_.join(name); }
   std::unique_ptr<FS_Cache> make(bool cacheChecker = true) {
     return std::unique_ptr<FS_Cache>(new FS_Cache(u"fsc_dir", u"fsc_fil", dir_.path().c_str(), true,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cachebase/engine_fixture.h"
+#include "host/zytcfg.h"
 #include "platform/platform.h"
 
 const char* const kCrashChildFlag = "--cache-crash-child";
@@ -57,6 +58,7 @@ int runCrashChild(int argc, char** argv) {
   std::u16string cacheDir, root;
   Platform& platform = currentPlatform();
   if (!platform.toWide(argv[0], &cacheDir) || !platform.toWide(argv[1], &root)) return 2;
+  ZytCfg::setKey("common_trace_path", argv[0]);
   FsHostOptions options;
   DyingCache cache(cacheDir.c_str(), &options, unsigned(std::strtoul(argv[2], nullptr, 10)));
   if (cache.lock(5000) != SUCCESS || cache.create(5000, FS_CACHE_OPEN_ALWAYS) != SUCCESS) return 3;

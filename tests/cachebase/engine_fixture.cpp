@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/standin/host_logger.h"
+#include "host/zytcfg.h"
 #include "platform/platform.h"
 
 std::string narrow(const std::u16string& text) {
@@ -35,6 +36,9 @@ size_t countLines(const std::string& log, const std::string& part) {
 
 CacheHarness::CacheHarness(const std::u16string& cacheDirectory, const char16_t* providerName)
     : directory_(cacheDirectory), providerName_(providerName) {
+  // Builds write their scanned-directories log into the cache directory (without the key it would
+  // go to the root of the current drive); a test that wants it elsewhere sets the key afterwards.
+  ZytCfg::setKey("common_trace_path", narrow(directory_).c_str());
   cache_.reset(
       new FS_Cache(u"fsc_dir", u"fsc_fil", directory_.c_str(), true, true, &options_, providerName_.c_str()));
 }
