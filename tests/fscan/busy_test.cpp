@@ -66,6 +66,7 @@ TEST(BusyCache, SecondProcessAnswersBusyWithinItsTimeoutAndSucceedsAfter) {
   ASSERT_TRUE(held) << "the first fscan never took the lock: " << readWholeFile(firstErr);
   EXPECT_EQ(second.status, 2) << second.err;
   EXPECT_NE(second.err.find("busy"), std::string::npos) << second.err;
+  EXPECT_GE(second.seconds, 1.4) << "it waited for the lock as long as its time-out allows";
   EXPECT_LT(second.seconds, 1.5 + 20.0) << "busy within the time-out (and the start of a process)";
   EXPECT_TRUE(stillHeld) << "the first fscan ended before the second one was done";
   EXPECT_EQ(firstStatus, 0) << readWholeFile(firstErr);
