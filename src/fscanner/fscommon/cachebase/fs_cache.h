@@ -228,7 +228,8 @@ class FS_CacheBase {
 };
 
 // The cache object the provider makes: every file of a listed directory is stored.
-class FS_Cache : public FS_CacheBase {
+// final: the owner deletes it as an FS_Cache (the base destructor is not virtual).
+class FS_Cache final : public FS_CacheBase {
  public:
   FS_Cache(const char16_t* directoriesTableName, const char16_t* filesTableName,
            const char16_t* cacheDirectory, bool compressed, bool cacheChecker, const FsHostOptions* options,
