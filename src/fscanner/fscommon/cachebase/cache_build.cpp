@@ -54,13 +54,20 @@ bool appendNarrow(const char16_t* text, size_t limit, std::string* out) {
 
 }  // namespace
 
-bool FS_CacheBase::selectById(FS_RecordSet* set, uint32_t id) {
-  variables_->findField(u"id")->setInt32(int32_t(id));
+Field* FS_CacheBase::selectByNumber(FS_RecordSet* set, CriteriaEvaluator* criteria, const char16_t* variable,
+                                    const char16_t* column, uint32_t value) {
+  Field* field = variables_->findField(variable);
+  field->setInt32(int32_t(value));
   indexKey_.reset();
-  indexKey_.setNumber(int64_t(id));
-  indexKey_.setName(u"ID");
-  byId_->setIndexKey(indexKey_);
-  set->setCriteria(byId_.get(), true);
+  indexKey_.setNumber(int64_t(value));
+  indexKey_.setName(column);
+  criteria->setIndexKey(indexKey_);
+  set->setCriteria(criteria, true);
+  return field;
+}
+
+bool FS_CacheBase::selectById(FS_RecordSet* set, uint32_t id) {
+  selectByNumber(set, byId_.get(), u"id", u"ID", id);
   bool found = set->moveFirst();
   if (!found) noteRead(set);
   return found;

@@ -71,13 +71,7 @@ void FS_CacheBase::removeTree(FS_Table* directoriesTable, FS_Table* filesTable, 
   FS_RecordSet* set = nullptr;
   directoriesTable->openRecordSet(&set);
   if (!set) return;
-  Field* parentVariable = variables_->findField(u"parentid");
-  parentVariable->setInt32(int32_t(directoryId));
-  indexKey_.reset();
-  indexKey_.setNumber(int64_t(directoryId));
-  indexKey_.setName(u"PARENTID");
-  byParentId_->setIndexKey(indexKey_);
-  set->setCriteria(byParentId_.get(), true);
+  Field* parentVariable = selectByNumber(set, byParentId_.get(), u"parentid", u"PARENTID", directoryId);
   for (bool found = set->moveFirst(); found;) {
     removeTree(directoriesTable, filesTable, uint32_t(cell(set, DIR_ID)->getInt32()));
     // The nested removal changed the variable the walk's criteria read.
@@ -99,12 +93,7 @@ void FS_CacheBase::removeFiles(FS_Table* filesTable, uint32_t directoryId) {
   FS_RecordSet* set = nullptr;
   filesTable->openRecordSet(&set);
   if (!set) return;
-  variables_->findField(u"pathid")->setInt32(int32_t(directoryId));
-  indexKey_.reset();
-  indexKey_.setNumber(int64_t(directoryId));
-  indexKey_.setName(u"PATHID");
-  byPathId_->setIndexKey(indexKey_);
-  set->setCriteria(byPathId_.get(), true);
+  selectByNumber(set, byPathId_.get(), u"pathid", u"PATHID", directoryId);
   for (bool found = set->moveFirst(); found; found = set->moveNext()) set->deleteCurrent();
   noteRead(set);
   if (!filesTable->closeRecordSet(&set)) {

@@ -147,6 +147,11 @@ class FS_CacheBase {
   void removeFiles(FS_Table* filesTable, uint32_t directoryId);
   bool findDirectory(FS_RecordSet* directoriesSet, FS_RecordSet* directoriesSet2, const char16_t* path,
                      bool caseSensitive);
+  // Selects on set the rows whose column equals value: the variable the criteria compare with
+  // and the index key are set to value. Answers the variable (a nested selection may change it).
+  Field* selectByNumber(FS_RecordSet* set, CriteriaEvaluator* criteria, const char16_t* variable,
+                        const char16_t* column, uint32_t value);
+  // Selects the directory row of id and loads it; false when there is none.
   bool selectById(FS_RecordSet* set, uint32_t id);
   // Remembers a row that could not be written (the query then fails and the cache is
   // discarded: a table that misses rows must not answer later queries). Answers written.
