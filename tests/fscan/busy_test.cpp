@@ -38,7 +38,7 @@ TEST(BusyCache, SecondProcessAnswersBusyWithinItsTimeoutAndSucceedsAfter) {
   if (!realProviderBuilt()) GTEST_SKIP() << "the provider library is not part of this build";
   TempDirectory temp;
   ASSERT_TRUE(temp.ok());
-  ASSERT_TRUE(makeWideTree(temp, u"tree", 20, 60));
+  ASSERT_TRUE(makeWideTree(temp, u"tree", 30, 60));
   std::string root = machinePath(temp.join(u"tree")), cache = machinePath(temp.join(u"cache"));
   std::u16string home = temp.join(u"cache");
   std::unique_ptr<AbstractMutex> lock(createMutex(cacheLockName(home).c_str()));
@@ -58,7 +58,7 @@ TEST(BusyCache, SecondProcessAnswersBusyWithinItsTimeoutAndSucceedsAfter) {
   bool held = heldByAnother(lock.get());
 
   std::vector<std::string> quick = args;
-  quick.insert(quick.end(), {"--timeout", "1500"});
+  quick.insert(quick.end(), {"--timeout", "1000"});
   FscanRun second = held ? runFscan(quick, temp.path()) : FscanRun();
   bool stillHeld = heldByAnother(lock.get());
   int firstStatus = waitChildProcess(first);
@@ -66,15 +66,15 @@ TEST(BusyCache, SecondProcessAnswersBusyWithinItsTimeoutAndSucceedsAfter) {
   ASSERT_TRUE(held) << "the first fscan never took the lock: " << readWholeFile(firstErr);
   EXPECT_EQ(second.status, 2) << second.err;
   EXPECT_NE(second.err.find("busy"), std::string::npos) << second.err;
-  EXPECT_GE(second.seconds, 1.4) << "it waited for the lock as long as its time-out allows";
-  EXPECT_LT(second.seconds, 1.5 + 20.0) << "busy within the time-out (and the start of a process)";
+  EXPECT_GE(second.seconds, 0.9) << "it waited for the lock as long as its time-out allows";
+  EXPECT_LT(second.seconds, 1.0 + 20.0) << "busy within the time-out (and the start of a process)";
   EXPECT_TRUE(stillHeld) << "the first fscan ended before the second one was done";
   EXPECT_EQ(firstStatus, 0) << readWholeFile(firstErr);
-  EXPECT_EQ(linesOf(readWholeFile(firstOut)).size(), 20u * 60u + 1u);
+  EXPECT_EQ(linesOf(readWholeFile(firstOut)).size(), 30u * 60u + 1u);
 
   FscanRun after = runFscan(quick, temp.path());
   EXPECT_EQ(after.status, 0) << after.err;
-  EXPECT_EQ(linesOf(after.out).size(), 20u * 60u + 1u);
+  EXPECT_EQ(linesOf(after.out).size(), 30u * 60u + 1u);
 }
 
 }  // namespace

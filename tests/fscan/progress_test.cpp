@@ -25,15 +25,16 @@ class Progress : public ::testing::Test {
   void SetUp() override {
     if (!realProviderBuilt()) GTEST_SKIP() << "the provider library is not part of this build";
     ASSERT_TRUE(temp_.ok());
-    // A throttled scan of this tree lasts well over the 250 ms between two redraws.
-    ASSERT_TRUE(makeWideTree(temp_, u"tree", 30, 20));
+    // A scan of this tree kept to 1 % of a processor lasts well over the 250 ms between two
+    // redraws, also in a build without sanitizers.
+    ASSERT_TRUE(makeWideTree(temp_, u"tree", 30, 30));
     args_ = {"scan",
              "--include",
              machinePath(temp_.join(u"tree")),
              "--cache-dir",
              machinePath(temp_.join(u"cache")),
              "--cpu-share",
-             "2",
+             "1",
              "--format",
              "csv"};
   }
@@ -57,7 +58,7 @@ TEST_F(Progress, IsDrawnOnATerminal) {
   EXPECT_EQ(status, 0) << screen;
   EXPECT_NE(screen.find("\rfscan: "), std::string::npos) << screen;
   EXPECT_NE(screen.find(" directories scanned, "), std::string::npos) << screen;
-  EXPECT_NE(screen.find("files reported from a scan of 600 files"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("files reported from a scan of 900 files"), std::string::npos) << screen;
 }
 
 TEST_F(Progress, IsAbsentWhenStderrIsAFile) {
@@ -65,7 +66,7 @@ TEST_F(Progress, IsAbsentWhenStderrIsAFile) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err.find("\rfscan: "), std::string::npos) << run.err;  // (a CRLF line end is no redraw)
   EXPECT_EQ(run.err.find("directories scanned"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("600 files reported from a scan of 600 files"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("900 files reported from a scan of 900 files"), std::string::npos) << run.err;
 }
 
 }  // namespace
