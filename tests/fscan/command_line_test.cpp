@@ -108,6 +108,9 @@ TEST(CommandLine, HelpDocumentsEveryOption) {
         "--max-age", "--timeout", "--checksums", "--config", "--cache-dir", "--windows-paths", "--format",
         "--cpu-share", "--provider", "--quiet"})
     EXPECT_NE(message.find(option), std::string::npos) << option;
+  EXPECT_NE(message.find("Usage: fscan scan"), std::string::npos) << message;
+  ASSERT_EQ(parse({"reset", "--help"}, &o, &message), ParseOutcome::Help);
+  EXPECT_NE(message.find("Usage: fscan reset"), std::string::npos) << message;
   ASSERT_EQ(parse({"--help"}, &o, &message), ParseOutcome::Help);
   for (const char* command : {"scan", "reset", "shutdown"})
     EXPECT_NE(message.find(command), std::string::npos);

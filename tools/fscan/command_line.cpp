@@ -28,8 +28,7 @@ void addCacheOptions(CLI::App* command, ScanOptions* o) {
       ->type_name("DIR");
   command
       ->add_option("--config", o->configFile,
-                   "INI file read as the provider's configuration (section "
-                   "[fscanner.provider_remote_cache]: home, globalCache)")
+                   "Provider configuration, INI ([fscanner.provider_remote_cache] home, globalCache)")
       ->type_name("FILE");
   command
       ->add_option("--provider", o->providerLibrary,
@@ -130,8 +129,14 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv, ScanOptions* op
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     *message = app.help();
-    for (CLI::App* command : {scan, reset, shutdown})
-      if (command->parsed()) *message = command->help();
+    for (CLI::App* command : {scan, reset, shutdown}) {
+      if (!command->parsed()) continue;
+      // A command's own help names it alone in its usage line: name the program too.
+      std::string name = command->get_name();
+      *message = command->help();
+      size_t usage = message->find("Usage: " + name);
+      if (usage != std::string::npos) message->insert(usage + 7, "fscan ");
+    }
     return ParseOutcome::Help;
   } catch (const CLI::ParseError& error) {
     *message = error.what();
