@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "fscan/fscan_process.h"
 #include "platform/platform.h"
 #include "support/temp_directory.h"
@@ -62,6 +64,27 @@ TEST(QueryPaths, MissingDirectoriesAreKeptWithAWarning) {
   ASSERT_EQ(warnings.size(), 2u);
   EXPECT_NE(warnings[0].find("missing"), std::string::npos);
   EXPECT_NE(warnings[1].find("file.txt"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QueryPaths, ALinkIsKeptWithAWarning) {
+  if (platformIsWindows()) GTEST_SKIP() << "making a junction needs rights the tests do not have";
+  TempDirectory temp;
+  ASSERT_TRUE(temp.ok());
+  ASSERT_TRUE(temp.makeDir(u"target"));
+  std::string link = machinePath(temp.join(u"link"));
+  std::error_code error;
+  std::filesystem::create_directory_symlink(machinePath(temp.join(u"target")), link, error);
+  ASSERT_FALSE(error) << error.message();
+  std::vector<std::string> warnings;
+  std::vector<QueryPath> paths =
+      queryPathsOf({{link, true}, {machinePath(temp.join(u"target")), true}}, &warnings);
+  EXPECT_EQ(paths.size(), 2u);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("is a link"), std::string::npos) << warnings[0];
 }
 
 }  // namespace

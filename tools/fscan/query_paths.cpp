@@ -59,6 +59,20 @@ bool specNamesDirectory(const std::u16string& spec) {
   return currentPlatform().fileStatus(path.c_str(), &status) && (status.mode & 0x4000) != 0;
 }
 
+bool specIsLink(const std::u16string& spec) {
+  if (hasWildcard(spec) || spec.find(u"::") != std::u16string::npos ||
+      spec.find(u'%') != std::u16string::npos)
+    return false;
+  std::u16string path = spec;
+  while (path.size() > 3 && path.back() == u'\\') path.pop_back();
+  Platform& platform = currentPlatform();
+  FsFindData data;
+  FsFindHandle* handle = nullptr;
+  if (platform.findFirst(path.c_str(), &data, &handle).status != FsFindStatus::Ok) return false;
+  platform.findClose(handle);
+  return (data.attributes & FS_ATTR_REPARSE_POINT) != 0;
+}
+
 std::vector<QueryPath> queryPathsOf(const std::vector<PathArgument>& typed,
                                     std::vector<std::string>* warnings) {
   std::vector<QueryPath> paths;
@@ -72,6 +86,9 @@ std::vector<QueryPath> queryPathsOf(const std::vector<PathArgument>& typed,
     }
     if (!specNamesDirectory(path.spec))
       warnings->push_back("'" + argument.text + "' is not an existing directory");
+    else if (specIsLink(path.spec))
+      warnings->push_back("'" + argument.text +
+                          "' is a link, which the scan does not enter; give its target");
     paths.push_back(path);
   }
   return paths;

@@ -26,7 +26,11 @@ bool querySpecOf(const std::string& typed, std::u16string* spec);
 // prefix or a folder token (nothing to check), else whether it names an existing directory.
 bool specNamesDirectory(const std::u16string& spec);
 
+// Whether spec (without wildcards) names a symbolic link or junction, which the scan does not
+// enter.
+bool specIsLink(const std::u16string& spec);
+
 // Converts every argument; an argument that cannot be converted is left out with a warning in
-// *warnings, and one that names no existing directory is kept with a warning.
+// *warnings, and one that names no existing directory, or a link, is kept with a warning.
 std::vector<QueryPath> queryPathsOf(const std::vector<PathArgument>& typed,
                                     std::vector<std::string>* warnings);
