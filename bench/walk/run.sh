@@ -6,7 +6,8 @@
 # ratio ours/peer and the target.
 # Usage: run.sh BUILD_DIR   (a Release build without sanitizers, as bench/run.sh makes)
 # Sizes: WALK_SIZES="FILES:DIRS ..." (default "100000:2000 1000000:20000"); the trees are kept in
-# build/bench-trees between runs (WALK_KEEP=0 removes them at the end).
+# build/bench-trees between runs (WALK_KEEP=0 removes them at the end). WALK_REPEAT: runs of each
+# timed walk and build, the best kept (default 3).
 set -euo pipefail
 
 build="${1:?usage: run.sh BUILD_DIR}"
@@ -54,6 +55,7 @@ fmt() { awk -v v="$1" 'BEGIN { if (v == "n/a") print v; else printf "%.3f", v }'
 csv_records() { awk 'NR > 1' "$1" | grep -c . || true; }
 
 pattern='[FILENAME]=={"*.exe","*.dll"}'
+repeat=${WALK_REPEAT:-3}
 
 for size in ${WALK_SIZES:-100000:2000 1000000:20000}; do
   files=${size%%:*}
@@ -70,9 +72,9 @@ for size in ${WALK_SIZES:-100000:2000 1000000:20000}; do
 
   # find, with the directory entries and inodes already in memory, as for every run below.
   find "$tree" -printf '%p %s\n' >/dev/null
-  find_walk=$(best_of 3 find "$tree" -printf '%p %s\n')
+  find_walk=$(best_of "$repeat" find "$tree" -printf '%p %s\n')
   find_kib=$(peak_kib /dev/null find "$tree" -printf '%p %s\n')
-  find_rewalk=$(best_of 3 find "$tree" '(' -iname '*.exe' -o -iname '*.dll' ')')
+  find_rewalk=$(best_of "$repeat" find "$tree" '(' -iname '*.exe' -o -iname '*.dll' ')')
   found=$(find "$tree" '(' -iname '*.exe' -o -iname '*.dll' ')' | wc -l)
   [ "$found" -eq "$wanted" ] || echo "bench/walk: find found $found .exe/.dll, the tree has $wanted" >&2
 
@@ -93,7 +95,7 @@ for size in ${WALK_SIZES:-100000:2000 1000000:20000}; do
     provider="$(find "$build" -name 'provider_remote_cache.so' -type f | head -n 1)"
     [ -z "$provider" ] || scan+=(--provider "$provider")
     best=""
-    for _ in 1 2 3; do
+    for ((run = 0; run < repeat; run++)); do
       rm -rf "$cache"
       start=$(now)
       kib=$(peak_kib "$trees/cold.csv" "${scan[@]}")
