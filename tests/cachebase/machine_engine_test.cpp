@@ -219,6 +219,9 @@ TEST_F(MachineEngineTest, InvalidCriteriaFailTheQueryWithoutDiscardingTheCache) 
   FsQuery query = makeQuery({u"C:\\data"}, {}, u"[FILENAME]==");
   QueryAnswer answer = harness.run(query);
   EXPECT_EQ(CACHE_FAILURE, answer.code);
+  // Nothing was scanned for a query that could not be answered.
+  EXPECT_EQ(0u, countLines(answer.log, "File system access on"));
+  EXPECT_NE(0u, countLines(answer.log, "SyntaxAnalyzer::"));
   EXPECT_FALSE(harness.cache()->discardOnClose());
   FsQuery good = makeQuery({u"C:\\data"});
   EXPECT_EQ(dataRows(), harness.run(good).rows);

@@ -131,13 +131,6 @@ int32_t FS_CacheBase::extractResults(FsResultsBase* results, const char16_t* cri
     return SUCCESS;
   }
   CriteriaEvaluator evaluator(criteria ? criteria : u"");
-  // Criteria that cannot be parsed match nothing; the query fails instead of answering an empty
-  // success, and the parser's own message says why.
-  if (evaluator.text()[0] && evaluator.evaluate(filesSet->fields(), nullptr, caseSensitive) < 0 &&
-      evaluator.malformed()) {
-    logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - criteria are not valid!", name_, kFn);
-    return CACHE_FAILURE;
-  }
   filesSet->setCriteria(&evaluator, caseSensitive);
   uint32_t start = currentPlatform().tickCount();
   bool found = filesSet->moveFirst();

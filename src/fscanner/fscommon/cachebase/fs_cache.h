@@ -119,6 +119,7 @@ class FS_CacheBase {
   int32_t executeQueryCacheOnlyEx(FsResultsBase* results, FsQueryBase* query, uint32_t timeoutMs,
                                   uint32_t maxCacheAge);
   void reportThrottle(const char* throttle);
+  bool criteriaMalformed(const char16_t* criteria, bool caseSensitive);
   void buildDrivePathLists(DriveHelper& driveHelper, FsQueryBase* query, const PathList& excludes,
                            bool secondPass);
   void resolvePathLists(FsQueryBase* query, DriveHelper& driveHelper, PathHelper& pathHelper);

@@ -38,6 +38,14 @@ const char* yesNo(bool value) {
 
 }  // namespace
 
+bool FS_CacheBase::criteriaMalformed(const char16_t* criteria, bool caseSensitive) {
+  if (!criteria || !criteria[0]) return false;
+  CriteriaEvaluator evaluator(criteria);
+  // A first evaluation against a files row parses the text; only a text that fails for itself
+  // (not for the row's values) is malformed.
+  return evaluator.evaluate(filesSet_->fields(), nullptr, caseSensitive) < 0 && evaluator.malformed();
+}
+
 void FS_CacheBase::reportThrottle(const char* throttle) {
   int a = 0, b = 0;
   long c = 0, d = 0;
@@ -137,6 +145,12 @@ int32_t FS_CacheBase::executeQueryCacheOnlyEx(FsResultsBase* results, FsQueryBas
   DriveHelper driveHelper;
   PathHelper pathHelper;
   bool caseSensitive = query->isCaseSensitive();
+  // Criteria that cannot be parsed would match nothing: the query fails at once, before any
+  // build, instead of answering an empty success; the parser's own messages say why.
+  if (criteriaMalformed(query->getCriteria(), caseSensitive)) {
+    logger_->traceMAX(__LINE__, __FILE__, kDriver, "%s::%s - criteria are not valid!", name_, kDriver);
+    return CACHE_FAILURE;
+  }
 
   if (firstQuery_) {
     reportThrottle(throttle);
