@@ -13,12 +13,13 @@ flags="-g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DFS_SANITIZE=OFF -DFS_BUILD_TESTS=OFF -DFS_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$flags -fsanitize=fuzzer-no-link" >/dev/null
-cmake --build "$build" --target fssyntaxanalyzer -j "$(nproc)" >/dev/null
-libs="$build/src/fscanner/fscommon"
-hostlib=$(find "$build/src/fscanner" -name 'libfshost.*' -type f | head -n 1)
+# The libraries built are linked as one group, in no particular order (the stand-in host refers
+# back to the file-information records).
+cmake --build "$build" --target fssyntaxanalyzer fsfileinfo fshost -j "$(nproc)" >/dev/null
+hostlib=$(find "$build/src/fscanner" -name 'libfshost.so' -type f | head -n 1)
+mapfile -t libs < <(find "$build/src/fscanner" -name '*.a' -type f)
 clang++ -std=c++17 $flags -fsanitize=fuzzer -I"$root/src/fscanner" "$here/criteria_fuzz.cpp" \
-  "$libs/syntaxanalyzer/libfssyntaxanalyzer.a" "$libs/field/libfsfield.a" "$libs/text/libfstext.a" \
-  "$build/src/fscanner/platform/libfsplatform.a" "$hostlib" \
+  "$hostlib" -Wl,--start-group "${libs[@]}" -Wl,--end-group -ldl -lpthread \
   -Wl,-rpath,"$(dirname "$hostlib")" -o "$build/criteria_fuzz"
 extra=()
 [ "$jobs" -le 1 ] || extra+=(-fork="$jobs")
