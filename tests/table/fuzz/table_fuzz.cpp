@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -37,6 +38,11 @@ std::filesystem::path workDir() {
         std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
     dir = base / ("fstable_fuzz_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
+    // The folder goes when the fuzzer ends normally (a crash leaves it, with the input's files).
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(dir, ignored);
+    });
   }
   return dir;
 }
