@@ -6,7 +6,7 @@
 #include <ctime>
 #include <cwctype>
 
-#include "fscommon/text/platform_wrappers.h"
+#include "platform/platform_wrappers.h"
 #include "host/zytcfg.h"
 #include "platform/platform.h"
 

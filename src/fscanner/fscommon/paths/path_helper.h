@@ -10,6 +10,7 @@
 
 #include "fscommon/paths/drive_helper.h"
 #include "fscommon/paths/resolved_path.h"
+#include "platform/folder_ids.h"
 
 class CcLogWrapper;
 struct PathResolverRun;
@@ -19,20 +20,6 @@ typedef std::map<std::u16string, DriveEntry> DriveMap;
 // Lower-cased file-system names of the drives, in ascending order.
 typedef std::set<std::u16string> FileSystemSet;
 
-// Results of the folder lookups, with the values of the system's HRESULT.
-typedef int32_t FsHresult;
-constexpr FsHresult FS_S_OK = 0;
-constexpr FsHresult FS_E_NOTIMPL = static_cast<FsHresult>(0x80004001u);
-constexpr FsHresult FS_E_FAIL = static_cast<FsHresult>(0x80004005u);
-
-// The system folders that a specification can name between percent signs.
-constexpr int CSIDL_COMMON_STARTMENU = 0x16;
-constexpr int CSIDL_COMMON_PROGRAMS = 0x17;
-constexpr int CSIDL_COMMON_STARTUP = 0x18;
-constexpr int CSIDL_COMMON_DESKTOPDIRECTORY = 0x19;
-constexpr int CSIDL_WINDOWS = 0x24;
-constexpr int CSIDL_SYSTEM = 0x25;
-constexpr int CSIDL_PROGRAM_FILES = 0x26;
 
 class PathHelper {
  public:

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "fscommon/text/path_item.h"
-#include "fscommon/text/platform_wrappers.h"
 #include "fscommon/text/text_basic.h"
 #include "fscommon/text/text_compare.h"
 #include "fscommon/text/text_numbers.h"

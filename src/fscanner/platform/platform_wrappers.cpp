@@ -1,5 +1,5 @@
 // Thin wrappers of the platform's time, pause and file operations, through currentPlatform().
-#include "fscommon/text/platform_wrappers.h"
+#include "platform/platform_wrappers.h"
 
 #include "platform/platform.h"
 

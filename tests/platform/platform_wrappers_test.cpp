@@ -1,5 +1,5 @@
 // The thin platform wrappers reach the operating system only through the process's platform.
-#include "fscommon/text/platform_wrappers.h"
+#include "platform/platform_wrappers.h"
 
 #include <gtest/gtest.h>
 
