@@ -13,7 +13,7 @@ struct QueryPath {
   std::string typed;
 };
 
-// The specification of one typed path:
+// The path specification the provider is given for one typed path:
 // - a text the provider reads as it stands is passed on unchanged: a media prefix ("$local::"),
 //   a media or wildcard drive ("$all:\x", "?:\x"), a folder token ("%CSIDL_WINDOWS%"), or an
 //   absolute Windows path ("C:\x", "\\server\share");
