@@ -140,8 +140,7 @@ int32_t FS_CacheBase::build(FsQueryBase* query, const ResolvedPath& root, FS_Rec
 }
 
 void FS_CacheBase::storeFile(FsQueryBase* query, FS_RecordSet* filesSet, const char16_t* prefix,
-                             const void* entry, uint32_t parentId) {
-  const FsFindData& data = *static_cast<const FsFindData*>(entry);
+                             const FsFindData& data, uint32_t parentId) {
   cell(filesSet, FILE_FILENAME)->setText(data.name);
   cell(filesSet, FILE_SHORTFILENAME)->setText(data.shortName);
   cell(filesSet, FILE_SIZE)->setInt64(int64_t(data.size));
@@ -262,7 +261,7 @@ int32_t FS_CacheBase::scan(FsQueryBase* query, const ResolvedPath& entry, FS_Rec
       ++filesScanned_;
       if (filesScanned_ % CpuThreshold::CPU_THROTTLE_NO_OF_SCANNED_FILES_FACTOR == 0)
         CpuThreshold::doIteration();
-      if (acceptFile(query, data.name)) storeFile(query, filesSet, prefix, &data, parentId);
+      if (acceptFile(query, data.name)) storeFile(query, filesSet, prefix, data, parentId);
     }
     if (result != 0) break;
 

@@ -42,6 +42,7 @@ class FS_Table;
 class FsQueryBase;
 class FsResultsBase;
 struct FsChecksumFilter;
+struct FsFindData;
 struct FsHostOptions;
 
 class FS_CacheBase {
@@ -140,7 +141,7 @@ class FS_CacheBase {
                uint32_t& directoriesIndex, FS_RecordSet* filesSet, uint32_t parentId,
                const PathList& includes, const PathList& excludes, bool caseSensitive, int32_t budgetMs,
                int32_t traceDepth);
-  void storeFile(FsQueryBase* query, FS_RecordSet* filesSet, const char16_t* prefix, const void* findData,
+  void storeFile(FsQueryBase* query, FS_RecordSet* filesSet, const char16_t* prefix, const FsFindData& entry,
                  uint32_t parentId);
   bool insertDirectoryRow(FS_RecordSet* directoriesSet, uint32_t id, const char16_t* name,
                           const char16_t* shortName, uint32_t parentId, uint32_t creationTime);
