@@ -11,6 +11,7 @@
 #include "host/standin/fsquery.h"
 #include "host/standin/fsresults.h"
 #include "host/standin/host_logger.h"
+#include "host/zytcfg.h"
 #include "platform/platform.h"
 #include "provider_library.h"
 #include "support/temp_directory.h"
@@ -44,7 +45,10 @@ class ProviderHost : public ::testing::Test {
     ASSERT_TRUE(temp_.writeFile(u"tree\\b.log", "bravo!"));
     ASSERT_TRUE(temp_.writeFile(u"tree\\sub\\c.txt", "charlie"));
     config_ = providerConfig(narrowPath(home_).c_str());
+    // Builds write their scanned-directories log here, not into the root of the drive.
+    ZytCfg::setKey("common_trace_path", narrowPath(temp_.path()).c_str());
   }
+  void TearDown() override { ZytCfg::setKey("common_trace_path", nullptr); }
 
   ProviderPtr make(FsConfig* config) { return ProviderPtr(create_(config)); }
 
