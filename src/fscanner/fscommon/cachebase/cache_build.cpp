@@ -8,9 +8,9 @@
 // until their root is scanned). Rows of the files table: FILENAME, SHORTFILENAME, SIZE, ATTR (the
 // mode word), PATHID (its directory's ID), MD5 (32 hex digits or "0"), CRC32 and Q32 (or 0).
 #include <algorithm>
-#include <string>
 
 #include "fscommon/cachebase/cache_row.h"
+#include "fscommon/cachebase/file_checksums.h"
 #include "fscommon/cachebase/fs_cache.h"
 #include "fscommon/checksums/checksums.h"
 #include "fscommon/fsbuild/fs_build.h"
@@ -42,14 +42,6 @@ uint32_t nowSeconds() {
 
 bool isDotName(const char16_t* name) {
   return name[0] == u'.' && (name[1] == 0 || (name[1] == u'.' && name[2] == 0));
-}
-
-// The narrow form of text appended to out; false when it has none or passes limit bytes.
-bool appendNarrow(const char16_t* text, size_t limit, std::string* out) {
-  std::string narrow;
-  if (!currentPlatform().toNarrow(text, &narrow) || narrow.size() > limit) return false;
-  *out += narrow;
-  return true;
 }
 
 }  // namespace
@@ -149,14 +141,11 @@ void FS_CacheBase::storeFile(FsQueryBase* query, FS_RecordSet* filesSet, const c
   ChecksumRecord record;
   bool computed = false;
   if (checksumsWanted_) {
-    std::string path;
     record.types = CHECKSUM_CRC32 | CHECKSUM_Q32 | CHECKSUM_MD5;
-    if (appendNarrow(prefix, FS_MAX_PATH, &path) && appendNarrow(data.name, FS_MAX_PATH, &path)) {
-      // A read that stops early keeps the values of the part that was read; a file that cannot
-      // be opened keeps the values of "not computed".
-      int32_t rc = computeChecksums(record, path.c_str());
-      computed = rc == CHECKSUMS_OK || rc == CHECKSUMS_READ_ERROR;
-    }
+    // A read that stops early keeps the values of the part that was read; a file that cannot be
+    // opened keeps the values of "not computed".
+    int32_t rc = checksumListedFile(prefix, data.name, record);
+    computed = rc == CHECKSUMS_OK || rc == CHECKSUMS_READ_ERROR;
   }
   if (computed) {
     char16_t text[MD5_TEXT_UNITS];

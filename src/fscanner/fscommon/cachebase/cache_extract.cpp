@@ -2,9 +2,9 @@
 // directory lies under an included path and not under an excluded one (and, with the host's
 // checksum filter in force, whose checksums it lists), handed to the host's results object.
 #include <cstring>
-#include <string>
 
 #include "fscommon/cachebase/cache_row.h"
+#include "fscommon/cachebase/file_checksums.h"
 #include "fscommon/cachebase/fs_cache.h"
 #include "fscommon/checksums/checksums.h"
 #include "fscommon/paths/path_helper.h"
@@ -102,15 +102,7 @@ bool FS_CacheBase::checksumFilterAccepts(FS_RecordSet* filesSet, const char16_t*
   ChecksumRecord record;
   record.types = CHECKSUM_CRC32 | CHECKSUM_Q32 | CHECKSUM_MD5;
   if (!checksumsWanted_) {
-    std::string path;
-    std::string part;
-    int32_t rc = CHECKSUMS_OPEN_FAILED;
-    if (currentPlatform().toNarrow(directory, &path) && path.size() <= FS_MAX_PATH &&
-        currentPlatform().toNarrow(cell(filesSet, FILE_FILENAME)->getText(), &part) &&
-        part.size() <= FS_MAX_PATH) {
-      path += part;
-      rc = computeChecksums(record, path.c_str());
-    }
+    int32_t rc = checksumListedFile(directory, cell(filesSet, FILE_FILENAME)->getText(), record);
     // A file that cannot be read at all has no checksums to be listed by: it is not reported.
     if (rc != CHECKSUMS_OK && rc != CHECKSUMS_READ_ERROR) return false;
   } else {
