@@ -130,7 +130,13 @@ TEST_F(RealProviderScan, BadCriteriaPrintTheParsersDiagnosticAndFail) {
     FscanRun run = scan({"--criteria", criteria});
     EXPECT_EQ(run.status, 1) << criteria;
     EXPECT_NE(run.err.find("fscan: bad criteria: Syntax"), std::string::npos) << criteria << ": " << run.err;
+    // Refused before the provider ran: nothing printed, no tree walked, no cache left behind.
+    EXPECT_EQ(run.out, "") << criteria;
+    EXPECT_EQ(run.err.find("scan of"), std::string::npos) << criteria << ": " << run.err;
   }
+  FscanRun good = scan({"--format", "csv"});
+  ASSERT_EQ(good.status, 0) << good.err;
+  EXPECT_NE(good.err.find("reported from a scan of"), std::string::npos) << good.err;
 }
 
 TEST_F(RealProviderScan, FlatAndExcludedPathsLeaveFilesOut) {

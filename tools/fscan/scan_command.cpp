@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "criteria_check.h"
 #include "host/fsprovider.h"
 #include "host/standin/fsquery.h"
 #include "host/standin/fsresults.h"
@@ -96,10 +97,20 @@ int finish(const ScanOptions& o, int answer, const LogFacts& facts, uint64_t rep
   return kExitSuccess;
 }
 
+// False, with the diagnostics reported, when the --criteria text cannot parse.
+bool criteriaAccepted(const ScanOptions& o) {
+  std::vector<std::string> errors;
+  if (o.criteria.empty() || criteriaParse(wideOf(o.criteria), o.caseSensitive, &errors)) return true;
+  if (errors.empty()) errors.push_back("the text does not parse");
+  for (const std::string& text : errors) reportLine("bad criteria: " + text);
+  return false;
+}
+
 }  // namespace
 
 int runScanCommand(const ScanOptions& o, const char* argv0) {
   auto start = std::chrono::steady_clock::now();
+  if (!criteriaAccepted(o)) return kExitFailure;
   FsQuery query;
   std::string error;
   if (!buildQuery(o, &query, &error)) {
