@@ -21,6 +21,7 @@
 #include "host/standin/fsquery.h"
 #include "host/standin/fsresults.h"
 #include "host/standin/inifsconfig.h"
+#include "host/zytcfg.h"
 
 extern "C" FsProvider* createProvider(FsConfig* config);
 
@@ -63,6 +64,8 @@ const Place& place() {
     p->winTree = windowsForm(p->tree);
     std::u16string home = windowsForm(p->root / "home");
     p->home.assign(home.begin(), home.end());
+    // The scanned-directories log goes beside the cache home, not to the root of the drive.
+    ZytCfg::setKey("common_trace_path", p->home.c_str());
     std::atexit([] {
       std::error_code ignored;
       fs::remove_all(place().root, ignored);
