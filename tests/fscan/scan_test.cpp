@@ -139,6 +139,25 @@ TEST_F(RealProviderScan, BadCriteriaPrintTheParsersDiagnosticAndFail) {
   EXPECT_NE(good.err.find("reported from a scan of"), std::string::npos) << good.err;
 }
 
+TEST_F(RealProviderScan, CriteriaThatFailOnSomeValuesOnlyAreAWarning) {
+  // The divisor is 0 for a record without a name, which no file of the tree is; every file is
+  // selected, from a scan and from the cache alike.
+  for (int run = 0; run < 2; ++run) {
+    FscanRun answer = scan({"--format", "csv", "--criteria", "100/([FILENAME]!=\"\")==100"});
+    ASSERT_EQ(answer.status, 0) << answer.err;
+    EXPECT_EQ(fromCsv(answer.out), tree_.files()) << run;
+  }
+  // A file of 0 bytes cannot be evaluated by a division by its size: it is left out, with a
+  // warning.
+  FscanRun sized = scan({"--format", "csv", "--criteria", "100/[SIZE]<=20"});
+  ASSERT_EQ(sized.status, 0) << sized.err;
+  EXPECT_EQ(fromCsv(sized.out),
+            tree_.filesEndingWith({"comma, name.txt", "d.bin", "b.md", "cr\xc3\xa8me.txt"}));
+  EXPECT_NE(sized.err.find("warning: the criteria could not be evaluated for every file: "),
+            std::string::npos)
+      << sized.err;
+}
+
 TEST_F(RealProviderScan, FlatAndExcludedPathsLeaveFilesOut) {
   FscanRun flat = fscan({"scan", "--flat", tree_.root(), "--format", "csv"});
   ASSERT_EQ(flat.status, 0) << flat.err;

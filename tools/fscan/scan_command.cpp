@@ -79,10 +79,11 @@ PrintedRow printedRowOf(const FsResultRow& row, bool windowsForm, PathPrinter* p
 // The exit status of the provider's answer and what the log showed, with its message.
 int finish(const ScanOptions& o, int answer, const LogFacts& facts, uint64_t reported, double seconds,
            const std::string& home) {
-  if (!facts.criteriaErrors.empty()) {
-    for (const std::string& text : facts.criteriaErrors) reportLine("bad criteria: " + text);
-    return kExitFailure;
-  }
+  // The criteria passed criteriaParse, so a diagnostic now is a value some file (or the
+  // provider's look for an index key, over an empty record) could not be evaluated for: such a
+  // file is not selected, as the language has it. Said, but no failure.
+  for (const std::string& text : facts.criteriaErrors)
+    reportLine("warning: the criteria could not be evaluated for every file: " + text);
   if (answer == FS_PROVIDER_BUSY) {
     reportLine(facts.lockTimedOut ? "busy: another process holds the cache in '" + home + "'; try again later"
                                   : "busy: the time-out of " + std::to_string(o.timeoutMs) +
