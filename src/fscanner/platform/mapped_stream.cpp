@@ -42,9 +42,12 @@ uint64_t MappedStream::read(void* destination, uint64_t byteCount) {
 bool MappedStream::grow(uint64_t n) {
   // A file whose earlier re-mapping failed has no view to grow from.
   if (mappedSize != 0 && view == nullptr) return false;
+  return extendMapping(mappedSize + mmfileGrowthStep(n));
+}
+
+bool MappedStream::extendMapping(uint64_t newMapped) {
   if (!unmap()) return false;
   uint64_t oldMapped = mappedSize;
-  uint64_t newMapped = oldMapped + mmfileGrowthStep(n);
   if (setFileLength(newMapped)) {
     mappedSize = newMapped;
     if (mapWhole()) return true;

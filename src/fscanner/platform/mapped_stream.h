@@ -36,6 +36,10 @@ class MappedStream : public AbstractMmFile {
   // was, so a failed write changes nothing; when even that fails the object is left without a
   // view and transfers nothing until it is closed.
   bool grow(uint64_t n);
+  // Makes the open file newMapped bytes long (more than mappedSize) and maps all of it, with
+  // grow's failure rules. This one unmaps, sets the length and maps the whole file again; a
+  // build whose system can extend a mapping in place overrides it.
+  virtual bool extendMapping(uint64_t newMapped);
   // The stream of a file just opened with length bytes (not yet mapped).
   void startStream(uint64_t length);
   // The stream of a closed file.

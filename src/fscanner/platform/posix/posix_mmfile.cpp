@@ -102,6 +102,23 @@ bool PosixMmFile::mapWhole() {
   return true;
 }
 
+bool PosixMmFile::extendMapping(uint64_t newMapped) {
+#ifdef MREMAP_MAYMOVE
+  if (view == nullptr) return MappedStream::extendMapping(newMapped);
+  if (!setLength(fd, newMapped)) return false;
+  void* v = mremap(view, static_cast<size_t>(mappedSize), static_cast<size_t>(newMapped), MREMAP_MAYMOVE);
+  if (v == MAP_FAILED) {
+    setLength(fd, mappedSize);
+    return false;
+  }
+  view = static_cast<uint8_t*>(v);
+  mappedSize = newMapped;
+  return true;
+#else
+  return MappedStream::extendMapping(newMapped);
+#endif
+}
+
 bool PosixMmFile::unmap() {
   if (view == nullptr) return true;
   if (munmap(view, static_cast<size_t>(mappedSize)) != 0) return false;
@@ -126,4 +143,3 @@ bool PosixMmFile::getSize(uint64_t* out) {
   *out = static_cast<uint64_t>(st.st_size) & 0xFFFFFFFFu;
   return true;
 }
-

@@ -23,6 +23,11 @@ class PosixMmFile : public MappedStream {
   bool mapWhole() override;
   bool unmap() override;
   bool setFileLength(uint64_t length) override;
+  // Lengthens the file and extends the mapped view in place (mremap, where the system has it),
+  // so that the pages already mapped stay mapped instead of faulting in again after a fresh
+  // mapping. On failure the file keeps its old length and view. A file without a view yet, or a
+  // system without mremap, takes the shared unmap-and-map path.
+  bool extendMapping(uint64_t newMapped) override;
 
  private:
   // Opens the native form of the path with the given open(2) flags.
