@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "fscommon/text/wildcard.h"
 #include "platform/platform.h"
 
 namespace {
@@ -35,6 +38,24 @@ TEST(ListingModeWord, TableOfCases) {
   };
   for (const ModeCase& c : cases) {
     EXPECT_EQ(c.expected, listingModeWord(c.attributes, c.longName, c.shortName)) << c.what;
+  }
+}
+
+// The executable bit follows the "*.EXE" / "*.COM" match of the whole name for names of every
+// length around the four units of the extension, in any case, with the extension repeated,
+// cut short, followed by more units or beside wildcard characters and units outside ASCII.
+TEST(ListingModeWord, ExecutableBitFollowsTheWholeNameMatch) {
+  const char16_t* const names[] = {
+      u"e",          u"xe",         u"exe",        u".exe",       u"aexe",          u"a.exe",
+      u"a.EXE",      u"a.eXe",      u"a.com",      u"b.CoM",      u"a.ex",          u"a.exee",
+      u"a.exe ",     u"..exe",      u"a.exe.exe",  u"a.exe.ex",   u"exe.",          u"a.e.x.e",
+      u"*.exe",      u"?.com",      u"a*exe",      u"a?exe",      u"\u00e9.exe",    u"a.\u00c9XE",
+      u"a.\u212aom", u"a.\u0130xe", u"\u0130.COM", u"x.ex\u00e9", u"setup.e\u0445e"};
+  for (const char16_t* name : names) {
+    bool expected = matchWildcard(u"*.EXE", name, false) || matchWildcard(u"*.COM", name, false);
+    uint32_t mode = listingModeWord(FS_ATTR_NORMAL, name, u"");
+    EXPECT_EQ((mode & MODE_EXECUTABLE) == MODE_EXECUTABLE, expected)
+        << "name of " << std::u16string(name).size() << " units";
   }
 }
 

@@ -1,6 +1,7 @@
 // The mode word of a listed file, from its attribute bits and names.
 #include "fscommon/fsbuild/mode_word.h"
 
+#include "fscommon/text/text_basic.h"
 #include "fscommon/text/wildcard.h"
 #include "platform/platform.h"
 
@@ -11,6 +12,16 @@ namespace {
 const char16_t* executableTestName(const char16_t* longName, const char16_t* shortName) {
   if (longName != nullptr && longName[0] != 0) return longName;
   return shortName != nullptr ? shortName : u"";
+}
+
+// Whether name matches "*.EXE" or "*.COM" without regard to case. A star followed by four
+// literal units matches exactly when the last four units match them, so only that tail is
+// compared (with the same unit comparison as the whole pattern would use).
+bool hasExecutableExtension(const char16_t* name) {
+  size_t length = textLength(name);
+  if (length < 4) return false;
+  const char16_t* tail = name + length - 4;
+  return matchWildcard(u".EXE", tail, false) || matchWildcard(u".COM", tail, false);
 }
 
 }  // namespace
@@ -26,6 +37,6 @@ uint32_t listingModeWord(uint32_t attributes, const char16_t* longName, const ch
   if (!readOnly) mode |= MODE_WRITABLE;
   mode |= MODE_READABLE;
   const char16_t* name = executableTestName(longName, shortName);
-  if (matchWildcard(u"*.EXE", name, false) || matchWildcard(u"*.COM", name, false)) mode |= MODE_EXECUTABLE;
+  if (hasExecutableExtension(name)) mode |= MODE_EXECUTABLE;
   return mode;
 }

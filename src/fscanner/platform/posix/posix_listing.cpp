@@ -18,7 +18,9 @@
 struct FsFindHandle {
   DIR* dir = nullptr;        // null for a listing of one named entry
   std::u16string pattern;    // the name pattern of the last component
+  bool everyName = false;    // the pattern is "*" or "*.*", which every name matches
   bool atDriveRoot = false;  // a drive root lists no "." and ".." (as Windows)
+  std::string name;          // the entry being described, kept to reuse its buffer
 };
 
 namespace {
@@ -54,10 +56,11 @@ FsFindResult nextEntry(FsFindHandle* handle, FsFindData* data) {
     struct dirent* entry = readdir(handle->dir);
     if (!entry)
       return errno ? result(FsFindStatus::Other, uint32_t(errno)) : result(FsFindStatus::NoMoreFiles);
-    std::string name = entry->d_name;
+    std::string& name = handle->name;
+    name.assign(entry->d_name);
     if (handle->atDriveRoot && (name == "." || name == "..")) continue;
     std::u16string wide = utf8ToUtf16(name, Utf8NameMapping::Name);
-    if (!matchListingName(wide, handle->pattern)) continue;
+    if (!handle->everyName && !matchListingName(wide, handle->pattern)) continue;
     if (describeEntry(dirfd(handle->dir), name, wide, data)) return result(FsFindStatus::Ok);
   }
 }
@@ -94,6 +97,7 @@ FsFindResult PosixPlatform::findFirst(const char16_t* pattern, FsFindData* data,
   FsFindHandle* open = new FsFindHandle;
   open->dir = dir;
   open->pattern = name;
+  open->everyName = name == u"*" || name == u"*.*";
   open->atDriveRoot = absolute.size() == 3;
   FsFindResult first = nextEntry(open, data);
   if (first.status == FsFindStatus::Ok) {
