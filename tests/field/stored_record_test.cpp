@@ -177,4 +177,68 @@ TEST(StoredRecord, TextLengthsAreReadWithoutLoading) {
   EXPECT_EQ(used, bytes.size());
 }
 
+// Loading some fields of a record: the others keep what they held, and the record is checked
+// whole all the same, so a damaged record fails exactly as a full decode fails.
+TEST(StoredRecord, MaskedDecodeLoadsOnlyItsFieldsAndChecksTheWholeRecord) {
+  for (bool compressed : {true, false}) {
+    FieldList list;
+    addDirectoryFields(list);
+    setDirectory(list, 300, u"C:\\dir\u00E9", 77, 1234567);
+    list.findField(u"CREATIONTIME")->setNull(true);
+    std::vector<uint8_t> bytes = encode(list, compressed);
+    FieldList back;
+    addDirectoryFields(back);
+    setDirectory(back, 1, u"old", 2, 3);
+    FieldMask mask;
+    mask.set(DIR_PATHNAME);
+    mask.set(DIR_CREATIONTIME);
+    size_t used = 0;
+    ASSERT_EQ(decodeRecordFields(bytes.data(), bytes.size(), back, compressed, mask, &used),
+              DecodeResult::Ok);
+    EXPECT_EQ(used, bytes.size());
+    EXPECT_EQ(std::u16string(back.fieldAt(DIR_PATHNAME)->getText()), u"C:\\dir\u00E9");
+    EXPECT_TRUE(back.fieldAt(DIR_CREATIONTIME)->isNull());
+    EXPECT_EQ(back.fieldAt(DIR_CREATIONTIME)->getInt32(), 1234567);
+    // Outside the mask: the values set before, not the record's.
+    EXPECT_EQ(back.fieldAt(DIR_ID)->getInt32(), 1);
+    EXPECT_EQ(std::u16string(back.fieldAt(DIR_SHORTPATHNAME)->getText()), u"old");
+    EXPECT_EQ(back.fieldAt(DIR_PARENTID)->getInt32(), 2);
+    // The rest of the record completes it.
+    ASSERT_EQ(decodeRecordFields(bytes.data(), bytes.size(), back, compressed, ~mask, &used),
+              DecodeResult::Ok);
+    EXPECT_EQ(back.fieldAt(DIR_ID)->getInt32(), 300);
+    EXPECT_EQ(back.fieldAt(DIR_PARENTID)->getInt32(), 77);
+    EXPECT_EQ(std::u16string(back.fieldAt(DIR_SHORTPATHNAME)->getText()), u"C:\\dir\u00E9");
+
+    // Every cut, with any mask (an empty one too), answers as the full decode does.
+    RecordScratch scratch;
+    FieldMask masks[] = {FieldMask(), mask, ~mask, FieldMask().set(DIR_ID)};
+    for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+      std::vector<uint8_t> part(bytes.begin(), bytes.begin() + cut);
+      size_t fullUsed = 0;
+      DecodeResult full = decodeRecord(part.data(), part.size(), back, compressed, scratch, &fullUsed);
+      EXPECT_EQ(full, cut == bytes.size() ? DecodeResult::Ok : DecodeResult::NeedMore) << cut;
+      for (const FieldMask& m : masks) {
+        size_t maskedUsed = 0;
+        EXPECT_EQ(decodeRecordFields(part.data(), part.size(), back, compressed, m, &maskedUsed), full)
+            << "cut " << cut << " mask " << m.to_ulong();
+        if (full == DecodeResult::Ok) {
+          EXPECT_EQ(maskedUsed, fullUsed);
+        }
+      }
+    }
+  }
+}
+
+TEST(StoredRecord, MaskedDecodeRefusesAHexFieldItDoesNotLoad) {
+  FieldList list;
+  list.addField(u"A", FIELD_INT32);
+  list.addField(u"H", FIELD_HEX);
+  const std::vector<uint8_t> bytes = {0x00, 0x02, 0x01, 0x00};
+  FieldMask mask;
+  mask.set(0);
+  size_t used = 0;
+  EXPECT_EQ(decodeRecordFields(bytes.data(), bytes.size(), list, true, mask, &used), DecodeResult::Invalid);
+}
+
 }  // namespace

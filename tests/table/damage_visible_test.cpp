@@ -28,7 +28,8 @@ const char16_t* const kCriteria[] = {u"",
                                      u"[FILENAME]==\"name7.txt\"",
                                      u"[SHORTFILENAME]==\"NAME13.TXT\"",
                                      u"[PATHID]==2 && [FILENAME]==\"name22.txt\"",
-                                     u"[SIZE]>=0"};
+                                     u"[SIZE]>=0",
+                                     u"[FILENAME]=={\"name1*\",\"*7.txt\"}"};
 
 std::u16string rowName(int i) {
   return u"name" + toU16(std::to_string(i)) + u".txt";
@@ -160,6 +161,10 @@ TEST_F(DamageVisibleTest, RecordCutByTheEndOfTheDataFileFailsTheWalk) {
   FS_Table t(u"fsc_fil", dir.win().c_str(), true);
   ASSERT_TRUE(t.open());
   WalkAnswer answer = walk(t, u"");
+  EXPECT_TRUE(answer.readFailed);
+  EXPECT_EQ(answer.ids.size(), expected[0].size() - 1);
+  // Criteria that read one field load only that field, yet the record is checked whole.
+  answer = walk(t, u"[FILENAME]=={\"*.txt\"}");
   EXPECT_TRUE(answer.readFailed);
   EXPECT_EQ(answer.ids.size(), expected[0].size() - 1);
   // The selection simply ending is no failure.

@@ -117,6 +117,43 @@ TEST_F(RecordSetTest, CriteriaThatCannotBeEvaluatedSelectNothing) {
   EXPECT_EQ(walk().size(), 10u);
 }
 
+// Criteria that read one field judge each record on that field alone; a record they select is
+// in the buffer whole, as readRecord loads it.
+TEST_F(RecordSetTest, SelectedRecordsAreLoadedWholeWhenCriteriaReadOneField) {
+  insertFiles(30);
+  struct Case {
+    const char16_t* criteria;
+    std::vector<uint32_t> ids;
+  };
+  const Case cases[] = {
+      {u"[FILENAME]=={\"F2*\"}", {2, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29}},
+      {u"[SIZE]>27", {28, 29}},
+      {u"[PATHID]==3 && [SIZE]<20", {3, 13}},
+  };
+  FieldList whole(table->fields());
+  for (const Case& c : cases) {
+    CriteriaEvaluator criteria(c.criteria);
+    ASSERT_TRUE(set->setCriteria(&criteria, false));
+    std::vector<uint32_t> ids;
+    for (bool more = set->moveFirst(); more; more = set->moveNext()) {
+      ids.push_back(set->currentId());
+      ASSERT_TRUE(table->readRecord(set->currentId(), whole));
+      for (uint32_t i = 0; i < whole.count(); ++i) {
+        const Field* expected = whole.fieldAt(i);
+        const Field* loaded = set->fields()->fieldAt(i);
+        EXPECT_EQ(loaded->isNull(), expected->isNull()) << i;
+        if (expected->type() == FIELD_TEXT) {
+          EXPECT_EQ(std::u16string(loaded->getText()), std::u16string(expected->getText())) << i;
+        } else {
+          EXPECT_EQ(loaded->getInt64(), expected->getInt64()) << i;
+        }
+      }
+    }
+    EXPECT_FALSE(set->readFailed());
+    EXPECT_EQ(ids, c.ids);
+  }
+}
+
 TEST_F(RecordSetTest, DeleteCurrentThenMoveNextContinues) {
   insertFiles(6);
   std::vector<uint32_t> seen;

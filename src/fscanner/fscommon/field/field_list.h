@@ -2,6 +2,7 @@
 // record that criteria read.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +11,10 @@
 // A list holds at most 256 fields: the null bitmap of a stored record is addressed by 8-bit
 // indexes.
 constexpr uint32_t FIELD_LIST_MAX_FIELDS = 256;
+
+// A set of positions in a field list (bit i: the field at index i), for readers that load only
+// some fields of a record.
+using FieldMask = std::bitset<FIELD_LIST_MAX_FIELDS>;
 
 class FieldList {
  public:

@@ -68,10 +68,12 @@ inline void loadText(Field* f, const uint8_t* utf8, uint32_t length) {
   if (target) f->endTextWrite(fromUtf8(utf8, length, target, size_t(length) + 1));
 }
 
-// Walks a stored record: with Load, values go into fields; without, text lengths are collected.
+// Walks a stored record: with Load, values go into fields (only those whose bit is set in mask,
+// when there is one); without, text lengths are collected. A field that is not loaded is still
+// read through with the same bounds checks, so the answer never depends on the mask.
 template <bool Load>
 DecodeResult walkRecord(const uint8_t* in, size_t available, const FieldList& fields, bool compressed,
-                        std::vector<uint32_t>* lengths, size_t* used) {
+                        const FieldMask* mask, std::vector<uint32_t>* lengths, size_t* used) {
   uint32_t count = fields.count();
   size_t bitmap = nullBitmapSize(count);
   if (available < bitmap) return DecodeResult::NeedMore;
@@ -79,23 +81,24 @@ DecodeResult walkRecord(const uint8_t* in, size_t available, const FieldList& fi
   for (uint32_t i = 0; i < count; ++i) {
     Field* f = fields.fieldAt(i);
     FieldType type = f->type();
+    bool load = Load && (!mask || (*mask)[i]);
     if (type == FIELD_TEXT) {
       uint32_t length = 0;
       if (!takeTextLength(c, compressed, &length)) return DecodeResult::NeedMore;
-      if (Load)
+      if (load)
         loadText(f, c.p, length);
-      else
+      else if (!Load)
         lengths->push_back(length);
       c.p += length;
     } else if (isIntegerType(type)) {
       uint64_t number = 0;
       if (!takeInteger(c, type, compressed, &number)) return DecodeResult::NeedMore;
-      if (Load) f->setInt64(int64_t(number));
+      if (load) f->setInt64(int64_t(number));
     } else {
       return DecodeResult::Invalid;
     }
     // The setters clear isNull: the bitmap's bit is applied after the value.
-    if (Load) f->setNull(bitmapTest(in, uint8_t(i)));
+    if (load) f->setNull(bitmapTest(in, uint8_t(i)));
   }
   *used = size_t(c.p - in);
   return DecodeResult::Ok;
@@ -106,13 +109,18 @@ DecodeResult walkRecord(const uint8_t* in, size_t available, const FieldList& fi
 DecodeResult decodeRecord(const uint8_t* bytes, size_t available, FieldList& fields, bool compressed,
                           RecordScratch& scratch, size_t* used) {
   (void)scratch;
-  return walkRecord<true>(bytes, available, fields, compressed, nullptr, used);
+  return walkRecord<true>(bytes, available, fields, compressed, nullptr, nullptr, used);
+}
+
+DecodeResult decodeRecordFields(const uint8_t* bytes, size_t available, FieldList& fields, bool compressed,
+                                const FieldMask& mask, size_t* used) {
+  return walkRecord<true>(bytes, available, fields, compressed, &mask, nullptr, used);
 }
 
 DecodeResult storedTextLengths(const uint8_t* bytes, size_t available, const FieldList& fields,
                                bool compressed, std::vector<uint32_t>& lengths, size_t* used) {
   lengths.clear();
-  return walkRecord<false>(bytes, available, fields, compressed, &lengths, used);
+  return walkRecord<false>(bytes, available, fields, compressed, nullptr, &lengths, used);
 }
 
 DecodeResult readStoredValue(const uint8_t* bytes, size_t available, const FieldList& fields, bool compressed,

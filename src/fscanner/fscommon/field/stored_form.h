@@ -95,6 +95,12 @@ enum class DecodeResult {
 DecodeResult decodeRecord(const uint8_t* bytes, size_t available, FieldList& fields, bool compressed,
                           RecordScratch& scratch, size_t* used);
 
+// decodeRecord for the fields whose bit is set in mask: the others keep their values and null
+// flags, yet are read through with the same checks, so the answer (and *used) is decodeRecord's.
+// A reader that needs only some fields of a record still learns whether the whole record holds.
+DecodeResult decodeRecordFields(const uint8_t* bytes, size_t available, FieldList& fields, bool compressed,
+                                const FieldMask& mask, size_t* used);
+
 // The UTF-8 byte lengths of the text fields of a stored record, in list order, without loading
 // it. Same results as decodeRecord.
 DecodeResult storedTextLengths(const uint8_t* bytes, size_t available, const FieldList& fields,

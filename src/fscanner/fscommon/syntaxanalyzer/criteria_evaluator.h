@@ -33,10 +33,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "fscommon/field/field_list.h"
 #include "fscommon/syntaxanalyzer/criteria_value.h"
 
-class FieldList;
 class SyntaxAnalyzer;
 
 class CriteriaEvaluator {
@@ -61,6 +63,12 @@ class CriteriaEvaluator {
   // there is none, when the evaluator is invalid or has no default record fields, or when the
   // parse fails.
   const CriteriaValue* getIndexKey();
+
+  // Sets in *mask the positions of the fields of fields that an evaluation against that list can
+  // read: each field named by a [NAME] (or a bare name) of the text, found as the evaluation
+  // finds it. The other fields may hold anything without changing any evaluation's answer.
+  // False (mask unspecified) when the evaluator is invalid, mask is null or memory runs out.
+  bool recordFieldsRead(const FieldList& fields, FieldMask* mask);
 
   // Bind the default lists (not owned). False when the evaluator is invalid or list is null.
   bool setRecordFields(const FieldList* list);
@@ -90,7 +98,12 @@ class CriteriaEvaluator {
   uint8_t lastFailed_ = 0;
   uint8_t malformed_ = 0;   // the text failed to parse for itself: every evaluation fails
   uint8_t keyChecked_ = 0;  // a successful parse found no key: none now and later
+  // Fills namesRead_ with the names of the text's [NAME] and bare-name operands.
+  bool collectNamesRead();
+
   std::unique_ptr<CriteriaValue> indexKey_;
+  std::vector<std::u16string> namesRead_;
+  uint8_t namesCollected_ = 0;
   CriteriaValue result_;
   const FieldList* defaultRecordFields_ = nullptr;
   const FieldList* defaultVariables_ = nullptr;

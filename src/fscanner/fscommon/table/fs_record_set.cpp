@@ -47,11 +47,12 @@ bool FS_RecordSet::selectFromHere(WalkStep step) {
     bool candidate =
         !filter || table_->recordMayHaveKey(currentId_, uint32_t(keyField_), keyText_, keyLength_);
     if (candidate) {
-      if (!table_->readRecord(currentId_, *fields_)) {
+      bool selected = false;
+      if (!readCandidate(&selected)) {
         readFailed_ = 1;
         return false;
       }
-      if (!hasCriteria_ || isSelected()) return true;
+      if (selected) return true;
     }
     if (useIndex)
       step = table_->nextInIndex(index_, &currentId_, &next_);
@@ -60,6 +61,19 @@ bool FS_RecordSet::selectFromHere(WalkStep step) {
   }
   readFailed_ = step == WalkStep::Damaged ? 1 : 0;
   return false;
+}
+
+bool FS_RecordSet::readCandidate(bool* selected) {
+  *selected = false;
+  if (!hasCriteria_ || !partialRead_) {
+    if (!table_->readRecord(currentId_, *fields_)) return false;
+    *selected = !hasCriteria_ || isSelected();
+    return true;
+  }
+  if (!table_->readRecordFields(currentId_, *fields_, criteriaFields_)) return false;
+  if (!isSelected()) return true;
+  *selected = true;
+  return table_->readRecordFields(currentId_, *fields_, otherFields_);
 }
 
 bool FS_RecordSet::moveFirst() {

@@ -6,6 +6,10 @@
 // searched for (a record that merely shares the hash bucket) without reading it into the buffer
 // or evaluating the criteria: the key is an equality every match satisfies, so such a record
 // cannot be selected. What cannot be told from the stored field alone goes to the criteria.
+//
+// With criteria that read only some fields, a candidate is first loaded with those fields alone
+// (the whole stored record is still checked, so damage is found as before), and the other fields
+// are loaded when the criteria select it: a selected record is always in the buffer whole.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +68,11 @@ class FS_RecordSet {
   FS_RecordSet& operator=(const FS_RecordSet&) = delete;
   bool isSelected();
   bool selectFromHere(WalkStep step);
+  // Loads the candidate at currentId_ and tells whether it is selected; false when it cannot be
+  // read.
+  bool readCandidate(bool* selected);
+  // Sets partialRead_ and the two masks when the criteria read fewer fields than the buffer has.
+  void choosePartialRead();
 
   uint32_t currentId_ = 0;
   FS_Table* table_;
@@ -78,5 +87,10 @@ class FS_RecordSet {
   uint8_t caseSensitive_ = 0;
   uint8_t hasCriteria_ = 0;
   uint8_t readFailed_ = 0;
+  // Set when the criteria read fewer fields than the buffer holds: criteriaFields_ are loaded
+  // for the criteria, otherFields_ for a selected record.
+  uint8_t partialRead_ = 0;
+  FieldMask criteriaFields_;
+  FieldMask otherFields_;
   CriteriaEvaluator* criteria_ = nullptr;
 };

@@ -70,6 +70,9 @@ class FS_Table {
   // schema, id has no live record, or the stored record is damaged (fields may then hold part
   // of it).
   bool readRecord(uint32_t id, FieldList& fields);
+  // readRecord that loads only the fields whose bit is set in mask (the others keep their
+  // values); the whole stored record is checked all the same, so the answer is readRecord's.
+  bool readRecordFields(uint32_t id, FieldList& fields, const FieldMask& mask);
   // Replaces record id: in place when the table is plain and every text keeps its UTF-8 length
   // (the record keeps its id, and each index gets an entry for a key the record did not have in
   // it), otherwise by deleting it and inserting the values under a new id. False when the table

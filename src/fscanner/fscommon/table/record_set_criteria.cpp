@@ -23,6 +23,7 @@ bool FS_RecordSet::setCriteria(CriteriaEvaluator* criteria, bool caseSensitive) 
   index_ = nullptr;
   keyField_ = -1;
   keyLength_ = 0;
+  partialRead_ = 0;
   criteria_ = criteria;
   const char16_t* text = criteria ? criteria->text() : nullptr;
   if (text && text[0]) {
@@ -38,11 +39,21 @@ bool FS_RecordSet::setCriteria(CriteriaEvaluator* criteria, bool caseSensitive) 
       }
     }
     hasCriteria_ = 1;
+    choosePartialRead();
   } else {
     hasCriteria_ = 0;
   }
   caseSensitive_ = caseSensitive ? 1 : 0;
   return true;
+}
+
+// Criteria that read only some of the buffer's fields let a candidate be judged on those alone.
+void FS_RecordSet::choosePartialRead() {
+  FieldMask read;
+  if (!criteria_->recordFieldsRead(*fields_, &read) || read.count() >= fields_->count()) return;
+  criteriaFields_ = read;
+  otherFields_ = ~read;
+  partialRead_ = 1;
 }
 
 // An evaluation that fails (-1) selects nothing.
