@@ -44,6 +44,9 @@ const char16_t* const CRITERIA[] = {
     u"-[SIZE]==-50",
     u"([PATHID]==1) == 0 && [SIZE] < 300",
     u"[FILENAME]+\"x\"==\"abcx\"",
+    // One field against a pattern list, which the walk answers directly.
+    u"[FILENAME]!={\"*.txt\", \"A?C\"}",
+    u"[SHORTFILENAME]=={\"README*\", \"*~1.txt\"}",
 };
 
 struct World {
@@ -117,6 +120,50 @@ TEST(TreeWalk, AgreesWithTheFirstEvaluationOverManyRecords) {
       }
     }
     EXPECT_GT(matches, 0);  // every criterion matches some records, so the comparison means something
+  }
+}
+
+// A field against a pattern list: every later evaluation answers as the first one, result value
+// included, for long texts, empty and absent texts, integer fields and fields that are missing.
+TEST(TreeWalk, FieldAgainstPatternListAgreesWithTheFirstEvaluation) {
+  FieldList record;
+  addFileRecordFields(record);
+  FieldList other;  // a list without the field: the evaluation fails with its diagnostic
+  other.addField(u"NAME", FIELD_TEXT);
+  std::u16string longName(300, u'A');
+  longName += u".EXE";
+  std::u16string almostLong(251, u'b');
+  almostLong += u".dll";
+  FieldList numbers;  // a list where the field is an integer: the comparison is false
+  numbers.addField(u"FILENAME", FIELD_INT32);
+  numbers.fieldAt(0)->setInt32(5);
+  const char16_t* const texts[] = {u"[FILENAME]=={\"*.exe\",\"*.dll\"}", u"[FILENAME]!={\"*.exe\"}",
+                                   u"[FILENAME]=={\"a*\",\"*z\",\"MID\",\"?x*y\"}"};
+  const char16_t* const names[] = {
+      u"setup.EXE", u"lib.dll",       u"readme.txt",     u"", nullptr, u"ABZ", u"mid", u"qxzzy",
+      u".exe",      longName.c_str(), almostLong.c_str()};
+  for (const char16_t* text : texts) {
+    SCOPED_TRACE(narrow(text));
+    CriteriaEvaluator compiled(text);
+    for (const char16_t* name : names) {
+      record.findField(u"FILENAME")->setText(name);
+      setInt64(record, u"SIZE", 123);
+      for (bool caseSensitive : {false, true}) {
+        CriteriaEvaluator fresh(text);
+        int expected = fresh.evaluate(&record, nullptr, caseSensitive);
+        ASSERT_NE(expected, -1);
+        EXPECT_EQ(compiled.evaluate(&record, nullptr, caseSensitive), expected)
+            << narrow(name ? name : u"(null)");
+        EXPECT_EQ(compiled.result().type, fresh.result().type);
+        EXPECT_EQ(compiled.result().num, fresh.result().num);
+        EXPECT_EQ(compiled.result().constantCount, fresh.result().constantCount);
+        EXPECT_EQ(compiled.result().referenceCount, fresh.result().referenceCount);
+      }
+    }
+    EXPECT_EQ(compiled.evaluate(&numbers, nullptr, false), 0);
+    HostLogCapture capture;
+    EXPECT_EQ(compiled.evaluate(&other, nullptr, false), -1);
+    EXPECT_NE(capture.text().find("variable specified not found"), std::string::npos) << capture.text();
   }
 }
 

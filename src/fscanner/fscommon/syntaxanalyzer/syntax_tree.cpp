@@ -47,11 +47,13 @@ size_t SyntaxTree::walkDepth(const SyntaxTreeNode* node) const {
 void SyntaxTree::prepareWalk() {
   spine_.reserve(nodes_.size());
   operands_.resize(walkDepth(root_) + 1);
+  notePatternTest();
 }
 
 bool SyntaxTree::evaluate(const FieldList* recordFields, const FieldList* variables, bool caseSensitive,
                           CriteriaValue& result) {
   if (root_ == nullptr) return false;
+  if (patternTest_ != nullptr && evaluatePatternTest(recordFields, result)) return true;
   recordFields_ = recordFields;
   variables_ = variables;
   caseSensitive_ = caseSensitive;

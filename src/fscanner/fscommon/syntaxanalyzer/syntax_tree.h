@@ -52,6 +52,13 @@ class SyntaxTree {
                 CriteriaValue& result);
 
  private:
+  // Notes in patternTest_ whether the tree is one field compared with a pattern list by "==" or
+  // "!=", the commonest criteria, which evaluatePatternTest then answers without the walk.
+  void notePatternTest();
+  // The answer of such a tree for one record into result, as the walk would give it; false when
+  // this record needs the walk after all (the field is missing or not a text, or its text is
+  // long), which then also writes the diagnostics.
+  bool evaluatePatternTest(const FieldList* recordFields, CriteriaValue& result);
   bool l_value(SyntaxTreeNode* node, CriteriaValue& out, size_t depth);
   bool leafValue(SyntaxTreeNode* node, CriteriaValue& out);
   bool resolve(const SyntaxTreeNode* node, CriteriaValue& left, const CriteriaValue& right);
@@ -59,6 +66,7 @@ class SyntaxTree {
 
   std::deque<SyntaxTreeNode> nodes_;  // stable addresses; freed together, without recursion
   SyntaxTreeNode* root_ = nullptr;
+  SyntaxTreeNode* patternTest_ = nullptr;  // the root, when notePatternTest found that shape
   std::vector<std::unique_ptr<PatternSet>> patternSets_;
   // Walk scratch: the left spines being worked on, and one value per level of right operands.
   std::vector<SyntaxTreeNode*> spine_;
