@@ -83,6 +83,20 @@ TEST(ResultWriter, CsvRecordsReadBackExactly) {
   }
 }
 
+// Numbers at the ends of their ranges, and the checksum columns, in one exact record.
+TEST(ResultWriter, CsvWritesNumbersWholeAndChecksumColumnsInOrder) {
+  PrintedRow row = rowNamed("x", UINT64_MAX);
+  row.mode = 0;
+  row.md5 = "0123456789abcdef0123456789abcdef";
+  row.crc32 = 0xFFFFFFFFu;
+  row.q32 = 0;
+  std::string text = written(OutputFormat::Csv, true, {row, rowNamed("y", 0)});
+  EXPECT_EQ(text,
+            "path,name,size,mode,md5,crc32,q32\r\n"
+            "/data/x,x,18446744073709551615,0,0123456789abcdef0123456789abcdef,4294967295,0\r\n"
+            "/data/y,y,0,8630,0,0,0\r\n");
+}
+
 TEST(ResultWriter, CsvQuotesOnlyWhatMustBeQuotedAndEndsLinesWithCrLf) {
   std::string text = written(OutputFormat::Csv, false, {rowNamed("a.txt"), rowNamed("b,c")});
   EXPECT_EQ(text, "path,name,size,mode\r\n/data/a.txt,a.txt,7,8630\r\n\"/data/b,c\",\"b,c\",7,8630\r\n");

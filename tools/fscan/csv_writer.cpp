@@ -1,5 +1,6 @@
 // The CSV format of RFC 4180: a header record, CRLF line ends, fields quoted when they must be.
-#include <cinttypes>
+#include <charconv>
+#include <cstdint>
 #include <string>
 
 #include "result_writer.h"
@@ -7,16 +8,32 @@
 
 namespace {
 
-// The field as RFC 4180 writes it: in double quotes, inner quotes doubled, when it holds a
-// comma, a quote, CR or LF; otherwise as it is. Bytes that are not UTF-8 pass unchanged.
-std::string csvField(const std::string& bytes) {
-  if (bytes.find_first_of(",\"\r\n") == std::string::npos) return bytes;
-  std::string quoted = "\"";
-  for (char c : bytes) {
-    if (c == '"') quoted += '"';
-    quoted += c;
+bool needsQuotes(const std::string& bytes) {
+  for (char c : bytes)
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  return false;
+}
+
+// Appends the field as RFC 4180 writes it: in double quotes, inner quotes doubled, when it holds
+// a comma, a quote, CR or LF; otherwise as it is. Bytes that are not UTF-8 pass unchanged.
+void appendCsvField(const std::string& bytes, std::string* line) {
+  if (!needsQuotes(bytes)) {
+    line->append(bytes);
+    return;
   }
-  return quoted + "\"";
+  line->push_back('"');
+  for (char c : bytes) {
+    if (c == '"') line->push_back('"');
+    line->push_back(c);
+  }
+  line->push_back('"');
+}
+
+// Appends the decimal digits of value, as std::to_string writes them.
+void appendNumber(uint64_t value, std::string* line) {
+  char digits[24];
+  std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+  line->append(digits, end.ptr);
 }
 
 class CsvWriter : public ResultWriter {
@@ -27,13 +44,26 @@ class CsvWriter : public ResultWriter {
     std::fputs(checksums_ ? "path,name,size,mode,md5,crc32,q32\r\n" : "path,name,size,mode\r\n", out_);
   }
 
+  // The record is put together in one buffer kept from row to row and written at once.
   void row(const PrintedRow& r) override {
-    std::string line = csvField(r.path) + "," + csvField(r.name) + "," + std::to_string(r.size) + "," +
-                       std::to_string(r.mode);
-    if (checksums_)
-      line += "," + csvField(r.md5) + "," + std::to_string(r.crc32) + "," + std::to_string(r.q32);
-    line += "\r\n";
-    std::fwrite(line.data(), 1, line.size(), out_);
+    line_.clear();
+    appendCsvField(r.path, &line_);
+    line_.push_back(',');
+    appendCsvField(r.name, &line_);
+    line_.push_back(',');
+    appendNumber(r.size, &line_);
+    line_.push_back(',');
+    appendNumber(r.mode, &line_);
+    if (checksums_) {
+      line_.push_back(',');
+      appendCsvField(r.md5, &line_);
+      line_.push_back(',');
+      appendNumber(r.crc32, &line_);
+      line_.push_back(',');
+      appendNumber(r.q32, &line_);
+    }
+    line_.append("\r\n");
+    std::fwrite(line_.data(), 1, line_.size(), out_);
   }
 
   void end() override {}
@@ -41,6 +71,7 @@ class CsvWriter : public ResultWriter {
  private:
   bool checksums_;
   FILE* out_;
+  std::string line_;
 };
 
 }  // namespace

@@ -109,18 +109,38 @@ std::string hexBytes(const std::string& bytes) {
 }
 
 std::string PathPrinter::path(const std::u16string& directory, const std::u16string& name) {
+  std::string out;
+  path(directory, name, &out);
+  return out;
+}
+
+void PathPrinter::path(const std::u16string& directory, const std::u16string& name, std::string* out) {
   if (known_ && directory == directory_) {
-    return prefix_.empty() ? printedPath(directory, name, windowsForm_)
-                           : prefix_ + printedName(name, windowsForm_);
+    if (prefix_.empty()) {
+      *out = printedPath(directory, name, windowsForm_);
+    } else {
+      out->assign(prefix_);
+      out->append(printedName(name, windowsForm_));
+    }
+    return;
   }
   directory_ = directory;
   known_ = true;
-  std::string whole = printedPath(directory, name, windowsForm_);
+  auto seen = prefixes_.find(directory);
+  if (seen != prefixes_.end()) {
+    prefix_ = seen->second;
+    return path(directory, name, out);
+  }
+  *out = printedPath(directory, name, windowsForm_);
   // The directory printed alone, with the separator that joins it to a name; kept only when it
   // joins this first name to exactly the bytes of the whole path.
   prefix_ = printedPath(directory, std::u16string(), windowsForm_);
   char separator = (windowsForm_ || !namesCarryBytes()) ? '\\' : '/';
   if (prefix_.empty() || prefix_.back() != separator) prefix_ += separator;
-  if (prefix_ + printedName(name, windowsForm_) != whole) prefix_.clear();
-  return whole;
+  std::string name8 = printedName(name, windowsForm_);
+  if (out->size() != prefix_.size() + name8.size() || out->compare(0, prefix_.size(), prefix_) != 0 ||
+      out->compare(prefix_.size(), std::string::npos, name8) != 0)
+    prefix_.clear();
+  if (prefixes_.size() >= kRememberedDirectories) prefixes_.clear();
+  prefixes_.emplace(directory, prefix_);
 }

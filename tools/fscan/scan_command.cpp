@@ -64,16 +64,15 @@ bool buildQuery(const ScanOptions& o, FsQuery* query, std::string* error) {
   return true;
 }
 
-PrintedRow printedRowOf(const FsResultRow& row, bool windowsForm, PathPrinter* paths) {
-  PrintedRow printed;
-  printed.path = paths->path(row.directory, row.name);
-  printed.name = printedName(row.name, windowsForm);
-  printed.size = row.size;
-  printed.mode = row.mode;
-  printed.md5 = wideToBytes(row.md5, false);
-  printed.crc32 = row.crc32;
-  printed.q32 = row.q32;
-  return printed;
+// Fills printed with the row as it is printed; its strings keep their storage from row to row.
+void fillPrintedRow(const FsResultRow& row, bool windowsForm, PathPrinter* paths, PrintedRow* printed) {
+  paths->path(row.directory, row.name, &printed->path);
+  printed->name = printedName(row.name, windowsForm);
+  printed->size = row.size;
+  printed->mode = row.mode;
+  printed->md5 = wideToBytes(row.md5, false);
+  printed->crc32 = row.crc32;
+  printed->q32 = row.q32;
 }
 
 // The exit status of the provider's answer and what the log showed, with its message.
@@ -132,8 +131,10 @@ int runScanCommand(const ScanOptions& o, const char* argv0) {
   LogWatch watch([&] { progress.update(facts->directoriesEntered, reported); });
   facts = &watch.facts();
   PathPrinter paths(o.windowsPaths);
+  PrintedRow printed;
   FsCallbackResults results([&](const FsResultRow& row) {
-    writer->row(printedRowOf(row, o.windowsPaths, &paths));
+    fillPrintedRow(row, o.windowsPaths, &paths, &printed);
+    writer->row(printed);
     ++reported;
     progress.update(facts->directoriesEntered, reported);
   });

@@ -12,6 +12,13 @@ std::u16string copyText(const char16_t* text) {
   return text != nullptr ? std::u16string(text) : std::u16string();
 }
 
+void assignText(std::u16string* target, const char16_t* text) {
+  if (text != nullptr)
+    target->assign(text);
+  else
+    target->clear();
+}
+
 }  // namespace
 
 FsCallbackResults::FsCallbackResults(Sink sink) : sink_(std::move(sink)) {}
@@ -40,16 +47,17 @@ int FsCallbackResults::addFileInfo(const FsFileInfo* info) {
 
 int FsCallbackResults::addFile(const char16_t* directory, const char16_t* name, uint64_t size, uint32_t mode,
                                const char16_t* md5, uint32_t crc32, uint32_t q32) {
-  FsResultRow row;
-  row.directory = copyText(directory);
-  row.name = copyText(name);
-  row.size = size;
-  row.mode = mode;
-  row.md5 = copyText(md5);
-  row.crc32 = crc32;
-  row.q32 = q32;
+  assignText(&row_.directory, directory);
+  assignText(&row_.name, name);
+  row_.size = size;
+  row_.mode = mode;
+  assignText(&row_.md5, md5);
+  row_.crc32 = crc32;
+  row_.q32 = q32;
+  row_.fromFileInfo = false;
+  row_.knownBits = 0;
   ++count_;
-  if (sink_) sink_(row);
+  if (sink_) sink_(row_);
   return 0;
 }
 

@@ -28,6 +28,7 @@ struct FsResultRow {
 // Streams every reported file to a callback as a row.
 class FS_HOST_API FsCallbackResults : public FsResultsBase {
  public:
+  // The row handed to the sink is valid until the sink returns (its storage is reused).
   using Sink = std::function<void(const FsResultRow& row)>;
   explicit FsCallbackResults(Sink sink);
   ~FsCallbackResults() override;
@@ -46,6 +47,7 @@ class FS_HOST_API FsCallbackResults : public FsResultsBase {
 
  private:
   Sink sink_;
+  FsResultRow row_;  // the row handed to the sink, its strings reused from file to file
   uint64_t count_ = 0;
   uint64_t unread_ = 0;
 };
