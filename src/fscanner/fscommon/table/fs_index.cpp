@@ -105,16 +105,19 @@ bool FS_Index::writeNode(uint32_t node, uint32_t recordId, uint32_t next) {
 // that dies in between leaves the chain whole (the copy is merely unreachable).
 bool FS_Index::addEntry(uint32_t bucket, uint32_t recordId) {
   if (!file_ || bucket >= INDEX_BUCKETS) return false;
-  uint32_t headId = 0, headNext = 0;
-  if (!readNode(bucket, &headId, &headNext)) return false;
+  uint64_t size = 0;
+  const uint8_t* bytes = file_->mappedView(&size);
+  // A file shorter than its bucket table has no head for the bucket, nor room for new nodes.
+  if (!bytes || size < uint64_t(INDEX_BUCKETS) * INDEX_NODE_BYTES) return false;
+  const uint8_t* head = bytes + uint64_t(bucket) * INDEX_NODE_BYTES;
+  uint32_t headId = loadLE32(head), headNext = loadLE32(head + 4);
   if (headId == INDEX_NONE) {
     if (!file_->seek(int32_t(bucket * INDEX_NODE_BYTES), FS_SEEK_FROM_START)) return false;
     uint8_t b[4];
     storeLE32(b, recordId);
     return writeAll(file_, b, 4);
   }
-  uint32_t node = nodeCount();
-  if (node < INDEX_BUCKETS) return false;
+  uint32_t node = uint32_t(size / INDEX_NODE_BYTES);
   return writeNode(node, headId, headNext) && writeNode(bucket, recordId, node);
 }
 

@@ -51,7 +51,8 @@ class FS_Index {
   // Reads node's two words; false when the node lies beyond the file.
   bool readNode(uint32_t node, uint32_t* recordId, uint32_t* next);
   // Adds recordId at the head of bucket's chain (the old head moves to a new overflow node).
-  // False when no file is open, the bucket is not in the file, or a write fails.
+  // False when no file is open, the bucket is no bucket number, the file is shorter than its
+  // bucket table, or a write fails.
   bool addEntry(uint32_t bucket, uint32_t recordId);
   // True when recordId is in bucket's chain. The walk follows sound links only (see
   // indexLinkIsSound), so a damaged chain ends where its damage begins.
@@ -60,6 +61,10 @@ class FS_Index {
   uint32_t nodeCount();
 
   const char16_t* fieldName() const { return fieldName_; }
+  // Where the indexed field was last found in a record's field list (0 until it was found), so
+  // that the next record's field is looked for there first.
+  uint32_t fieldPositionHint() const { return fieldPositionHint_; }
+  void setFieldPositionHint(uint32_t position) { fieldPositionHint_ = position; }
   const char16_t* path() const { return path_; }
   const char16_t* name() const { return name_; }
 
@@ -74,6 +79,7 @@ class FS_Index {
   char16_t* fileName_ = nullptr;
   char16_t* path_ = nullptr;
   MmFileFactory factory_;
+  uint32_t fieldPositionHint_ = 0;
 };
 
 // The bucket of a key text: hashText(key, 65536).

@@ -53,9 +53,34 @@ bool FS_Table::addIndexEntry(FS_Index* index, const Field& field, uint32_t recor
   return index->addEntry(bucket, recordId);
 }
 
+// Whether the field at position is the first one of fields that is named name.
+static bool firstNamedAt(const FieldList& fields, uint32_t position, const char16_t* name) {
+  Field* field = fields.fieldAt(position);
+  if (!field || !fieldNamesEqual(field->name(), name)) return false;
+  for (uint32_t i = 0; i < position; ++i) {
+    const char16_t* other = fields.fieldAt(i)->name();
+    if (other && other[0] == name[0] && fieldNamesEqual(other, name)) return false;
+  }
+  return true;
+}
+
+// The first field of fields named as index's field (null when there is none). Every record of a
+// table comes in a list laid out like its schema, so the field is looked for first where the
+// previous record held it; only a list laid out otherwise is searched by name.
+static Field* indexedField(const FieldList& fields, FS_Index* index) {
+  const char16_t* name = index->fieldName();
+  if (!name) return nullptr;
+  if (firstNamedAt(fields, index->fieldPositionHint(), name))
+    return fields.fieldAt(index->fieldPositionHint());
+  int position = fields.indexOf(name);
+  if (position < 0) return nullptr;
+  index->setFieldPositionHint(uint32_t(position));
+  return fields.fieldAt(uint32_t(position));
+}
+
 bool FS_Table::indexAll(const FieldList& fields, uint32_t recordId, bool unlessPresent) {
   for (FS_Index* index : indexes_) {
-    Field* field = index->fieldName() ? fields.findField(index->fieldName()) : nullptr;
+    Field* field = indexedField(fields, index);
     if (!field || !addIndexEntry(index, *field, recordId, unlessPresent)) return false;
   }
   return true;
