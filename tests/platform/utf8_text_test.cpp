@@ -29,6 +29,14 @@ const ByteCase BYTE_CASES[] = {
     {"encoded surrogate", "\xED\xB2\x80", u"\xDCED\xDCB2\xDC80"},
     {"beyond U+10FFFF", "\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80"},
     {"continuation alone", "\x80z", u"\xDC80z"},
+    {"empty", "", u""},
+    {"space and delete", " a\x7F ", u" a\x7F "},
+    {"astral pairs between ascii",
+     "a\xF0\x9F\x98\x80\xF0\x9F\x98\x81"
+     "b",
+     u"a\U0001F600\U0001F601b"},
+    {"mixed widths in a row", "\xC3\xA9\xE6\x97\xA5x\xF0\x9F\x98\x80\\", u"\u00E9\u65E5x\U0001F600\uF05C"},
+    {"invalid bytes only", "\xFF\xFF\xFF", u"\xDCFF\xDCFF\xDCFF"},
 };
 
 TEST(Utf8Text, NamesSurviveTheRoundTrip) {
@@ -38,6 +46,19 @@ TEST(Utf8Text, NamesSurviveTheRoundTrip) {
     std::string back;
     ASSERT_TRUE(utf16ToUtf8(wide, Utf8NameMapping::Name, &back)) << c.label;
     EXPECT_EQ(back, c.bytes) << c.label;
+  }
+}
+
+// Every ASCII character in a name: the controls 1..31 and \\ * ? : " < > | become U+F000 plus
+// the character, every other one stands for itself (also under the plain mapping).
+TEST(Utf8Text, EachAsciiCharacterOfANameMapsByTheRefusedList) {
+  const std::string refused = "\\*?:\"<>|";
+  for (int c = 1; c < 128; ++c) {
+    std::string bytes = "a" + std::string(1, char(c)) + "z";
+    bool standIn = c < 32 || refused.find(char(c)) != std::string::npos;
+    char16_t unit = char16_t(standIn ? 0xF000 + c : c);
+    EXPECT_EQ(utf8ToUtf16(bytes, Utf8NameMapping::Name), (std::u16string{u'a', unit, u'z'})) << c;
+    EXPECT_EQ(utf8ToUtf16(bytes, Utf8NameMapping::None), (std::u16string{u'a', char16_t(c), u'z'})) << c;
   }
 }
 

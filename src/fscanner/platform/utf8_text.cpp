@@ -8,10 +8,15 @@ namespace {
 constexpr char16_t STAND_IN_BASE = 0xF000;  // U+F000 + c stands for a character c Windows names refuse
 constexpr char16_t ESCAPE_BASE = 0xDC00;    // U+DC80..U+DCFF carry the bytes 0x80..0xFF
 
-// The characters a Windows name cannot hold: controls 1..31 and \ * ? : " < > |.
+// The characters a Windows name cannot hold: controls 1..31 and \ * ? : " < > |, as bit c of
+// one mask for c below 64 and bit c - 64 of another up to 127.
 bool refusedInNames(uint32_t c) {
-  return (c >= 1 && c <= 31) || c == '\\' || c == '*' || c == '?' || c == ':' || c == '"' || c == '<' ||
-         c == '>' || c == '|';
+  constexpr uint64_t kBelow64 = 0xFFFFFFFEull | (1ull << '"') | (1ull << '*') | (1ull << ':') |
+                                (1ull << '<') | (1ull << '>') | (1ull << '?');
+  constexpr uint64_t kBelow128 = (1ull << ('\\' - 64)) | (1ull << ('|' - 64));
+  if (c < 64) return (kBelow64 >> c) & 1;
+  if (c < 128) return (kBelow128 >> (c - 64)) & 1;
+  return false;
 }
 
 // True for the stand-in of a refused character.
@@ -60,16 +65,6 @@ size_t decodeSequence(const std::string& bytes, size_t i, uint32_t* scalar) {
   return length;
 }
 
-void appendScalar(uint32_t scalar, std::u16string* out) {
-  if (scalar < 0x10000) {
-    out->push_back(static_cast<char16_t>(scalar));
-  } else {
-    scalar -= 0x10000;
-    out->push_back(static_cast<char16_t>(0xD800 + (scalar >> 10)));
-    out->push_back(static_cast<char16_t>(0xDC00 + (scalar & 0x3FF)));
-  }
-}
-
 void appendUtf8(uint32_t scalar, std::string* out) {
   if (scalar < 0x80) {
     out->push_back(static_cast<char>(scalar));
@@ -90,26 +85,44 @@ void appendUtf8(uint32_t scalar, std::string* out) {
 
 }  // namespace
 
+// No byte sequence gives more UTF-16 units than it has bytes (a four-byte sequence gives two
+// units, an escaped byte one), so the text is written into a buffer of the bytes' length and cut
+// to the units written.
 std::u16string utf8ToUtf16(const std::string& bytes, Utf8NameMapping mapping) {
-  std::u16string out;
-  out.reserve(bytes.size());
+  std::u16string out(bytes.size(), u'\0');
+  char16_t* units = &out[0];
+  size_t n = 0;
   bool names = mapping == Utf8NameMapping::Name;
   size_t i = 0;
   while (i < bytes.size()) {
+    unsigned char b = static_cast<unsigned char>(bytes[i]);
+    // Printable ASCII other than the refused characters stands for itself.
+    if (b >= 0x20 && b < 0x80 && !(names && refusedInNames(b))) {
+      units[n++] = b;
+      ++i;
+      continue;
+    }
     uint32_t scalar = 0;
     size_t length = decodeSequence(bytes, i, &scalar);
     if (length == 0 || (names && isStandIn(scalar))) {
       // Not representable as itself: carry each byte of the sequence (or the one bad byte).
       size_t count = length ? length : 1;
       for (size_t k = 0; k < count; ++k)
-        out.push_back(static_cast<char16_t>(ESCAPE_BASE + static_cast<unsigned char>(bytes[i + k])));
+        units[n++] = static_cast<char16_t>(ESCAPE_BASE + static_cast<unsigned char>(bytes[i + k]));
       i += count;
       continue;
     }
     if (names && refusedInNames(scalar)) scalar += STAND_IN_BASE;
-    appendScalar(scalar, &out);
+    if (scalar < 0x10000) {
+      units[n++] = static_cast<char16_t>(scalar);
+    } else {
+      scalar -= 0x10000;
+      units[n++] = static_cast<char16_t>(0xD800 + (scalar >> 10));
+      units[n++] = static_cast<char16_t>(0xDC00 + (scalar & 0x3FF));
+    }
     i += length;
   }
+  out.resize(n);
   return out;
 }
 
