@@ -60,6 +60,17 @@ bool filterAccepts(const FsChecksumFilter& filter, const ChecksumRecord& record)
   return false;
 }
 
+// Puts count units of text before the length units of out (a buffer of units units), as
+// prependText does, with the lengths known: false, changing nothing, when the result and two
+// more units would not fit.
+bool prependKnown(const char16_t* text, size_t count, char16_t* out, size_t* length, size_t units) {
+  if (count + *length + 2 > units) return false;
+  std::memmove(out + count, out, (*length + 1) * sizeof(char16_t));
+  std::memcpy(out, text, count * sizeof(char16_t));
+  *length += count;
+  return true;
+}
+
 }  // namespace
 
 void FS_CacheBase::clearPathIdMemo() {
@@ -70,6 +81,7 @@ void FS_CacheBase::clearPathIdMemo() {
 bool FS_CacheBase::findPathById(FS_RecordSet* directoriesSet, uint32_t id, char16_t* out, size_t units) {
   if (!out || units == 0) return false;
   out[0] = 0;
+  size_t length = 0;  // units composed in out so far
   for (bool first = true;; first = false) {
     if (pathIdMemo_.size() > kPathIdMemoLimit) clearPathIdMemo();
     auto memo = pathIdMemo_.find(id);
@@ -88,9 +100,9 @@ bool FS_CacheBase::findPathById(FS_RecordSet* directoriesSet, uint32_t id, char1
     uint32_t parentId = memo->second.second;
     size_t nameLength = textLength(name);
     if (!first && (nameLength == 0 || name[nameLength - 1] != u'\\')) {
-      if (!prependText(u"\\", out, units)) return false;
+      if (!prependKnown(u"\\", 1, out, &length, units)) return false;
     }
-    if (!prependText(name, out, units)) return false;
+    if (!prependKnown(name, nameLength, out, &length, units)) return false;
     if (parentId == 0) return out[0] != 0;
     // A chain that comes back to an ID it passed through is damaged, not a deeper path.
     if (parentId == id) return false;
