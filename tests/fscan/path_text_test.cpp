@@ -93,9 +93,18 @@ TEST(PathText, PrinterGivesTheSameBytesAsWholePaths) {
   const std::u16string names[] = {u"a.txt", u"b\xDCFE", u"caf\u00e9", u"back\xF05Cslash"};
   for (bool windowsForm : {false, true}) {
     PathPrinter printer(windowsForm);
-    for (const std::u16string& directory : directories)
-      for (const std::u16string& name : names)
-        EXPECT_EQ(printer.path(directory, name), printedPath(directory, name, windowsForm));
+    PathPrinter givenNames(windowsForm);  // handed each name's printed bytes
+    std::string out = "left over";
+    for (int pass = 0; pass < 2; ++pass) {  // the second pass meets remembered directories
+      for (const std::u16string& directory : directories) {
+        for (const std::u16string& name : names) {
+          EXPECT_EQ(printer.path(directory, name), printedPath(directory, name, windowsForm));
+          std::string nameBytes = printedName(name, windowsForm);
+          givenNames.path(directory, name, &out, &nameBytes);
+          EXPECT_EQ(out, printedPath(directory, name, windowsForm));
+        }
+      }
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 #include "path_text.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/platform.h"
 #include "platform/utf8_text.h"
@@ -33,6 +34,12 @@ void appendCodePoint(uint32_t c, std::string* out) {
     out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
     out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
+}
+
+// a == b, by whole blocks of memory: directories of one tree share long beginnings, which a unit
+// by unit comparison walks again for every file.
+bool sameText(const std::u16string& a, const std::u16string& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
 }
 
 // Whether this build's names carry bytes that are not UTF-8 as U+DC80..U+DCFF.
@@ -114,22 +121,27 @@ std::string PathPrinter::path(const std::u16string& directory, const std::u16str
   return out;
 }
 
-void PathPrinter::path(const std::u16string& directory, const std::u16string& name, std::string* out) {
-  if (known_ && directory == directory_) {
+void PathPrinter::path(const std::u16string& directory, const std::u16string& name, std::string* out,
+                       const std::string* nameBytes) {
+  if (known_ && sameText(directory, directory_)) {
     if (prefix_.empty()) {
       *out = printedPath(directory, name, windowsForm_);
     } else {
       out->assign(prefix_);
-      out->append(printedName(name, windowsForm_));
+      if (nameBytes != nullptr)
+        out->append(*nameBytes);
+      else
+        out->append(printedName(name, windowsForm_));
     }
     return;
   }
   directory_ = directory;
   known_ = true;
-  auto seen = prefixes_.find(directory);
-  if (seen != prefixes_.end()) {
-    prefix_ = seen->second;
-    return path(directory, name, out);
+  for (const Remembered& seen : remembered_) {
+    if (sameText(seen.directory, directory)) {
+      prefix_ = seen.prefix;
+      return path(directory, name, out, nameBytes);
+    }
   }
   *out = printedPath(directory, name, windowsForm_);
   // The directory printed alone, with the separator that joins it to a name; kept only when it
@@ -137,10 +149,13 @@ void PathPrinter::path(const std::u16string& directory, const std::u16string& na
   prefix_ = printedPath(directory, std::u16string(), windowsForm_);
   char separator = (windowsForm_ || !namesCarryBytes()) ? '\\' : '/';
   if (prefix_.empty() || prefix_.back() != separator) prefix_ += separator;
-  std::string name8 = printedName(name, windowsForm_);
+  std::string name8 = nameBytes != nullptr ? *nameBytes : printedName(name, windowsForm_);
   if (out->size() != prefix_.size() + name8.size() || out->compare(0, prefix_.size(), prefix_) != 0 ||
       out->compare(prefix_.size(), std::string::npos, name8) != 0)
     prefix_.clear();
-  if (prefixes_.size() >= kRememberedDirectories) prefixes_.clear();
-  prefixes_.emplace(directory, prefix_);
+  if (remembered_.size() < kRememberedDirectories) remembered_.emplace_back();
+  Remembered& slot = remembered_[nextRemembered_ % remembered_.size()];
+  ++nextRemembered_;
+  slot.directory = directory;
+  slot.prefix = prefix_;
 }

@@ -8,7 +8,7 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 // The path printed for a file: directory (ends in '\') followed by name. windowsForm: the
 // provider's own text (lone surrogates U+DC80..U+DCFF as their bytes on the native build, every
@@ -18,24 +18,32 @@ std::string printedPath(const std::u16string& directory, const std::u16string& n
 
 // printedPath for a stream of files that come directory by directory, as the provider reports
 // them: the directory's printed form is made once, when its first file comes, and remembered
-// for the directory's later runs of files (up to kRememberedDirectories directories at a time).
+// for the later runs of files of the last kRememberedDirectories directories (a directory's
+// files come in a few runs close together, between the files of its neighbours).
 class PathPrinter {
  public:
-  static constexpr size_t kRememberedDirectories = 32768;
+  static constexpr size_t kRememberedDirectories = 8;
 
   explicit PathPrinter(bool windowsForm) : windowsForm_(windowsForm) {}
   // The same bytes as printedPath(directory, name, windowsForm).
   std::string path(const std::u16string& directory, const std::u16string& name);
-  // The same bytes into *out, whose storage is reused from row to row.
-  void path(const std::u16string& directory, const std::u16string& name, std::string* out);
+  // The same bytes into *out, whose storage is reused from row to row. nameBytes, when given,
+  // is printedName(name, windowsForm), which the caller has already made.
+  void path(const std::u16string& directory, const std::u16string& name, std::string* out,
+            const std::string* nameBytes = nullptr);
 
  private:
   bool windowsForm_;
   bool known_ = false;        // whether directory_ has been printed
   std::u16string directory_;  // the last directory
   std::string prefix_;        // its printed form with a trailing separator; empty: print whole paths
-  // prefix_ of each directory seen, by directory.
-  std::unordered_map<std::u16string, std::string> prefixes_;
+  // The last directories seen with their prefix_, oldest replaced first.
+  struct Remembered {
+    std::u16string directory;
+    std::string prefix;
+  };
+  std::vector<Remembered> remembered_;
+  size_t nextRemembered_ = 0;
 };
 
 // The name alone, in the same form as printedPath gives it.

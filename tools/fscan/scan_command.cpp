@@ -66,8 +66,8 @@ bool buildQuery(const ScanOptions& o, FsQuery* query, std::string* error) {
 
 // Fills printed with the row as it is printed; its strings keep their storage from row to row.
 void fillPrintedRow(const FsResultRow& row, bool windowsForm, PathPrinter* paths, PrintedRow* printed) {
-  paths->path(row.directory, row.name, &printed->path);
   printed->name = printedName(row.name, windowsForm);
+  paths->path(row.directory, row.name, &printed->path, &printed->name);
   printed->size = row.size;
   printed->mode = row.mode;
   printed->md5 = wideToBytes(row.md5, false);
