@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "host/cclog.h"
 #include "platform/listing_pattern.h"
@@ -15,12 +16,32 @@
 #include "platform/utf8_text.h"
 #include "platform/windows_path.h"
 
+// Entries are read and described a batch at a time: the status calls of a batch run one after
+// another, with the directory's and the file system's data still in the processor's caches,
+// instead of each between the caller's work on the entry before.
+constexpr size_t kListingBatch = 64;
+
+// One described entry of a batch: its FsFindData without the name, which the batch's name
+// buffer holds (terminated) from nameAt.
+struct BatchEntry {
+  uint32_t attributes;
+  uint64_t creationTime, lastAccessTime, lastWriteTime, size;
+  size_t nameAt;
+  size_t nameUnits;
+};
+
 struct FsFindHandle {
-  DIR* dir = nullptr;        // null for a listing of one named entry
-  std::u16string pattern;    // the name pattern of the last component
-  bool everyName = false;    // the pattern is "*" or "*.*", which every name matches
-  bool atDriveRoot = false;  // a drive root lists no "." and ".." (as Windows)
-  std::string name;          // the entry being described, kept to reuse its buffer
+  DIR* dir = nullptr;             // null for a listing of one named entry
+  std::u16string pattern;         // the name pattern of the last component
+  bool everyName = false;         // the pattern is "*" or "*.*", which every name matches
+  bool atDriveRoot = false;       // a drive root lists no "." and ".." (as Windows)
+  std::string name;               // the entry being described, kept to reuse its buffer
+  FsFindData described;           // the entry being described
+  std::vector<BatchEntry> batch;  // the entries read and not all handed out yet
+  std::u16string batchNames;      // their names, each followed by a 0
+  size_t batchNext = 0;           // the next entry of batch to hand out
+  bool ended = false;             // the directory has no more entries to read
+  FsFindResult end;               // how the reading ended: no more files, or the error
 };
 
 namespace {
@@ -49,20 +70,54 @@ bool describeEntry(int dirFd, const std::string& name, const std::u16string& wid
   return true;
 }
 
-// The next matching entry of an open directory.
-FsFindResult nextEntry(FsFindHandle* handle, FsFindData* data) {
-  for (;;) {
+// Keeps the entry just described (handle->described, named wide) in the batch.
+void keepDescribed(FsFindHandle* handle, const std::u16string& wide) {
+  const FsFindData& d = handle->described;
+  handle->batch.push_back({d.attributes, d.creationTime, d.lastAccessTime, d.lastWriteTime, d.size,
+                           handle->batchNames.size(), wide.size()});
+  handle->batchNames.append(wide);
+  handle->batchNames.push_back(u'\0');
+}
+
+// Reads the next matching entries of an open directory into its batch, until the batch is full
+// or the directory ends (handle->end then tells how).
+void fillBatch(FsFindHandle* handle) {
+  handle->batch.clear();
+  handle->batchNames.clear();
+  handle->batchNext = 0;
+  while (handle->batch.size() < kListingBatch) {
     errno = 0;
     struct dirent* entry = readdir(handle->dir);
-    if (!entry)
-      return errno ? result(FsFindStatus::Other, uint32_t(errno)) : result(FsFindStatus::NoMoreFiles);
+    if (!entry) {
+      handle->ended = true;
+      handle->end = errno ? result(FsFindStatus::Other, uint32_t(errno)) : result(FsFindStatus::NoMoreFiles);
+      return;
+    }
     std::string& name = handle->name;
     name.assign(entry->d_name);
     if (handle->atDriveRoot && (name == "." || name == "..")) continue;
     std::u16string wide = utf8ToUtf16(name, Utf8NameMapping::Name);
     if (!handle->everyName && !matchListingName(wide, handle->pattern)) continue;
-    if (describeEntry(dirfd(handle->dir), name, wide, data)) return result(FsFindStatus::Ok);
+    if (describeEntry(dirfd(handle->dir), name, wide, &handle->described)) keepDescribed(handle, wide);
   }
+}
+
+// The next matching entry of an open directory; after the last one, how the reading ended.
+FsFindResult nextEntry(FsFindHandle* handle, FsFindData* data) {
+  if (handle->batchNext == handle->batch.size()) {
+    if (handle->ended) return handle->end;
+    fillBatch(handle);
+    if (handle->batch.empty()) return handle->end;
+  }
+  const BatchEntry& e = handle->batch[handle->batchNext++];
+  data->attributes = e.attributes;
+  data->creationTime = e.creationTime;
+  data->lastAccessTime = e.lastAccessTime;
+  data->lastWriteTime = e.lastWriteTime;
+  data->size = e.size;
+  data->shortName[0] = 0;
+  std::memcpy(data->name, handle->batchNames.data() + e.nameAt, (e.nameUnits + 1) * sizeof(char16_t));
+  return result(FsFindStatus::Ok);
 }
 
 // A pattern without wildcard names one entry: it is listed alone, or nothing matches.
