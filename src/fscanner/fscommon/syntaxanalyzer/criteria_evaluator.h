@@ -90,6 +90,9 @@ class CriteriaEvaluator {
   // Runs the first evaluation and settles what later evaluations do.
   bool parseNow(const FieldList* recordFields, const FieldList* variables, CriteriaValue& result,
                 bool caseSensitive);
+  // Fills namesRead_ with the names of the text's [NAME] and bare-name operands; false when
+  // the text cannot be copied for reading.
+  bool collectNamesRead();
 
   std::unique_ptr<SyntaxAnalyzer> analyzer_;
   char16_t* text_ = nullptr;  // zytm_malloc
@@ -98,11 +101,8 @@ class CriteriaEvaluator {
   uint8_t lastFailed_ = 0;
   uint8_t malformed_ = 0;   // the text failed to parse for itself: every evaluation fails
   uint8_t keyChecked_ = 0;  // a successful parse found no key: none now and later
-  // Fills namesRead_ with the names of the text's [NAME] and bare-name operands.
-  bool collectNamesRead();
-
   std::unique_ptr<CriteriaValue> indexKey_;
-  std::vector<std::u16string> namesRead_;
+  std::vector<std::u16string> namesRead_;  // collected once, on the first recordFieldsRead
   uint8_t namesCollected_ = 0;
   CriteriaValue result_;
   const FieldList* defaultRecordFields_ = nullptr;
