@@ -2,6 +2,8 @@
 // damaged or cut records.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <vector>
 
 #include "fscommon/cachebase/cache_schema.h"
@@ -228,6 +230,52 @@ TEST(StoredRecord, MaskedDecodeLoadsOnlyItsFieldsAndChecksTheWholeRecord) {
       }
     }
   }
+}
+
+// Random bytes read as records of every integer width and two texts: a decode that loads only
+// some fields (and skips the others' numbers without reading them) answers as the full decode,
+// with the same extent, and loads the same values.
+TEST(StoredRecord, MaskedDecodeOfRandomBytesAnswersAsTheFullDecode) {
+  FieldList full;
+  const FieldType types[] = {FIELD_INT16, FIELD_TEXT,  FIELD_INT32, FIELD_INT64,
+                             FIELD_INT8,  FIELD_INT64, FIELD_TEXT,  FIELD_INT32};
+  for (size_t i = 0; i < sizeof types / sizeof types[0]; ++i)
+    full.addField(std::u16string(1, char16_t(u'A' + i)).c_str(), types[i]);
+  FieldList masked(full);
+  std::mt19937 rng(7);
+  const FieldMask masks[] = {FieldMask(), FieldMask(0x02), FieldMask(0x5A), FieldMask(0xFF)};
+  RecordScratch scratch;
+  int ok = 0;
+  for (int round = 0; round < 20000; ++round) {
+    bool compressed = round % 4 != 0;
+    std::vector<uint8_t> bytes(rng() % 40);
+    // Bytes that continue a number one time in eight up to seven times in eight, so that numbers
+    // of every length up to and past eight bytes occur.
+    uint32_t continued = 1 + uint32_t(round % 7);
+    for (uint8_t& b : bytes) b = uint8_t(rng() % 8 < continued ? (rng() | 1) : (rng() & 0x7E));
+    for (const FieldMask& mask : masks) {
+      size_t fullUsed = 0, maskedUsed = 0;
+      DecodeResult expected = decodeRecord(bytes.data(), bytes.size(), full, compressed, scratch, &fullUsed);
+      DecodeResult answer =
+          decodeRecordFields(bytes.data(), bytes.size(), masked, compressed, mask, &maskedUsed);
+      ASSERT_EQ(answer, expected) << "round " << round;
+      if (expected != DecodeResult::Ok) continue;
+      ++ok;
+      ASSERT_EQ(maskedUsed, fullUsed) << "round " << round;
+      for (uint32_t i = 0; i < full.count(); ++i) {
+        if (!mask[i]) continue;
+        const Field* a = full.fieldAt(i);
+        const Field* b = masked.fieldAt(i);
+        ASSERT_EQ(a->isNull(), b->isNull());
+        if (a->type() == FIELD_TEXT) {
+          ASSERT_EQ(std::u16string(a->getText()), std::u16string(b->getText()));
+        } else {
+          ASSERT_EQ(a->getInt64(), b->getInt64());
+        }
+      }
+    }
+  }
+  EXPECT_GT(ok, 200);  // enough whole records among the random ones to compare their values
 }
 
 TEST(StoredRecord, MaskedDecodeRefusesAHexFieldItDoesNotLoad) {

@@ -36,6 +36,16 @@ inline bool takeVarUInt(Cursor& c, uint64_t* value) {
   return false;
 }
 
+// The bytes of the variable-length number at p when it ends within its first 8 bytes (up to and
+// including the first byte whose low bit is clear), else 0. Reads p[0..8), which the caller
+// has checked to lie inside; no branch depends on the number's length.
+inline size_t varUIntLengthIn8(const uint8_t* p) {
+  uint64_t ends = ~loadLE(p, 8) & 0x0101010101010101ull;
+  uint64_t lowest = ends & (0 - ends);  // 1 << 8k for a number of k + 1 bytes, or 0
+  // Multiplying by 1 << 8k moves byte 7 - k of the constant, which holds k + 1, to the top.
+  return size_t((lowest * 0x0102030405060708ull) >> 56);
+}
+
 // One integer field's stored value, zero-extended from its width.
 inline bool takeInteger(Cursor& c, FieldType type, bool compressed, uint64_t* value) {
   switch (type) {
@@ -48,6 +58,19 @@ inline bool takeInteger(Cursor& c, FieldType type, bool compressed, uint64_t* va
     default:
       return compressed ? takeVarUInt<uint64_t>(c, value) : takeLE(c, 8, value);
   }
+}
+
+// Passes over an integer field's stored value without reading it; false as takeInteger.
+inline bool skipInteger(Cursor& c, FieldType type, bool compressed) {
+  if (compressed && type != FIELD_INT8 && c.left() >= 8) {
+    size_t length = varUIntLengthIn8(c.p);
+    if (length != 0) {
+      c.p += length;
+      return true;
+    }
+  }
+  uint64_t ignored = 0;
+  return takeInteger(c, type, compressed, &ignored);
 }
 
 // A text value's byte length L; its L bytes follow at c.p (checked to lie inside).
@@ -91,9 +114,13 @@ DecodeResult walkRecord(const uint8_t* in, size_t available, const FieldList& fi
         lengths->push_back(length);
       c.p += length;
     } else if (isIntegerType(type)) {
-      uint64_t number = 0;
-      if (!takeInteger(c, type, compressed, &number)) return DecodeResult::NeedMore;
-      if (load) f->setInt64(int64_t(number));
+      if (load) {
+        uint64_t number = 0;
+        if (!takeInteger(c, type, compressed, &number)) return DecodeResult::NeedMore;
+        f->setInt64(int64_t(number));
+      } else if (!skipInteger(c, type, compressed)) {
+        return DecodeResult::NeedMore;
+      }
     } else {
       return DecodeResult::Invalid;
     }
