@@ -139,8 +139,12 @@ TEST_F(CacheObjectTest, TheCounterDecidesWhetherAnExistingCacheOpens) {
   for (const auto& c : cases) {
     TempDirectory dir;
     makeSoundCache(dir.path(), tree.path());
-    if (c.writeCounter) ASSERT_TRUE(writeBytes(dir.join(u"fsc_dir.counter"), c.counter)) << c.what;
-    if (c.marker) ASSERT_TRUE(writeBytes(dir.join(u"fsc_dir.cuflag"), "")) << c.what;
+    if (c.writeCounter) {
+      ASSERT_TRUE(writeBytes(dir.join(u"fsc_dir.counter"), c.counter)) << c.what;
+    }
+    if (c.marker) {
+      ASSERT_TRUE(writeBytes(dir.join(u"fsc_dir.cuflag"), "")) << c.what;
+    }
     FS_Cache cache(u"fsc_dir", u"fsc_fil", dir.path().c_str(), true, true, &options_,
                    u"provider_remote_cache");
     EXPECT_EQ(c.opens ? SUCCESS : CACHE_FAILURE, cache.create(0, FS_CACHE_OPEN)) << c.what;
