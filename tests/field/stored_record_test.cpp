@@ -137,6 +137,19 @@ TEST(StoredRecord, RoundTripsInBothForms) {
   }
 }
 
+TEST(StoredRecord, AListWithoutFieldsEncodesToNothing) {
+  FieldList list;
+  RecordScratch scratch;
+  for (bool compressed : {false, true}) {
+    std::vector<uint8_t> none;
+    EXPECT_TRUE(encodeRecord(list, compressed, scratch, none));
+    EXPECT_TRUE(none.empty());
+    std::vector<uint8_t> before = {0x55};
+    EXPECT_TRUE(encodeRecord(list, compressed, scratch, before));
+    EXPECT_EQ(before, std::vector<uint8_t>{0x55});
+  }
+}
+
 TEST(StoredRecord, HexFieldsHaveNoStoredForm) {
   FieldList list;
   list.addField(u"A", FIELD_INT32);

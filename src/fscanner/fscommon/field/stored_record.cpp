@@ -71,6 +71,7 @@ bool encodeRecord(const FieldList& fields, bool compressed, RecordScratch& scrat
   size_t bitmap = nullBitmapSize(count);
   size_t longest = bitmap;
   for (uint32_t i = 0; i < count; ++i) longest += longestForm(*fields.fieldAt(i));
+  if (longest == 0) return true;  // a record without fields is empty (and out may hold no buffer)
   out.resize(start + longest);
   uint8_t* record = out.data() + start;
   std::memset(record, 0, bitmap);
