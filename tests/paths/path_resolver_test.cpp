@@ -60,6 +60,14 @@ TEST_F(PathResolverTest, ResolverTable) {
        {u"C:\\data\\/r@C:"},
        {u"C:\\data\\*.log/n@C:"},
        {}},
+      // A ':' inside a wildcard rest is no drive: the pattern stays below its own directory
+      // instead of becoming "C:?", a pattern over the whole drive.
+      {"colon inside a wildcard rest",
+       {PathItem(u"C:\\data\\a:?", false)},
+       2,
+       {u"C:\\data\\/r@C:"},
+       {u"C:\\data\\a:?/n@C:"},
+       {}},
       {"local wildcard drive",
        {PathItem(u"$local::?:\\Temp", true)},
        2,

@@ -170,7 +170,10 @@ void PathHelper::resolveSpecification(PathResolverRun& run, const PathItem& spec
     if (normalisedRest(rest, &normal)) {
       log_->traceMAX(__LINE__, __FILE__, "pathResolver",
                      "PathHelper::pathResolver - real pathName is: '%S'\n", normal.c_str());
-      size_t normalColon = normal.find(u':');
+      // Only a full path has a drive of its own to discard. A rest with a wildcard is taken as it
+      // stands: a ':' inside it is no drive, and cutting there would turn "C:\a\b:?" into "C:?",
+      // a pattern over the whole drive.
+      size_t normalColon = hasWildcard(rest.c_str()) ? std::u16string::npos : normal.find(u':');
       rest = normalColon == std::u16string::npos ? normal : normal.substr(normalColon + 1);
       path = drivePart + rest;
     }
