@@ -21,7 +21,7 @@ TEST(CriteriaCheck, TextsNoFileCanSatisfyAreRefusedWithTheParsersDiagnostic) {
   };
   for (const char16_t* text : texts) {
     std::vector<std::string> errors;
-    EXPECT_FALSE(criteriaParse(text, false, &errors)) << narrow(text);
+    EXPECT_FALSE(criteriaCanSelectFiles(text, false, &errors)) << narrow(text);
     ASSERT_FALSE(errors.empty()) << narrow(text);
     EXPECT_EQ(errors[0].rfind("Syntax", 0), 0u) << errors[0];
   }
@@ -40,7 +40,7 @@ TEST(CriteriaCheck, TextsThatCanSelectFilesPass) {
   };
   for (const char16_t* text : texts) {
     std::vector<std::string> errors;
-    EXPECT_TRUE(criteriaParse(text, true, &errors)) << narrow(text);
+    EXPECT_TRUE(criteriaCanSelectFiles(text, true, &errors)) << narrow(text);
     EXPECT_TRUE(errors.empty()) << narrow(text);
   }
 }

@@ -9,17 +9,16 @@
 
 namespace {
 
-// The filter's record, in its field order (FILENAME, SHORTFILENAME, SIZE, ATTR, PATHID, MD5,
-// CRC32, Q32), as an empty file without a name, or as an ordinary one.
+// The filter's record as an empty file without a name, or as an ordinary one.
 void fillSample(FieldList& record, bool ordinary) {
-  record.fieldAt(0)->setText(ordinary ? u"Sample.txt" : u"");
-  record.fieldAt(1)->setText(ordinary ? u"SAMPLE.TXT" : u"");
-  record.fieldAt(2)->setInt64(ordinary ? 4321 : 0);
-  record.fieldAt(3)->setInt32(ordinary ? 0x21B6 : 0);
-  record.fieldAt(4)->setInt32(ordinary ? 7 : 0);
-  record.fieldAt(5)->setText(ordinary ? u"0123456789abcdef0123456789abcdef" : u"");
-  record.fieldAt(6)->setInt32(ordinary ? 0x1234567 : 0);
-  record.fieldAt(7)->setInt32(ordinary ? 0x7654321 : 0);
+  record.findField(u"FILENAME")->setText(ordinary ? u"Sample.txt" : u"");
+  record.findField(u"SHORTFILENAME")->setText(ordinary ? u"SAMPLE.TXT" : u"");
+  record.findField(u"SIZE")->setInt64(ordinary ? 4321 : 0);
+  record.findField(u"ATTR")->setInt32(ordinary ? 0x21B6 : 0);
+  record.findField(u"PATHID")->setInt32(ordinary ? 7 : 0);
+  record.findField(u"MD5")->setText(ordinary ? u"0123456789abcdef0123456789abcdef" : u"");
+  record.findField(u"CRC32")->setInt32(ordinary ? 0x1234567 : 0);
+  record.findField(u"Q32")->setInt32(ordinary ? 0x7654321 : 0);
 }
 
 // Whether the criteria evaluate (true or false) over the sample; malformed reports a text that
@@ -36,7 +35,8 @@ bool evaluatesOver(const std::u16string& criteria, bool caseSensitive, bool ordi
 
 }  // namespace
 
-bool criteriaParse(const std::u16string& criteria, bool caseSensitive, std::vector<std::string>* errors) {
+bool criteriaCanSelectFiles(const std::u16string& criteria, bool caseSensitive,
+                            std::vector<std::string>* errors) {
   LogWatch watch(nullptr);
   bool malformed = false;
   if (evaluatesOver(criteria, caseSensitive, false, &malformed)) return true;

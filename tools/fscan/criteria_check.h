@@ -11,4 +11,5 @@
 // are tried over two unlike files. Then *errors holds the parser's diagnostics (none when it gave
 // none). A text that fails on some values only, such as a division by [SIZE], passes: files it
 // cannot be evaluated for are simply not selected.
-bool criteriaParse(const std::u16string& criteria, bool caseSensitive, std::vector<std::string>* errors);
+bool criteriaCanSelectFiles(const std::u16string& criteria, bool caseSensitive,
+                            std::vector<std::string>* errors);

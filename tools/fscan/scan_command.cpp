@@ -78,7 +78,7 @@ void fillPrintedRow(const FsResultRow& row, bool windowsForm, PathPrinter* paths
 // The exit status of the provider's answer and what the log showed, with its message.
 int finish(const ScanOptions& o, int answer, const LogFacts& facts, uint64_t reported, double seconds,
            const std::string& home) {
-  // The criteria passed criteriaParse, so a diagnostic now is a value some file (or the
+  // The criteria passed criteriaCanSelectFiles, so a diagnostic now is a value some file (or the
   // provider's look for an index key, over an empty record) could not be evaluated for: such a
   // file is not selected, as the language has it. Said, but no failure.
   for (const std::string& text : facts.criteriaErrors)
@@ -97,10 +97,10 @@ int finish(const ScanOptions& o, int answer, const LogFacts& facts, uint64_t rep
   return kExitSuccess;
 }
 
-// False, with the diagnostics reported, when the --criteria text cannot parse.
+// False, with the diagnostics reported, when no file can satisfy the --criteria text.
 bool criteriaAccepted(const ScanOptions& o) {
   std::vector<std::string> errors;
-  if (o.criteria.empty() || criteriaParse(wideOf(o.criteria), o.caseSensitive, &errors)) return true;
+  if (o.criteria.empty() || criteriaCanSelectFiles(wideOf(o.criteria), o.caseSensitive, &errors)) return true;
   if (errors.empty()) errors.push_back("the text does not parse");
   for (const std::string& text : errors) reportLine("bad criteria: " + text);
   return false;
