@@ -32,6 +32,7 @@ kind_of() {
     *.idx) echo index ;;
     *.counter) echo counter ;;
     *.cuflag) echo "update marker" ;;
+    *.report) echo "walk reports" ;;
     ex_hash) echo ex_hash ;;
     pr_hash) echo pr_hash ;;
     *) echo "" ;;

@@ -97,6 +97,7 @@ TEST_F(DamageTest, EveryFileKindDamagedEveryWay) {
                              u"fsc_dir_PATHNAME.idx",
                              u"fsc_dir_PARENTID.idx",
                              u"fsc_dir.counter",
+                             u"fsc_dir.report",
                              u"ex_hash",
                              u"pr_hash"};
   unsigned seed = 1;

@@ -3,7 +3,10 @@
 // live in a real temporary directory that the machine passes through.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "cachebase/engine_fixture.h"
+#include "fscommon/cachebase/walk_report_messages.h"
 #include "platform/platform.h"
 #include "support/memory_machine.h"
 #include "support/scoped_platform.h"
@@ -67,30 +70,100 @@ TEST_F(MachineEngineTest, SharingViolationsPastTheBudgetTimeTheBuildOut) {
   EXPECT_EQ(0u, machine_.openListings());
 }
 
-TEST_F(MachineEngineTest, AListingFailingMidDirectoryFailsThatRootOnly) {
-  machine_.failListingAfter(u"C:\\data\\sub", 3, 5);
-  CacheHarness harness(cacheRoot_.path());
-  ASSERT_EQ(SUCCESS, harness.open());
-  FsQuery query = makeQuery({u"C:\\data", u"C:\\other"});
-  QueryAnswer answer = harness.run(query);
-  EXPECT_EQ(SUCCESS, answer.code);
-  EXPECT_EQ(1u, countLines(answer.log, "IMPORTANT: (ACCESS FAILED) File system access on 'C:\\data'"));
-  EXPECT_EQ(1u, countLines(answer.log, "IMPORTANT: (OK) File system access on 'C:\\other'"));
-  EXPECT_EQ(1u, answer.rows.count(row("C:\\other\\", "d.txt", 40)));
-  EXPECT_EQ(0u, machine_.openListings());
-  // The root that failed is not taken as valid by the next process: it is built again (the
-  // directory now lists all its entries).
-  harness.finish();
-  machine_.failListingAfter(u"C:\\data\\sub", 1000, 5);
-  CacheHarness next(cacheRoot_.path());
-  ASSERT_EQ(SUCCESS, next.open());
-  QueryAnswer again = next.run(query);
-  EXPECT_EQ(SUCCESS, again.code);
-  EXPECT_EQ(1u, countLines(again.log, "IMPORTANT: (OK) File system access on 'C:\\data'"));
-  EXPECT_EQ(1u, countLines(again.log, "retrieving data from cache for 'C:\\other'"));
-  std::set<std::string> all = dataRows();
-  all.insert(row("C:\\other\\", "d.txt", 40));
-  EXPECT_EQ(all, again.rows);
+// The operator message of a count, as the driver writes it.
+std::string countMessage(const char* format, unsigned count) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, "FS_Cache", "executeQueryCacheOnlyEx", count);
+  return text;
+}
+
+std::string pathMessage(const char* format, const char* path) {
+  std::string text = format;
+  text.replace(text.find("%s::%s"), 6, "FS_Cache::executeQueryCacheOnlyEx");
+  text.replace(text.find("%S"), 2, path);
+  return text;
+}
+
+// A directory whose listing fails keeps what was read of it; every other directory of the root
+// and every other root is still scanned, the answer says success for what was read, the log
+// names the directory at the operator's level with every answer, and the root is built again by
+// the next process. A directory that is gone meanwhile hides nothing.
+TEST_F(MachineEngineTest, ListingFailuresLeaveOutOnlyWhatCouldNotBeRead) {
+  const std::string a = row("C:\\data\\", "a.txt", 10), b = row("C:\\data\\sub\\", "b.txt", 20),
+                    c = row("C:\\data\\sub\\deep\\", "c.txt", 30), d = row("C:\\other\\", "d.txt", 40),
+                    e = row("C:\\data\\z\\", "e.txt", 50);
+  struct Case {
+    const char* label;
+    void (*script)(MemoryMachine&);
+    std::set<std::string> rows;
+    bool failed;  // the root C:\data is reported as a failed access and stays stale
+  } cases[] = {
+      // sub lists ".", "..", b.txt, then fails: deep is not seen; z, after sub, is.
+      {"mid-directory failure",
+       [](MemoryMachine& m) { m.failListingAfter(u"C:\\data\\sub", 3, 5); },
+       {a, b, d, e},
+       true},
+      {"unreadable directory", [](MemoryMachine& m) { m.denyListing(u"C:\\data\\sub", 5); }, {a, d, e}, true},
+      // 31 attempts for the build of each of the two processes.
+      {"sharing violations past the last attempt",
+       [](MemoryMachine& m) { m.shareViolations(u"C:\\data\\sub", 2 * 31); },
+       {a, d, e},
+       true},
+      {"directory removed before it is listed",
+       [](MemoryMachine& m) { m.denyListing(u"C:\\data\\sub", 3, FsFindStatus::NotFound); },
+       {a, d, e},
+       false},
+      {"directory removed while it is listed",
+       [](MemoryMachine& m) { m.failListingAfter(u"C:\\data\\sub", 3, 2, FsFindStatus::NotFound); },
+       {a, b, d, e},
+       false},
+  };
+  for (const Case& k : cases) {
+    TempDirectory cacheRoot;
+    MemoryMachine machine;
+    machine.addDrive(u"C:", FS_DRIVE_FIXED, u"NTFS");
+    machine.passThrough(cacheRoot.path());
+    machine.addFile(u"C:\\data\\a.txt", 10);
+    machine.addFile(u"C:\\data\\sub\\b.txt", 20);
+    machine.addFile(u"C:\\data\\sub\\deep\\c.txt", 30);
+    machine.addFile(u"C:\\data\\z\\e.txt", 50);
+    machine.addFile(u"C:\\other\\d.txt", 40);
+    ScopedPlatform scoped(machine);
+    k.script(machine);
+    FsQuery query = makeQuery({u"C:\\data", u"C:\\other"});
+    for (int process = 0; process < 2; ++process) {
+      CacheHarness harness(cacheRoot.path());
+      ASSERT_EQ(SUCCESS, harness.open());
+      // The second query of a process answers from the cache without a pass and says it again.
+      for (int query_ = 0; query_ < 2; ++query_) {
+        QueryAnswer answer = harness.run(query, 3600, /*timeoutMs=*/600000);
+        std::string where = std::string(k.label) + ", process " + std::to_string(process) + ", query " +
+                            std::to_string(query_) + "\n" + answer.log;
+        EXPECT_EQ(SUCCESS, answer.code) << where;
+        EXPECT_EQ(k.rows, answer.rows) << where;
+        size_t told = k.failed ? 1 : 0;
+        EXPECT_EQ(told, countLines(answer.log, countMessage(kUnlistedDirectoriesMessage, 1))) << where;
+        EXPECT_EQ(told, countLines(answer.log, pathMessage(kUnlistedDirectoryMessage, "C:\\data\\sub")))
+            << where;
+        EXPECT_EQ(0u, countLines(answer.log, "paths longer than 259 characters")) << where;
+        if (query_ == 0) {
+          // Each process builds C:\data again while its listings fail, and then, as after every
+          // failed access, the roots after it; otherwise they come from the cache after the first.
+          EXPECT_EQ(k.failed || process == 0 ? 1u : 0u,
+                    countLines(answer.log, "IMPORTANT: File system access on 'C:\\data'"))
+              << where;
+          EXPECT_EQ(k.failed ? 1u : 0u,
+                    countLines(answer.log, "IMPORTANT: (ACCESS FAILED) File system access on 'C:\\data'"))
+              << where;
+          EXPECT_EQ(process == 1 && !k.failed ? 1u : 0u,
+                    countLines(answer.log, "retrieving data from cache for 'C:\\other'"))
+              << where;
+        }
+      }
+      EXPECT_EQ(0u, machine.openListings()) << k.label;
+      EXPECT_EQ(k.failed ? 1u : 0u, harness.cache()->queryReport().unlistedDirectories) << k.label;
+    }
+  }
 }
 
 TEST_F(MachineEngineTest, ABuildTimeOutDiscardsTheCacheAndTheNextProviderRebuilds) {
@@ -139,6 +212,31 @@ TEST_F(MachineEngineTest, DirectoriesWhosePathsReachTheLimitAreNotListed) {
   std::set<std::string> expected = {row("C:\\L\\", "top.txt", 3), narrow(fits) + "\\|in.txt|1|21b6"};
   EXPECT_EQ(expected, answer.rows);
   EXPECT_EQ(1u, countLines(answer.log, "- path too long"));
+  // What was left out is told, and told again by a later process that answers from the cache,
+  // which keeps what the build found beside the root.
+  std::string left = pathMessage(kLongPathMessage, (narrow(tooLong) + "\\*").c_str());
+  EXPECT_EQ(1u, countLines(answer.log, countMessage(kLongPathsMessage, 1))) << answer.log;
+  EXPECT_EQ(1u, countLines(answer.log, left)) << answer.log;
+  EXPECT_EQ(0u, countLines(answer.log, "could not be listed"));
+  harness.finish();
+  {
+    CacheHarness next(cacheRoot_.path());
+    ASSERT_EQ(SUCCESS, next.open());
+    QueryAnswer cached = next.run(query);
+    EXPECT_EQ(1u, countLines(cached.log, "retrieving data from cache for 'C:\\L'")) << cached.log;
+    EXPECT_EQ(expected, cached.rows);
+    EXPECT_EQ(1u, countLines(cached.log, countMessage(kLongPathsMessage, 1))) << cached.log;
+    EXPECT_EQ(1u, countLines(cached.log, left)) << cached.log;
+  }
+  // Without its report the root is not answered from the cache: it is built again.
+  ASSERT_EQ(0, systemPlatform().removeFile(cacheRoot_.join(u"fsc_dir.report").c_str()));
+  CacheHarness last(cacheRoot_.path());
+  ASSERT_EQ(SUCCESS, last.open());
+  QueryAnswer rebuilt = last.run(query);
+  EXPECT_EQ(1u, countLines(rebuilt.log, "(cacheIsValid check4) walk report known: false")) << rebuilt.log;
+  EXPECT_EQ(1u, countLines(rebuilt.log, "IMPORTANT: (OK) File system access on 'C:\\L'")) << rebuilt.log;
+  EXPECT_EQ(expected, rebuilt.rows);
+  EXPECT_EQ(1u, countLines(rebuilt.log, left)) << rebuilt.log;
 }
 
 TEST_F(MachineEngineTest, ValidityChecksRebuildExactlyTheRootsTheyShould) {

@@ -97,17 +97,19 @@ class WalkTest : public ::testing::Test {
   }
 
   // fs_build with criteria over the root; the file filter lives for the call.
+  // What the walk could not see goes to report_.
   int32_t walk(const ResolvedPath& root, const char16_t* criteria, const PathList& includes = PathList(),
                const PathList& excludes = PathList(), bool caseSensitive = false,
                int32_t budget = 2000000000) {
     std::unique_ptr<FileFilter> filter = makeFileFilter(criteria, caseSensitive);
     if (!filter) return -1;
     ResolvedPath copy = root;
-    return fs_build(&results_, filter.get(), copy, includes, excludes, caseSensitive, budget);
+    return fs_build(&results_, filter.get(), copy, includes, excludes, caseSensitive, budget, &report_);
   }
 
   MemoryMachine machine_;
   RecordingResults results_;
+  WalkReport report_;
 
  private:
   ScopedPlatform scoped_;

@@ -203,37 +203,102 @@ TEST_F(DirectWalkTest, RootThatIsNoDirectoryReportsNothing) {
   }
 }
 
-TEST_F(DirectWalkTest, ListingFailingInMidDirectoryStopsTheWalk) {
-  // a lists ".", ".." and a1.txt, then fails.
-  machine_.failListingAfter(u"N:\\share\\a", 3, 5);
-  HostLogCapture capture;
-  EXPECT_EQ(FS_WALK_FAILED, walk(rootOn(u"N:\\share", true), kEveryFile));
-  EXPECT_EQ((Paths{u"N:\\share\\top.txt", u"N:\\share\\SETUP.EXE", u"N:\\share\\a\\a1.txt"}),
-            results_.paths());
-  EXPECT_EQ(1u, linesContaining(capture.text(), "::fs_scan - FindNextFile error. Error is 5"))
-      << capture.text();
-  EXPECT_EQ(0u, machine_.openListings());
+// A directory the walk cannot list keeps what was read of it, the walk goes on with every other
+// directory, and the report names it; a directory that is gone meanwhile hides nothing.
+TEST_F(DirectWalkTest, ListingFailuresAreReportedAndTheWalkGoesOn) {
+  const Paths allButA = {u"N:\\share\\top.txt", u"N:\\share\\SETUP.EXE", u"N:\\share\\b\\b1.txt",
+                         u"N:\\share\\hidden.txt"};
+  struct Case {
+    const char* label;
+    void (*script)(MemoryMachine&);
+    Paths reported;
+    int32_t result;
+    std::vector<std::u16string> unlisted;
+    const char* trace;
+  } cases[] = {
+      // a lists ".", ".." and a1.txt, then fails: a2.exe and deep are not seen.
+      {"mid-directory failure",
+       [](MemoryMachine& m) { m.failListingAfter(u"N:\\share\\a", 3, 5); },
+       {u"N:\\share\\top.txt", u"N:\\share\\SETUP.EXE", u"N:\\share\\a\\a1.txt", u"N:\\share\\b\\b1.txt",
+        u"N:\\share\\hidden.txt"},
+       FS_WALK_FAILED,
+       {u"N:\\share\\a"},
+       "::fs_scan - FindNextFile error. Error is 5"},
+      {"failure in a nested directory",
+       [](MemoryMachine& m) { m.failListingAfter(u"N:\\share\\a\\deep", 2, 1117); },
+       {u"N:\\share\\top.txt", u"N:\\share\\SETUP.EXE", u"N:\\share\\a\\a1.txt", u"N:\\share\\a\\a2.exe",
+        u"N:\\share\\b\\b1.txt", u"N:\\share\\hidden.txt"},
+       FS_WALK_FAILED,
+       {u"N:\\share\\a\\deep"},
+       "::fs_scan - FindNextFile error. Error is 1117"},
+      {"unreadable directory",
+       [](MemoryMachine& m) { m.denyListing(u"N:\\share\\a", 5); },
+       allButA,
+       FS_WALK_FAILED,
+       {u"N:\\share\\a"},
+       "::fs_scan - invalid file handle. Error 5 opening 'N:\\share\\a\\*' path"},
+      // The direct walk does not retry a sharing violation: the directory is not listed.
+      {"sharing violation",
+       [](MemoryMachine& m) { m.shareViolations(u"N:\\share\\a", 1); },
+       allButA,
+       FS_WALK_FAILED,
+       {u"N:\\share\\a"},
+       "::fs_scan - invalid file handle. Error 32 opening 'N:\\share\\a\\*' path"},
+      {"two directories",
+       [](MemoryMachine& m) {
+         m.denyListing(u"N:\\share\\b", 5);
+         m.failListingAfter(u"N:\\share\\a", 3, 5);
+       },
+       {u"N:\\share\\top.txt", u"N:\\share\\SETUP.EXE", u"N:\\share\\a\\a1.txt", u"N:\\share\\hidden.txt"},
+       FS_WALK_FAILED,
+       {u"N:\\share\\a", u"N:\\share\\b"},
+       "::fs_scan - FindNextFile error. Error is 5"},
+      {"directory removed before it is opened",
+       [](MemoryMachine& m) { m.denyListing(u"N:\\share\\a", 3, FsFindStatus::NotFound); },
+       allButA,
+       FS_WALK_DONE,
+       {},
+       "::fs_scan - invalid file handle. Error 3 opening 'N:\\share\\a\\*' path"},
+      {"directory removed while it is listed",
+       [](MemoryMachine& m) { m.failListingAfter(u"N:\\share\\a", 3, 3, FsFindStatus::NotFound); },
+       {u"N:\\share\\top.txt", u"N:\\share\\SETUP.EXE", u"N:\\share\\a\\a1.txt", u"N:\\share\\b\\b1.txt",
+        u"N:\\share\\hidden.txt"},
+       FS_WALK_DONE,
+       {},
+       "::fs_scan - FindNextFile error. Error is 3"},
+  };
+  for (const Case& c : cases) {
+    MemoryMachine fresh;
+    fresh.addDrive(u"N:", FS_DRIVE_REMOTE, u"NTFS");
+    for (const std::u16string& path : everyShareFile) ASSERT_TRUE(fresh.addFile(path.c_str(), 1));
+    ScopedPlatform scoped(fresh);
+    c.script(fresh);
+    results_.files.clear();
+    HostLogCapture capture;
+    EXPECT_EQ(c.result, walk(rootOn(u"N:\\share", true), kEveryFile)) << c.label;
+    EXPECT_EQ(c.reported, results_.paths()) << c.label;
+    EXPECT_EQ(c.unlisted.size(), report_.unlistedDirectories) << c.label;
+    EXPECT_EQ(c.unlisted, report_.unlistedPaths) << c.label;
+    EXPECT_EQ(0u, report_.longPaths) << c.label;
+    EXPECT_EQ(1u, linesContaining(capture.text(), c.trace)) << c.label << "\n" << capture.text();
+    EXPECT_EQ(0u, fresh.openListings()) << c.label;
+    EXPECT_EQ(0u, fresh.sleepCalls()) << c.label;
+  }
 }
 
-TEST_F(DirectWalkTest, UnreadableDirectoryIsPassedOver) {
-  machine_.denyListing(u"N:\\share\\a", 5);
-  HostLogCapture capture;
-  EXPECT_EQ(FS_WALK_DONE, walk(rootOn(u"N:\\share", true), kEveryFile));
-  EXPECT_EQ((Paths{u"N:\\share\\top.txt", u"N:\\share\\SETUP.EXE", u"N:\\share\\b\\b1.txt",
-                   u"N:\\share\\hidden.txt"}),
-            results_.paths());
-  EXPECT_EQ(1u, linesContaining(capture.text(),
-                                "::fs_scan - invalid file handle. Error 5 opening 'N:\\share\\a\\*' path"))
-      << capture.text();
-}
-
-TEST_F(DirectWalkTest, SharingViolationIsNotRetried) {
-  machine_.shareViolations(u"N:\\share\\a", 1);
-  EXPECT_EQ(FS_WALK_DONE, walk(rootOn(u"N:\\share", true), kEveryFile));
-  EXPECT_EQ((Paths{u"N:\\share\\top.txt", u"N:\\share\\SETUP.EXE", u"N:\\share\\b\\b1.txt",
-                   u"N:\\share\\hidden.txt"}),
-            results_.paths());
-  EXPECT_EQ(0u, machine_.sleepCalls());
+TEST_F(DirectWalkTest, TheReportKeepsTheFirstPathsAndCountsThemAll) {
+  for (int i = 0; i < 7; ++i) {
+    std::u16string dir = u"N:\\many\\d" + std::u16string(1, char16_t(u'0' + i));
+    ASSERT_TRUE(machine_.addFile((dir + u"\\f.txt").c_str(), 1));
+    machine_.denyListing(dir.c_str(), 5);
+  }
+  ASSERT_TRUE(machine_.addFile(u"N:\\many\\top.txt", 1));
+  EXPECT_EQ(FS_WALK_FAILED, walk(rootOn(u"N:\\many", true), kEveryFile));
+  EXPECT_EQ(Paths{u"N:\\many\\top.txt"}, results_.paths());
+  EXPECT_EQ(7u, report_.unlistedDirectories);
+  EXPECT_EQ((std::vector<std::u16string>{u"N:\\many\\d0", u"N:\\many\\d1", u"N:\\many\\d2", u"N:\\many\\d3",
+                                         u"N:\\many\\d4"}),
+            report_.unlistedPaths);
 }
 
 TEST_F(DirectWalkTest, NoBudgetReturnsTimeoutAtOnce) {
@@ -297,10 +362,15 @@ TEST_F(DirectWalkTest, RootsOf257AndOf258Units) {
   EXPECT_EQ(FS_WALK_DONE, walk(rootOn(fits.c_str(), true), kEveryFile));
   ASSERT_EQ(Paths{fits + u"\\0123456789"}, results_.paths());
   EXPECT_EQ(258u, results_.files[0].directory.size());
+  EXPECT_TRUE(report_.empty());
   HostLogCapture capture;
   EXPECT_EQ(FS_WALK_DONE, walk(rootOn(tooLong.c_str(), true), kEveryFile));
   EXPECT_EQ(1u, results_.files.size());
   EXPECT_EQ(1u, linesContaining(capture.text(), "::fs_scan - path too long")) << capture.text();
+  // The directory's entries are left out: its listing pattern, past the limit, stands for them.
+  EXPECT_EQ(1u, report_.longPaths);
+  EXPECT_EQ(std::vector<std::u16string>{tooLong + u"\\*"}, report_.longPathSamples);
+  EXPECT_EQ(0u, report_.unlistedDirectories);
 }
 
 TEST_F(DirectWalkTest, SubdirectoriesPastThePathLimitArePassedOver) {
@@ -313,6 +383,12 @@ TEST_F(DirectWalkTest, SubdirectoriesPastThePathLimitArePassedOver) {
   EXPECT_EQ(FS_WALK_DONE, walk(rootOn(parent.c_str(), true), kEveryFile));
   EXPECT_EQ((Paths{parent + u"\\cccccc\\in.txt", parent + u"\\after.txt"}), results_.paths());
   EXPECT_EQ(2u, linesContaining(capture.text(), "::fs_scan - path too long")) << capture.text();
+  EXPECT_EQ(2u, report_.longPaths);
+  // ddddddd is entered, but its own path leaves no room for its entries; eeeeeeeee is not.
+  EXPECT_EQ((std::vector<std::u16string>{parent + u"\\ddddddd\\*", parent + u"\\eeeeeeeee"}),
+            report_.longPathSamples);
+  EXPECT_EQ(FS_WALK_DONE, walk(rootOn(u"N:\\share", true), kEveryFile));
+  EXPECT_TRUE(report_.empty());  // each walk starts its own report
 }
 
 TEST_F(DirectWalkTest, WithoutAFilterEveryFileIsReported) {

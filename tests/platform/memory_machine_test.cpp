@@ -88,7 +88,7 @@ TEST_F(Machine, ListsInOrderWithDotsAttributesAndShortNames) {
   EXPECT_TRUE(names(machine, u"C:\\Data\\*.doc", &last).empty());
   EXPECT_EQ(last.status, FsFindStatus::NoMoreFiles);
   EXPECT_TRUE(names(machine, u"C:\\Missing\\*", &last).empty());
-  EXPECT_EQ(last.status, FsFindStatus::Other);
+  EXPECT_EQ(last.status, FsFindStatus::NotFound);
   EXPECT_EQ(last.code, 3u);
 }
 
@@ -106,7 +106,7 @@ TEST_F(Machine, JunctionsAreReparsePointsThatListTheirTarget) {
   ASSERT_TRUE(machine.addJunction(u"C:\\Loop", u"C:\\Loop"));
   FsFindResult last;
   EXPECT_TRUE(names(machine, u"C:\\Loop\\*", &last).empty());  // a loop ends, it does not hang
-  EXPECT_EQ(last.status, FsFindStatus::Other);
+  EXPECT_EQ(last.status, FsFindStatus::NotFound);
 }
 
 TEST_F(Machine, ScriptedListingFaults) {

@@ -81,8 +81,12 @@ TEST_F(RealPlatform, PatternsSelectAndMissingDirectoriesFail) {
             FsFindStatus::NoMoreFiles);
   EXPECT_EQ(handle, nullptr);
   FsFindResult missing = platform.findFirst(temp.join(u"nodir\\*").c_str(), &data, &handle);
-  EXPECT_EQ(missing.status, FsFindStatus::Other);
+  EXPECT_EQ(missing.status, FsFindStatus::NotFound);
   EXPECT_NE(missing.code, 0u);
+  EXPECT_EQ(handle, nullptr);
+  // A file where the directory was is not there as a directory either.
+  EXPECT_EQ(platform.findFirst(temp.join(u"a.txt\\*").c_str(), &data, &handle).status,
+            FsFindStatus::NotFound);
   EXPECT_EQ(handle, nullptr);
 }
 

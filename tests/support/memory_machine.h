@@ -63,10 +63,12 @@ class MemoryMachine : public Platform {
   // The first count findFirst calls on directory answer a sharing violation.
   void shareViolations(const char16_t* directory, unsigned count);
   // A listing of directory delivers entries entries ("." and ".." count) and then findNext
-  // answers Other with code.
-  void failListingAfter(const char16_t* directory, unsigned entries, uint32_t code);
-  // findFirst on directory answers Other with code (access denied: 5).
-  void denyListing(const char16_t* directory, uint32_t code = 5);
+  // answers status (Other, or NotFound for a directory removed meanwhile) with code.
+  void failListingAfter(const char16_t* directory, unsigned entries, uint32_t code,
+                        FsFindStatus status = FsFindStatus::Other);
+  // findFirst on directory answers status with code (access denied: Other and 5; a directory
+  // removed since its parent was listed: NotFound and 3).
+  void denyListing(const char16_t* directory, uint32_t code = 5, FsFindStatus status = FsFindStatus::Other);
   unsigned listingCalls();
   // Listings opened by findFirst and not yet closed.
   unsigned openListings();
@@ -188,7 +190,11 @@ class MemoryMachine : public Platform {
   unsigned openListings_ = 0;
   std::map<unsigned, Fault> callFaults_;
   std::map<std::u16string, unsigned> shareViolations_;  // keyed by folded absolute directory
-  std::map<std::u16string, std::pair<unsigned, uint32_t>> failAfter_;
-  std::map<std::u16string, uint32_t> denied_;
+  struct Failure {
+    unsigned entries;  // for failAfter_: the entries listed before it
+    Fault fault;
+  };
+  std::map<std::u16string, Failure> failAfter_;
+  std::map<std::u16string, Fault> denied_;
   std::vector<std::u16string> realDirectories_;  // folded keys
 };

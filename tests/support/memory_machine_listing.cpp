@@ -67,17 +67,17 @@ FsFindResult MemoryMachine::findFirst(const char16_t* pattern, FsFindData* data,
   if (listingFault(&fault)) return answer(fault.status, fault.code);
   std::u16string directory, name, full;
   if (!pattern || !splitListingPattern(pattern, &directory, &name) || !absolute(directory, &full))
-    return answer(FsFindStatus::Other, PATH_NOT_FOUND);
+    return answer(FsFindStatus::NotFound, PATH_NOT_FOUND);
   std::u16string key = memoryMachineKey(full);
   auto denied = denied_.find(key);
-  if (denied != denied_.end()) return answer(FsFindStatus::Other, denied->second);
+  if (denied != denied_.end()) return answer(denied->second.status, denied->second.code);
   auto sharing = shareViolations_.find(key);
   if (sharing != shareViolations_.end() && sharing->second > 0) {
     --sharing->second;
     return answer(FsFindStatus::SharingViolation, 32);
   }
   Node* parent = findAbsolute(full, true);
-  if (!parent || !parent->directory) return answer(FsFindStatus::Other, PATH_NOT_FOUND);
+  if (!parent || !parent->directory) return answer(FsFindStatus::NotFound, PATH_NOT_FOUND);
   std::unique_ptr<Listing> listing(new Listing);
   listing->directoryKey = key;
   // A directory but a drive root lists "." and ".." first, when the pattern takes them.
@@ -106,8 +106,8 @@ FsFindResult MemoryMachine::findNext(FsFindHandle* handle, FsFindData* data) {
   Fault fault;
   if (listingFault(&fault)) return answer(fault.status, fault.code);
   auto failing = failAfter_.find(listing->directoryKey);
-  if (failing != failAfter_.end() && listing->next >= failing->second.first)
-    return answer(FsFindStatus::Other, failing->second.second);
+  if (failing != failAfter_.end() && listing->next >= failing->second.entries)
+    return answer(failing->second.fault.status, failing->second.fault.code);
   if (listing->next >= listing->entries.size()) return answer(FsFindStatus::NoMoreFiles, 18);
   *data = listing->entries[listing->next++];
   return answer(FsFindStatus::Ok);
@@ -132,17 +132,18 @@ void MemoryMachine::shareViolations(const char16_t* directory, unsigned count) {
   if (directory && absolute(directory, &full)) shareViolations_[memoryMachineKey(full)] = count;
 }
 
-void MemoryMachine::failListingAfter(const char16_t* directory, unsigned entries, uint32_t code) {
+void MemoryMachine::failListingAfter(const char16_t* directory, unsigned entries, uint32_t code,
+                                     FsFindStatus status) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   std::u16string full;
   if (directory && absolute(directory, &full))
-    failAfter_[memoryMachineKey(full)] = std::make_pair(entries, code);
+    failAfter_[memoryMachineKey(full)] = Failure{entries, {status, code}};
 }
 
-void MemoryMachine::denyListing(const char16_t* directory, uint32_t code) {
+void MemoryMachine::denyListing(const char16_t* directory, uint32_t code, FsFindStatus status) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   std::u16string full;
-  if (directory && absolute(directory, &full)) denied_[memoryMachineKey(full)] = code;
+  if (directory && absolute(directory, &full)) denied_[memoryMachineKey(full)] = Fault{status, code};
 }
 
 unsigned MemoryMachine::listingCalls() {

@@ -51,6 +51,7 @@ struct FsFindData {
 enum class FsFindStatus {
   Ok,
   NoMoreFiles,       // the listing is complete (or the pattern matched nothing)
+  NotFound,          // the directory does not exist (any more): removed or replaced meanwhile
   SharingViolation,  // the directory is in use; the caller may retry after a pause
   Other              // any other failure; FsFindResult::code holds the system's code
 };

@@ -85,6 +85,7 @@ int32_t FS_CacheBase::build(FsQueryBase* query, const ResolvedPath& root, FS_Rec
                             uint32_t timeoutMs) {
   static const char* const kFn = "build";
   logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - entry.", name_, kFn);
+  buildReport_.clear();
   ResolvedPath entry(root);
   int32_t traceDepth = getTraceNestedFolderLimit();
 
@@ -127,8 +128,17 @@ int32_t FS_CacheBase::build(FsQueryBase* query, const ResolvedPath& root, FS_Rec
   int32_t result = scan(query, entry, directoriesSet, directoriesIndex, filesSet, rootId, includes, excludes,
                         caseSensitive, budget, traceDepth);
   CpuThreshold::doIteration();
+  // The walk went on past every directory it could not list; the tree it wrote lacks their
+  // entries, which the driver is told by the code of a failed listing.
+  if (result == 0 && buildReport_.unlistedDirectories > 0) result = 1;
   logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - exit. [retValue is %d]", name_, kFn, result);
   return result;
+}
+
+void FS_CacheBase::noteUnlistablePattern(const char16_t* path) {
+  std::u16string prefix(path != nullptr ? path : u"");
+  if (prefix.empty() || prefix.back() != u'\\') prefix += u'\\';
+  buildReport_.noteLongPath(prefix.c_str(), u"*");
 }
 
 void FS_CacheBase::storeFile(FsQueryBase* query, FS_RecordSet* filesSet, const char16_t* prefix,
@@ -172,6 +182,7 @@ int32_t FS_CacheBase::scan(FsQueryBase* query, const ResolvedPath& entry, FS_Rec
   size_t pathLength = textLength(path);
   if (pathLength + 2 >= FS_MAX_PATH) {
     logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - path too long", name_, kFn);
+    noteUnlistablePattern(path);
     return 0;
   }
   char16_t prefix[FS_MAX_PATH];
@@ -203,6 +214,8 @@ int32_t FS_CacheBase::scan(FsQueryBase* query, const ResolvedPath& entry, FS_Rec
       logger_->traceMAX(__LINE__, __FILE__, kFn,
                         "%s::%s - (FindFirstFile) invalid file handle. Error %u opening '%S' path", name_,
                         kFn, code, pattern);
+      // An empty listing and a directory that is gone hide nothing; any other failure does.
+      if (found.status == FsFindStatus::Other) buildReport_.noteUnlisted(path);
       return 0;
     }
     ++attempt;
@@ -214,7 +227,10 @@ int32_t FS_CacheBase::scan(FsQueryBase* query, const ResolvedPath& entry, FS_Rec
       logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - (FindFirstFile) scan timed out!", name_, kFn);
       return 2;
     }
-    if (attempt >= kListingAttempts) return 0;
+    if (attempt >= kListingAttempts) {
+      buildReport_.noteUnlisted(path);
+      return 0;
+    }
   }
 
   uint32_t t1 = platform.tickCount();
@@ -229,6 +245,7 @@ int32_t FS_CacheBase::scan(FsQueryBase* query, const ResolvedPath& entry, FS_Rec
         // not entered
       } else if (prefixLength + nameLength >= FS_MAX_PATH) {
         logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - path too long!", name_, kFn);
+        buildReport_.noteLongPath(prefix, data.name);
         result = 0;
       } else {
         textCopy(prefix + prefixLength, data.name);
@@ -274,12 +291,15 @@ int32_t FS_CacheBase::scan(FsQueryBase* query, const ResolvedPath& entry, FS_Rec
           return 2;
         }
         if (attempt < kListingAttempts) continue;
+        buildReport_.noteUnlisted(path);
         more = false;
         break;
       }
       logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - (FindNextFile) error %u opening '%S' path", name_,
                         kFn, next.code, pattern);
-      result = 1;
+      // The directory keeps the entries read so far and the walk goes on with its siblings;
+      // a directory removed meanwhile has nothing more to hide.
+      if (next.status == FsFindStatus::Other) buildReport_.noteUnlisted(path);
       more = false;
       break;
     }

@@ -23,6 +23,7 @@ std::u16string FS_CacheBase::sideFilePath(const char16_t* suffix) const {
 
 void FS_CacheBase::deleteSideFiles() {
   currentPlatform().removeFile(sideFilePath(u".counter").c_str());
+  currentPlatform().removeFile(sideFilePath(u".report").c_str());
   if (exHashPath_) currentPlatform().removeFile(exHashPath_);
 }
 

@@ -201,6 +201,7 @@ int32_t FS_CacheBase::create(uint32_t timeoutMs, int32_t disposition) {
         opened_ = true;
       }
       excludeFingerprints_.readFile(exHashPath_);
+      rootReports_.readFile(sideFilePath(u".report").c_str());
     }
   }
   logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - exit. %d", name_, kFn, result);

@@ -14,6 +14,7 @@
 //                          means a process stopped with the cache open, which is then discarded
 //   <dir>\ex_hash          exclusion fingerprints per cached root (exclude_fingerprints.h)
 //   <dir>\pr_hash          digest of the provider that used the cache last (previous_provider.h)
+//   <dir>\fsc_dir.report   what the build of each cached root could not see (root_reports.h)
 //
 // Every operation answers a result code of cache_codes.h or a boolean; none throws but for lack
 // of memory inside the standard containers.
@@ -28,7 +29,9 @@
 #include "fscommon/cachebase/cache_codes.h"
 #include "fscommon/cachebase/exclude_fingerprints.h"
 #include "fscommon/cachebase/previous_provider.h"
+#include "fscommon/cachebase/root_reports.h"
 #include "fscommon/field/field_list.h"
+#include "fscommon/fsbuild/walk_report.h"
 #include "fscommon/paths/drive_helper.h"
 #include "fscommon/paths/path_helper.h"
 #include "fscommon/paths/resolved_path.h"
@@ -74,7 +77,8 @@ class FS_CacheBase {
   // Compacts both (closed) tables; false, with the cache marked, when the update marker shows
   // an interrupted use or a table cannot be compacted.
   bool compact();
-  // Deletes both tables' files, the counter and ex_hash; true when both tables' files went.
+  // Deletes both tables' files, the counter, the roots' reports and ex_hash; true when both
+  // tables' files went.
   bool removeCacheFiles();
   // Answers one query (executeQueryCacheOnlyEx) when the cache is open and not marked;
   // CACHE_INVALID otherwise. A build time-out or an inconsistency marks the cache.
@@ -87,6 +91,9 @@ class FS_CacheBase {
   uint32_t directoriesIndex() const { return directoriesIndex_; }
   uint32_t directoriesScanned() const { return directoriesScanned_; }
   uint32_t filesScanned() const { return filesScanned_; }
+  // What the last build could not see, and what the roots of the last query's pass could not.
+  const WalkReport& buildReport() const { return buildReport_; }
+  const WalkReport& queryReport() const { return queryReport_; }
   const char16_t* cacheDir() const { return cacheDir_; }
   const char16_t* mutexName() const { return mutexName_; }
   const char* name() const { return name_; }
@@ -128,10 +135,15 @@ class FS_CacheBase {
                       bool valid);
   int32_t walkDirectly(FsResultsBase* results, FsQueryBase* query, const ResolvedPath& entry,
                        size_t position);
-  int32_t visitCacheRoot(FsQueryBase* query, const ResolvedPath& entry, uint32_t timeoutMs,
+  int32_t visitCacheRoot(FsQueryBase* query, const ResolvedPath& entry, size_t position, uint32_t timeoutMs,
                          uint32_t oldestTime, bool* valid, bool* scannedAny);
   void writeBuildSummary(int64_t startSeconds);
   void markTreeStale(const char16_t* path, bool caseSensitive);
+  // Adds the report of the root at position to the query's, unless another root of the pass
+  // holds that root (its report already tells of the tree below).
+  void addRootReport(size_t position, const WalkReport& report, bool caseSensitive);
+  // The operator messages of the query's report (walk_report_messages.h).
+  void logQueryReport();
 
   // --- Build and scan (cache_build.cpp) ---------------------------------------------------
   int32_t build(FsQueryBase* query, const ResolvedPath& root, FS_RecordSet* directoriesSet,
@@ -143,6 +155,8 @@ class FS_CacheBase {
                int32_t traceDepth);
   void storeFile(FsQueryBase* query, FS_RecordSet* filesSet, const char16_t* prefix, const FsFindData& entry,
                  uint32_t parentId);
+  // Notes in the build's report a directory whose own path leaves no room for its entries.
+  void noteUnlistablePattern(const char16_t* path);
   bool insertDirectoryRow(FS_RecordSet* directoriesSet, uint32_t id, const char16_t* name,
                           const char16_t* shortName, uint32_t parentId, uint32_t creationTime);
   void removeTree(FS_Table* directoriesTable, FS_Table* filesTable, uint32_t directoryId);
@@ -215,6 +229,9 @@ class FS_CacheBase {
   uint32_t optionsWord_ = 0;
   uint32_t directoriesScanned_ = 0;
   uint32_t filesScanned_ = 0;
+  WalkReport buildReport_;  // the current (or last) build's; build clears it, the driver reads it
+  WalkReport queryReport_;  // the roots of the query's last pass, told with every answer
+  RootReports rootReports_;
   const FsChecksumFilter* checksumFilter_ = nullptr;
   bool checksumsWanted_ = false;
   bool cacheRemoteDrives_ = false;

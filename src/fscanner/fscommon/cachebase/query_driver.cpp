@@ -10,6 +10,7 @@
 
 #include "fscommon/cachebase/cache_row.h"
 #include "fscommon/cachebase/fs_cache.h"
+#include "fscommon/cachebase/walk_report_messages.h"
 #include "fscommon/fsbuild/fs_build.h"
 #include "fscommon/fsbuild/scanned_dirs_log.h"
 #include "fscommon/paths/file_filter.h"
@@ -228,6 +229,7 @@ int32_t FS_CacheBase::executeQueryCacheOnlyEx(FsResultsBase* results, FsQueryBas
   }
   removeDuplicatePaths(localIncludePaths_);
   removeDuplicatePaths(localExcludePaths_);
+  logQueryReport();
   int32_t result = extractResults(results, query->getCriteria(), localIncludePaths_, localExcludePaths_,
                                   filesSet_, directoriesSet_, caseSensitive, timeoutMs);
   logger_->traceMAX(__LINE__, __FILE__, kDriver, "%s::%s - exit. [retValue is %d]", name_, kDriver, result);
@@ -238,6 +240,7 @@ int32_t FS_CacheBase::runRootLoop(FsResultsBase* results, FsQueryBase* query, ui
                                   uint32_t oldestTime, bool valid) {
   int64_t start = currentPlatform().calendarSeconds();
   bool scannedAny = false;
+  queryReport_.clear();
   for (size_t i = 0; i < includeRoots_.size(); ++i) {
     CpuThreshold::doIteration();
     const ResolvedPath& entry = includeRoots_[i];
@@ -245,7 +248,7 @@ int32_t FS_CacheBase::runRootLoop(FsResultsBase* results, FsQueryBase* query, ui
     if (!cacheRemoteDrives_ && !(entry.drive.type & mdLocalDriveGroup)) {
       rc = walkDirectly(results, query, entry, i);
     } else {
-      rc = visitCacheRoot(query, entry, timeoutMs, oldestTime, &valid, &scannedAny);
+      rc = visitCacheRoot(query, entry, i, timeoutMs, oldestTime, &valid, &scannedAny);
     }
     if (rc != SUCCESS) return rc;
   }
@@ -271,17 +274,19 @@ int32_t FS_CacheBase::walkDirectly(FsResultsBase* results, FsQueryBase* query, c
   bool caseSensitive = query->isCaseSensitive();
   std::unique_ptr<FileFilter> filter = makeFileFilter(query->getCriteria(), caseSensitive);
   ResolvedPath root(entry);
+  WalkReport report;
   int32_t rc = filter ? fs_build(results, filter.get(), root, entryIncludePaths_, entryExcludePaths_,
-                                 caseSensitive, kDirectWalkBudgetMs)
+                                 caseSensitive, kDirectWalkBudgetMs, &report)
                       : FS_WALK_DONE;
   if (rc == FS_WALK_TIMEOUT) return QUERY_TIMEOUT;
+  addRootReport(position, report, caseSensitive);
   entryIncludePaths_.clear();
   entryExcludePaths_.clear();
   return SUCCESS;
 }
 
-int32_t FS_CacheBase::visitCacheRoot(FsQueryBase* query, const ResolvedPath& entry, uint32_t timeoutMs,
-                                     uint32_t oldestTime, bool* valid, bool* scannedAny) {
+int32_t FS_CacheBase::visitCacheRoot(FsQueryBase* query, const ResolvedPath& entry, size_t position,
+                                     uint32_t timeoutMs, uint32_t oldestTime, bool* valid, bool* scannedAny) {
   const char16_t* path = entry.path.text();
   const DriveEntry& drive = entry.drive;
   bool caseSensitive = query->isCaseSensitive();
@@ -306,6 +311,14 @@ int32_t FS_CacheBase::visitCacheRoot(FsQueryBase* query, const ResolvedPath& ent
     logger_->traceMAX(__LINE__, __FILE__, kDriver, "%s::%s - (cacheIsValid check3) cache is valid: %s", name_,
                       kDriver, yesNo(*valid));
   }
+  // The tree answers only with what its build could not see: a root whose report is lost (or
+  // that was never built as a root of its own) is built again.
+  const WalkReport* stored = *valid ? rootReports_.find(path) : nullptr;
+  if (*valid) {
+    *valid = stored != nullptr;
+    logger_->traceMAX(__LINE__, __FILE__, kDriver, "%s::%s - (cacheIsValid check4) walk report known: %s",
+                      name_, kDriver, yesNo(*valid));
+  }
   logger_->traceMID(__LINE__, __FILE__, kDriver, "%s::%s - cacheIsValid for [%S]: %s.", name_, kDriver, path,
                     yesNo(*valid));
   if (found && *valid) {
@@ -313,6 +326,7 @@ int32_t FS_CacheBase::visitCacheRoot(FsQueryBase* query, const ResolvedPath& ent
         __LINE__, __FILE__, kDriver,
         "IMPORTANT: %s::%s - retrieving data from cache for '%S' (drive: '%S', type: %d, fs: '%S')", name_,
         kDriver, path, drive.drive(), int(drive.type), drive.fsName());
+    addRootReport(position, *stored, caseSensitive);
     return SUCCESS;
   }
 
@@ -340,6 +354,8 @@ int32_t FS_CacheBase::visitCacheRoot(FsQueryBase* query, const ResolvedPath& ent
   if (rc == 0) {
     *valid = true;
     excludeFingerprints_.update(buildExcludePaths_, path, exHashPath_, name_);
+    rootReports_.store(path, buildReport_, sideFilePath(u".report").c_str());
+    addRootReport(position, buildReport_, caseSensitive);
     logger_->traceMIN(__LINE__, __FILE__, kDriver,
                       "IMPORTANT: (OK) File system access on '%S' (drive: '%S', type: %d, fs: '%S')", path,
                       drive.drive(), int(drive.type), drive.fsName());
@@ -353,9 +369,42 @@ int32_t FS_CacheBase::visitCacheRoot(FsQueryBase* query, const ResolvedPath& ent
         __LINE__, __FILE__, kDriver,
         "IMPORTANT: (ACCESS FAILED) File system access on '%S' (drive: '%S', type: %d, fs: '%S')", path,
         drive.drive(), int(drive.type), drive.fsName());
+    // The answer holds what was read; the tree is built again by the next query.
+    addRootReport(position, buildReport_, caseSensitive);
     markTreeStale(path, caseSensitive);
   }
   return SUCCESS;
+}
+
+void FS_CacheBase::addRootReport(size_t position, const WalkReport& report, bool caseSensitive) {
+  if (report.empty()) return;
+  const char16_t* path = includeRoots_[position].path.text();
+  for (size_t other = 0; other < includeRoots_.size(); ++other) {
+    if (other == position) continue;
+    PathList holder{PathItem(includeRoots_[other].path.text(), true)};
+    if (!PathHelper::matchPathList(path, holder, caseSensitive, true)) continue;
+    // The same tree twice is told once, by its first root.
+    PathList back{PathItem(path, true)};
+    bool same = PathHelper::matchPathList(includeRoots_[other].path.text(), back, caseSensitive, true);
+    if (!same || other < position) return;
+  }
+  queryReport_.add(report);
+}
+
+void FS_CacheBase::logQueryReport() {
+  const WalkReport& report = queryReport_;
+  if (report.unlistedDirectories > 0) {
+    logger_->traceMIN(__LINE__, __FILE__, kDriver, kUnlistedDirectoriesMessage, name_, kDriver,
+                      unsigned(report.unlistedDirectories));
+    for (const std::u16string& path : report.unlistedPaths)
+      logger_->traceMIN(__LINE__, __FILE__, kDriver, kUnlistedDirectoryMessage, name_, kDriver, path.c_str());
+  }
+  if (report.longPaths > 0) {
+    logger_->traceMIN(__LINE__, __FILE__, kDriver, kLongPathsMessage, name_, kDriver,
+                      unsigned(report.longPaths));
+    for (const std::u16string& path : report.longPathSamples)
+      logger_->traceMIN(__LINE__, __FILE__, kDriver, kLongPathMessage, name_, kDriver, path.c_str());
+  }
 }
 
 // A tree whose build stopped part-way holds only part of its files: its root row loses the time

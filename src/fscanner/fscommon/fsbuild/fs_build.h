@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "fscommon/fsbuild/walk_report.h"
 #include "fscommon/paths/drive_helper.h"
 #include "fscommon/paths/file_filter.h"
 #include "fscommon/paths/resolved_path.h"
@@ -14,7 +15,7 @@ class FsResultsBase;
 
 // Results of fs_build and fs_scan.
 constexpr int32_t FS_WALK_DONE = 0;     // finished (also: root excluded or not a directory)
-constexpr int32_t FS_WALK_FAILED = 1;   // a listing failed while it was being continued
+constexpr int32_t FS_WALK_FAILED = 1;   // finished, but a directory could not be listed (fs_build)
 constexpr int32_t FS_WALK_TIMEOUT = 2;  // the time budget was used up
 
 // True when path is a drive root ("X:\", X not the digit 0; answered without touching the disk)
@@ -23,12 +24,15 @@ constexpr int32_t FS_WALK_TIMEOUT = 2;  // the time budget was used up
 // one the platform cannot list.
 bool fs_isValidPath(char16_t* path);
 
-// Walks root with a budget of budgetMs milliseconds and answers fs_scan's result. A root that
-// the exclude list covers (recursive-only matching when root is recursive), or that fails
-// fs_isValidPath, gives FS_WALK_DONE, a traceMAX message and no report. root's path loses one
-// trailing backslash, as fs_isValidPath strips it.
+// Walks root with a budget of budgetMs milliseconds and answers fs_scan's result, or
+// FS_WALK_FAILED when the walk finished but noted a directory it could not list in report
+// (which it clears first; null: nothing is noted). A root that the exclude list covers
+// (recursive-only matching when root is recursive), or that fails fs_isValidPath, gives
+// FS_WALK_DONE, a traceMAX message and no report. root's path loses one trailing backslash, as
+// fs_isValidPath strips it.
 int32_t fs_build(FsResultsBase* results, FileFilter* filter, ResolvedPath& root, const PathList& includes,
-                 const PathList& excludes, bool caseSensitive, int32_t budgetMs);
+                 const PathList& excludes, bool caseSensitive, int32_t budgetMs,
+                 WalkReport* report = nullptr);
 
 // One directory of the walk and, recursively, those below it (when entry is recursive; reparse
 // points are not entered). Each file of an included, not excluded directory is put into one
@@ -36,8 +40,11 @@ int32_t fs_build(FsResultsBase* results, FileFilter* filter, ResolvedPath& root,
 // unless the drive's file system begins with "fat", the three times) and into the filter's
 // record (MD5 "0", CRC32 and Q32 0); it is handed to results->addFileInfo when the filter's
 // criteria answer 1. A null filter hands over every file; a null results object receives
-// nothing. FS_WALK_TIMEOUT at once when budgetMs is not positive; FS_WALK_DONE for a directory
-// whose path is too long or that cannot be listed; FS_WALK_FAILED when a listing fails while
-// it is continued. A non-zero result of a subdirectory ends the listing and is answered.
+// nothing. FS_WALK_TIMEOUT at once when budgetMs is not positive (and from a subdirectory, which
+// ends the listing); otherwise FS_WALK_DONE. What the walk cannot see goes to report (may be
+// null): a directory that cannot be opened, or whose listing fails part-way (it keeps the
+// entries read so far, and the walk goes on with the rest), and the entries whose paths would
+// reach FS_MAX_PATH units. A directory that is gone or empty is not noted.
 int32_t fs_scan(FsResultsBase* results, FileFilter* filter, const ResolvedPath& entry,
-                const PathList& includes, const PathList& excludes, bool caseSensitive, int32_t budgetMs);
+                const PathList& includes, const PathList& excludes, bool caseSensitive, int32_t budgetMs,
+                WalkReport* report = nullptr);

@@ -2,6 +2,7 @@
 // the query's criteria are handed to the host's results object through one FsFileInfo record
 // per directory.
 #include <cstring>
+#include <string>
 
 #include "fs/fs_drive_list.h"
 #include "fs/fs_fileinfo.h"
@@ -44,13 +45,14 @@ FilterFields filterFieldsOf(FileFilter* filter) {
 // The state of one directory's walk.
 struct DirectoryWalk {
   DirectoryWalk(FsResultsBase* results, FileFilter* filter, const ResolvedPath& entry,
-                const PathList& includes, const PathList& excludes, bool caseSensitive)
+                const PathList& includes, const PathList& excludes, bool caseSensitive, WalkReport* report)
       : results(results),
         filter(filter),
         entry(entry),
         includes(includes),
         excludes(excludes),
         caseSensitive(caseSensitive),
+        report(report),
         setTimes(!fileSystemIsFat(entry.drive.fsName())),
         fields(filterFieldsOf(filter)) {}
 
@@ -60,7 +62,8 @@ struct DirectoryWalk {
   const PathList& includes;
   const PathList& excludes;
   bool caseSensitive;
-  bool setTimes;  // false on FAT volumes, whose listings' times are not taken
+  WalkReport* report;  // what the walk cannot see; may be null
+  bool setTimes;       // false on FAT volumes, whose listings' times are not taken
   FilterFields fields;
   FsFileInfo info;
   char16_t prefix[FS_MAX_PATH] = {};  // the directory with one trailing backslash
@@ -83,6 +86,7 @@ int32_t walkSubdirectory(DirectoryWalk& walk, const FsFindData& data, uint32_t s
   size_t nameLength = textLength(data.name);
   if (walk.prefixLength + nameLength >= FS_MAX_PATH) {
     log->traceMAX(__LINE__, __FILE__, "fs_scan", "::fs_scan - path too long\n");
+    if (walk.report != nullptr) walk.report->noteLongPath(walk.prefix, data.name);
     return 0;
   }
   std::memcpy(walk.prefix + walk.prefixLength, data.name, (nameLength + 1) * sizeof(char16_t));
@@ -93,7 +97,7 @@ int32_t walkSubdirectory(DirectoryWalk& walk, const FsFindData& data, uint32_t s
   } else {
     ResolvedPath child(PathItem(walk.prefix, walk.entry.path.flag()), walk.entry.drive);
     result = fs_scan(walk.results, walk.filter, child, walk.includes, walk.excludes, walk.caseSensitive,
-                     remainingBudget(start, budgetMs));
+                     remainingBudget(start, budgetMs), walk.report);
   }
   walk.prefix[walk.prefixLength] = 0;
   return result;
@@ -149,7 +153,9 @@ int32_t walkListing(DirectoryWalk& walk, FsFindHandle* handle, FsFindData& data,
     if (next.status != FsFindStatus::NoMoreFiles) {
       getCcLogFs()->traceMAX(__LINE__, __FILE__, "fs_scan", "::fs_scan - FindNextFile error. Error is %u\n",
                              next.code);
-      result = FS_WALK_FAILED;
+      // The directory keeps what was read; the walk goes on with its siblings. A directory
+      // removed meanwhile has nothing more to hide.
+      if (next.status != FsFindStatus::NotFound && walk.report != nullptr) walk.report->noteUnlisted(path);
     }
     break;
   }
@@ -159,14 +165,22 @@ int32_t walkListing(DirectoryWalk& walk, FsFindHandle* handle, FsFindData& data,
 }  // namespace
 
 int32_t fs_scan(FsResultsBase* results, FileFilter* filter, const ResolvedPath& entry,
-                const PathList& includes, const PathList& excludes, bool caseSensitive, int32_t budgetMs) {
-  DirectoryWalk walk(results, filter, entry, includes, excludes, caseSensitive);
+                const PathList& includes, const PathList& excludes, bool caseSensitive, int32_t budgetMs,
+                WalkReport* report) {
+  DirectoryWalk walk(results, filter, entry, includes, excludes, caseSensitive, report);
   if (budgetMs <= 0) return FS_WALK_TIMEOUT;
   CcLogWrapper* log = getCcLogFs();
   const char16_t* path = entry.path.text();
   size_t length = textLength(path);
   if (path == nullptr || length + 2 >= FS_MAX_PATH) {
     log->traceMAX(__LINE__, __FILE__, "fs_scan", "::fs_scan - path too long\n");
+    if (path != nullptr && report != nullptr) {
+      // The directory's own path leaves no room for its entries: its listing pattern stands
+      // for them.
+      std::u16string listing(path);
+      if (listing.empty() || listing.back() != u'\\') listing += u'\\';
+      report->noteLongPath(listing.c_str(), u"*");
+    }
     return FS_WALK_DONE;
   }
   textCopy(walk.prefix, path);
@@ -185,6 +199,9 @@ int32_t fs_scan(FsResultsBase* results, FileFilter* filter, const ResolvedPath& 
   if (found.status != FsFindStatus::Ok) {
     log->traceMAX(__LINE__, __FILE__, "fs_scan",
                   "::fs_scan - invalid file handle. Error %u opening '%S' path\n", found.code, pattern);
+    // An empty listing and a directory that is gone hide nothing; any other failure does.
+    bool hides = found.status == FsFindStatus::Other || found.status == FsFindStatus::SharingViolation;
+    if (hides && report != nullptr) report->noteUnlisted(path);
     return FS_WALK_DONE;
   }
   log->traceMAX(__LINE__, __FILE__, "fs_scan", "::fs_scan - opening '%S' path", pattern);

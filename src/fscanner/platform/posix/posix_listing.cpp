@@ -53,6 +53,13 @@ FsFindResult result(FsFindStatus status, uint32_t code = 0) {
   return r;
 }
 
+// A failure of opening or reading a directory: a directory that is gone (removed, or replaced by
+// a file, since its parent was listed; /proc's directories of ended processes) is NotFound.
+FsFindResult failure(int error) {
+  bool gone = error == ENOENT || error == ENOTDIR;
+  return result(gone ? FsFindStatus::NotFound : FsFindStatus::Other, uint32_t(error));
+}
+
 // Fills data for the entry name (Windows form: wide) of the directory open as dirFd; false
 // when it cannot be described (vanished meanwhile, or its Windows name does not fit FS_MAX_PATH).
 bool describeEntry(int dirFd, const std::string& name, const std::u16string& wide, FsFindData* data) {
@@ -90,7 +97,7 @@ void fillBatch(FsFindHandle* handle) {
     struct dirent* entry = readdir(handle->dir);
     if (!entry) {
       handle->ended = true;
-      handle->end = errno ? result(FsFindStatus::Other, uint32_t(errno)) : result(FsFindStatus::NoMoreFiles);
+      handle->end = errno ? failure(errno) : result(FsFindStatus::NoMoreFiles);
       return;
     }
     std::string& name = handle->name;
@@ -127,7 +134,7 @@ FsFindResult findOne(const std::string& directory, const std::u16string& name, F
   if (name.empty() || !utf16ToUtf8(name, Utf8NameMapping::Name, &bytes))
     return result(FsFindStatus::NoMoreFiles);
   int dirFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return result(FsFindStatus::Other, uint32_t(errno));
+  if (dirFd < 0) return failure(errno);
   bool found = describeEntry(dirFd, bytes, name, data);
   close(dirFd);
   if (!found) return result(FsFindStatus::NoMoreFiles);
@@ -145,10 +152,10 @@ FsFindResult PosixPlatform::findFirst(const char16_t* pattern, FsFindData* data,
   if (!isAbsoluteWindowsPath(directory)) currentDirectory(&cwd);  // only relative forms need it
   std::string native;
   if (!resolveWindowsPath(directory, cwd, &absolute) || !windowsToNativePath(absolute, &native))
-    return result(FsFindStatus::Other, ENOENT);
+    return failure(ENOENT);
   if (!hasWildcard(name)) return findOne(native, name, data, handle);
   DIR* dir = opendir(native.c_str());
-  if (!dir) return result(FsFindStatus::Other, uint32_t(errno));
+  if (!dir) return failure(errno);
   FsFindHandle* open = new FsFindHandle;
   open->dir = dir;
   open->pattern = name;

@@ -39,6 +39,8 @@ FsFindResult lastErrorResult() {
     result.status = FsFindStatus::SharingViolation;
   } else if (error == ERROR_NO_MORE_FILES || error == ERROR_FILE_NOT_FOUND) {
     result.status = FsFindStatus::NoMoreFiles;
+  } else if (error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY) {
+    result.status = FsFindStatus::NotFound;  // the directory is gone, or is a file now
   } else {
     result.status = FsFindStatus::Other;
   }
