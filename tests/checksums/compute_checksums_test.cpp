@@ -10,6 +10,7 @@
 #include "checksum_test_support.h"
 #include "fscommon/checksums/checksum_source.h"
 #include "fscommon/checksums/checksums.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -137,6 +138,26 @@ TEST(ComputeChecksums, OpenFailuresGiveTheirCodes) {
     record.valid = true;
     EXPECT_EQ(c.expected, computeChecksums(record, c.path)) << c.label;
     EXPECT_FALSE(record.valid) << c.label;
+    expectUntouched(record);
+  }
+}
+
+// A device or a pipe is not read: it could wait for a writer or never end. Each of this
+// machine's devices gives the code of an unreadable file at once.
+TEST(ComputeChecksums, DevicesAreNotRead) {
+  std::vector<std::string> devices;
+  if (platformIsWindows()) {
+    devices.push_back("NUL");
+    // Wine shows the system's own devices on its Z: drive.
+    FsFileStatus status;
+    if (systemPlatform().fileStatus(u"Z:\\dev\\zero", &status)) devices.push_back("Z:\\dev\\zero");
+  } else {
+    devices = {"/dev/null", "/dev/zero"};
+  }
+  for (const std::string& device : devices) {
+    ChecksumRecord record = sentinelRecord(7);
+    EXPECT_EQ(CHECKSUMS_ACCESS_DENIED, computeChecksums(record, device.c_str())) << device;
+    EXPECT_FALSE(record.valid) << device;
     expectUntouched(record);
   }
 }

@@ -62,6 +62,51 @@ TEST_F(FakeProviderRun, AnswersMapToExitStatuses) {
     EXPECT_EQ(run.status, c.status) << c.answer << ": " << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("reported from"), std::string::npos) << "no summary after a failure: " << run.err;
+    // The provider reported a file before it answered: nothing is printed for an answer that is
+    // not a success, in any format (not even a header).
+    for (const char* format : {"table", "csv", "json", "jsonl"}) {
+      FscanRun formatted = scan("[fake]\nanswer=" + std::to_string(c.answer) + "\n", {"--format", format});
+      EXPECT_EQ(formatted.status, c.status) << c.answer << " " << format;
+      EXPECT_EQ(formatted.out, "") << c.answer << " " << format;
+    }
+  }
+}
+
+// What the walks could not see: one warning per kind with the count and at most five paths,
+// after the whole output, and the exit status of an incomplete answer.
+TEST_F(FakeProviderRun, WalkGapsAreOneWarningPerKindAndAnIncompleteStatus) {
+  std::string dir = machinePath(temp_.join(u"dir"));
+  std::string lng = machinePath(temp_.join(u"long"));
+  struct Case {
+    int unlisted, longPaths;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {0, 0, {}},
+      {1, 0, {"fscan: warning: 1 directory could not be listed: " + dir + "1"}},
+      {3, 0, {"fscan: warning: 3 directories could not be listed: " + dir + "1, " + dir + "2, " + dir + "3"}},
+      {7,
+       0,
+       {"fscan: warning: 7 directories could not be listed: " + dir + "1, " + dir + "2, " + dir + "3, " +
+        dir + "4, " + dir + "5 and 2 more"}},
+      {0, 1, {"fscan: warning: 1 path longer than 259 characters was left out: " + lng + "1"}},
+      {2,
+       12,
+       {"fscan: warning: 2 directories could not be listed: " + dir + "1, " + dir + "2",
+        "fscan: warning: 12 paths longer than 259 characters were left out: " + lng + "1, " + lng + "2, " +
+            lng + "3, " + lng + "4, " + lng + "5 and 7 more"}},
+  };
+  for (const Case& c : cases) {
+    FscanRun run = scan(
+        "[fake]\nunlisted=" + std::to_string(c.unlisted) + "\nlong=" + std::to_string(c.longPaths) + "\n",
+        {"--format", "csv"});
+    std::string label = std::to_string(c.unlisted) + "/" + std::to_string(c.longPaths) + ": " + run.err;
+    EXPECT_EQ(run.status, c.warnings.empty() ? 0 : 1) << label;
+    EXPECT_EQ(linesOf(run.out).size(), 2u) << label;  // the file is printed all the same
+    std::vector<std::string> warnings;
+    for (const std::string& line : linesOf(run.err))
+      if (line.rfind("fscan: warning: ", 0) == 0) warnings.push_back(line);
+    EXPECT_EQ(c.warnings, warnings) << label;
+    EXPECT_NE(run.err.find("1 file reported from a scan"), std::string::npos) << label;
   }
 }
 
@@ -103,9 +148,18 @@ TEST_F(FakeProviderRun, OutputThatCannotBeWrittenIsAFailure) {
                                    "--include",
                                    machinePath(temp_.path())};
   std::string err = machinePath(temp_.join(u"full.err"));
-  int status = waitChildProcess(startFscan(args, "/dev/full", err));
-  EXPECT_EQ(status, 1);
-  EXPECT_NE(readWholeFile(err).find("cannot write the output"), std::string::npos) << readWholeFile(err);
+  // Every format, with the system's own reason.
+  for (const char* format : {"table", "csv", "json", "jsonl"}) {
+    std::vector<std::string> formatted = args;
+    formatted.insert(formatted.end(), {"--format", format});
+    int status = waitChildProcess(startFscan(formatted, "/dev/full", err));
+    EXPECT_EQ(status, 1) << format;
+    EXPECT_NE(readWholeFile(err).find("fscan: cannot write the output: No space left on device\n"),
+              std::string::npos)
+        << format << ": " << readWholeFile(err);
+    EXPECT_EQ(readWholeFile(err).find("reported from"), std::string::npos)
+        << format << ": " << readWholeFile(err);
+  }
 }
 
 TEST_F(FakeProviderRun, BadArgumentsFailWithOneLine) {

@@ -13,22 +13,22 @@
 
 namespace {
 
+class StringSink : public OutputSink {
+ public:
+  using OutputSink::write;
+  void write(const char* data, size_t size) override { text.append(data, size); }
+  std::string text;
+};
+
 // The text a writer produces for rows.
-std::string written(OutputFormat format, bool checksums, const std::vector<PrintedRow>& rows) {
-  FILE* file = std::tmpfile();
-  if (file == nullptr) return "<no temporary file>";
-  std::unique_ptr<ResultWriter> writer = makeResultWriter(format, checksums, file);
+std::string written(OutputFormat format, bool checksums, const std::vector<PrintedRow>& rows,
+                    bool forTerminal = false) {
+  StringSink sink;
+  std::unique_ptr<ResultWriter> writer = makeResultWriter(format, checksums, sink, forTerminal);
   writer->begin();
   for (const PrintedRow& row : rows) writer->row(row);
   writer->end();
-  std::fflush(file);
-  std::rewind(file);
-  std::string text;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-  std::fclose(file);
-  return text;
+  return sink.text;
 }
 
 PrintedRow rowNamed(const std::string& name, uint64_t size = 7) {
@@ -155,6 +155,45 @@ TEST(ResultWriter, TableAlignsColumnsAndPrintsPathBytesLast) {
   EXPECT_EQ(lines[2].substr(column), "/data/not utf8 \xff");
   EXPECT_EQ(lines[0].find("SIZE") + 4, lines[2].find("123456789012") + 12);  // sizes right-aligned
   EXPECT_NE(lines[1].find("0x21B6"), std::string::npos);
+}
+
+// On a terminal, the control characters of a name (and bytes that are not UTF-8) are shown
+// escaped, so that a crafted name cannot send sequences to the terminal; other formats, and the
+// table to a file, keep the bytes.
+TEST(ResultWriter, TableOnATerminalShowsControlCharactersEscaped) {
+  const struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"plain.txt", "plain.txt"},
+      {"esc\x1b]0;title\x07", "esc\\x1b]0;title\\x07"},
+      {"line\nbreak", "line\\nbreak"},
+      {"carriage\rreturn", "carriage\\rreturn"},
+      {"tab\tname", "tab\\tname"},
+      {std::string("nul\0byte", 8), "nul\\x00byte"},
+      {"del\x7f", "del\\x7f"},
+      {"c1 \xc2\x9b"
+       "31m",
+       "c1 \\xc2\\x9b31m"},
+      {"c1 last \xc2\x9f and U+00A0 \xc2\xa0", "c1 last \\xc2\\x9f and U+00A0 \xc2\xa0"},
+      {"not utf8 \xff\xfe", "not utf8 \\xff\\xfe"},
+      {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
+      {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
+      {"cut \xe2\x82", "cut \\xe2\\x82"},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+      {"back\\slash", "back\\slash"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.shown, terminalText(c.name)) << c.shown;
+    std::vector<std::string> lines = linesOf(written(OutputFormat::Table, false, {rowNamed(c.name)}, true));
+    ASSERT_EQ(lines.size(), 2u) << c.shown;
+    EXPECT_EQ(lines[1].substr(lines[0].find("PATH")), "/data/" + c.shown);
+    if (c.name.find('\n') == std::string::npos && c.name.find('\r') == std::string::npos) {
+      std::vector<std::string> raw = linesOf(written(OutputFormat::Table, false, {rowNamed(c.name)}));
+      ASSERT_EQ(raw.size(), 2u) << c.shown;
+      EXPECT_EQ(raw[1].substr(raw[0].find("PATH")), "/data/" + c.name);
+    }
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "fscan/fscan_process.h"
 #include "fscan/scan_tree.h"
 #include "path_text.h"
+#include "platform/child_process.h"
 #include "platform/platform.h"
 
 namespace {
@@ -216,6 +217,44 @@ TEST_F(RealProviderScan, ChecksumsAreThoseOfTheFiles) {
   FscanRun plain = scan({"--format", "jsonl", "--criteria", "[FILENAME]==\"a.txt\""});
   ASSERT_EQ(plain.status, 0) << plain.err;
   EXPECT_FALSE(nlohmann::json::parse(linesOf(plain.out).at(0)).contains("md5"));
+}
+
+// A time-out past the signed 32-bit range is the longest budget, not one already spent; a
+// time-out of 0 answers busy with nothing on the standard output.
+TEST_F(RealProviderScan, TimeoutsAreBudgetsOfTheirWholeRange) {
+  struct Case {
+    const char* timeout;
+    int status;
+    bool rows;
+  } cases[] = {
+      {"0", 2, false},         {"2147483647", 0, true}, {"2147483648", 0, true},
+      {"4294967295", 0, true}, {"0", 2, false},  // also over a complete cache
+  };
+  for (const Case& c : cases) {
+    FscanRun run = scan({"--timeout", c.timeout, "--format", "csv"});
+    EXPECT_EQ(run.status, c.status) << c.timeout << ": " << run.err;
+    if (c.rows) {
+      EXPECT_EQ(fromCsv(run.out), tree_.files()) << c.timeout;
+    } else {
+      EXPECT_EQ(run.out, "") << c.timeout;
+      EXPECT_NE(run.err.find("fscan: busy: the time-out of 0 ms ran out"), std::string::npos) << run.err;
+    }
+  }
+}
+
+// Output that cannot be written is a failure that says the system's reason, in every format.
+TEST_F(RealProviderScan, OutputThatCannotBeWrittenSaysWhy) {
+  if (platformIsWindows()) GTEST_SKIP() << "no full device under Wine";
+  std::string err = machinePath(temp_.join(u"full.err"));
+  for (const char* format : {"table", "csv", "json", "jsonl"}) {
+    std::vector<std::string> args = {"scan",           "--include", tree_.root(), "--cache-dir",
+                                     tree_.cacheDir(), "--format",  format};
+    EXPECT_EQ(1, waitChildProcess(startFscan(args, "/dev/full", err))) << format;
+    std::string message = readWholeFile(err);
+    EXPECT_NE(message.find("fscan: cannot write the output: No space left on device\n"), std::string::npos)
+        << format << ": " << message;
+    EXPECT_EQ(message.find("reported from"), std::string::npos) << format << ": " << message;
+  }
 }
 
 TEST_F(RealProviderScan, ResetDiscardsTheCache) {

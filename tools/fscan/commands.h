@@ -8,6 +8,11 @@
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitBusy = 2;
+// Everything that could be read was printed, but not everything could be read (directories that
+// could not be listed, paths too long): warnings say what. The value of a failure, as find(1)
+// answers after printing all it could, so that a script does not take a partial list for a
+// whole one.
+constexpr int kExitIncomplete = 1;
 
 // "fscan scan": the files of the query on stdout in the chosen format; warnings, progress (on a
 // terminal), the closing summary and errors on stderr.
@@ -17,5 +22,8 @@ int runScanCommand(const ScanOptions& options, const char* argv0);
 // one) through the provider's reset or shutdown.
 int runDiscardCommand(const ScanOptions& options, const char* argv0);
 
-// Writes "fscan: " + text + a line break on stderr.
+// Writes "fscan: " + text + a line break on stderr; on a terminal with the control characters
+// of text escaped (terminalText), as a name in a message could hold any.
 void reportLine(const std::string& text);
+// reportLine("warning: " + text).
+void reportWarning(const std::string& text);

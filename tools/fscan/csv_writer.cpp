@@ -38,10 +38,10 @@ void appendNumber(uint64_t value, std::string* line) {
 
 class CsvWriter : public ResultWriter {
  public:
-  CsvWriter(bool withChecksums, FILE* out) : checksums_(withChecksums), out_(out) {}
+  CsvWriter(bool withChecksums, OutputSink& out) : checksums_(withChecksums), out_(out) {}
 
   void begin() override {
-    std::fputs(checksums_ ? "path,name,size,mode,md5,crc32,q32\r\n" : "path,name,size,mode\r\n", out_);
+    out_.write(checksums_ ? "path,name,size,mode,md5,crc32,q32\r\n" : "path,name,size,mode\r\n");
   }
 
   // The record is put together in one buffer kept from row to row and written at once.
@@ -63,19 +63,19 @@ class CsvWriter : public ResultWriter {
       appendNumber(r.q32, &line_);
     }
     line_.append("\r\n");
-    std::fwrite(line_.data(), 1, line_.size(), out_);
+    out_.write(line_);
   }
 
   void end() override {}
 
  private:
   bool checksums_;
-  FILE* out_;
+  OutputSink& out_;
   std::string line_;
 };
 
 }  // namespace
 
-std::unique_ptr<ResultWriter> makeCsvWriter(bool withChecksums, FILE* out) {
+std::unique_ptr<ResultWriter> makeCsvWriter(bool withChecksums, OutputSink& out) {
   return std::unique_ptr<ResultWriter>(new CsvWriter(withChecksums, out));
 }

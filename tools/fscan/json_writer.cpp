@@ -36,36 +36,36 @@ nlohmann::ordered_json fileObject(const PrintedRow& r, bool withChecksums) {
 
 class JsonWriter : public ResultWriter {
  public:
-  JsonWriter(bool withChecksums, bool documentForm, FILE* out)
+  JsonWriter(bool withChecksums, bool documentForm, OutputSink& out)
       : checksums_(withChecksums), document_(documentForm), out_(out) {}
 
   void begin() override {
-    if (document_) std::fputs("[", out_);
+    if (document_) out_.write("[", 1);
   }
 
   void row(const PrintedRow& r) override {
     // Every text is UTF-8 by now; replacing stays as a guard against a throw.
     std::string text =
         fileObject(r, checksums_).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    if (document_) std::fputs(first_ ? "\n  " : ",\n  ", out_);
-    std::fwrite(text.data(), 1, text.size(), out_);
-    if (!document_) std::fputc('\n', out_);
+    if (document_) out_.write(first_ ? "\n  " : ",\n  ");
+    out_.write(text);
+    if (!document_) out_.write("\n", 1);
     first_ = false;
   }
 
   void end() override {
-    if (document_) std::fputs(first_ ? "]\n" : "\n]\n", out_);
+    if (document_) out_.write(first_ ? "]\n" : "\n]\n");
   }
 
  private:
   bool checksums_;
   bool document_;
-  FILE* out_;
+  OutputSink& out_;
   bool first_ = true;
 };
 
 }  // namespace
 
-std::unique_ptr<ResultWriter> makeJsonWriter(bool withChecksums, bool documentForm, FILE* out) {
+std::unique_ptr<ResultWriter> makeJsonWriter(bool withChecksums, bool documentForm, OutputSink& out) {
   return std::unique_ptr<ResultWriter>(new JsonWriter(withChecksums, documentForm, out));
 }

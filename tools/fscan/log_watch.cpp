@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fscommon/cachebase/walk_report_messages.h"
 #include "host/cclog.h"
+#include "host/standin/host_utf.h"
 
 namespace {
 
@@ -26,6 +28,51 @@ bool isLockMessage(const char* format) {
 }
 
 }  // namespace
+
+bool matchMessage(const char* format, const std::string& text, std::vector<uint64_t>* numbers,
+                  std::vector<std::string>* texts) {
+  numbers->clear();
+  texts->clear();
+  size_t at = 0;
+  for (const char* f = format; *f != 0;) {
+    if (f[0] != '%' || f[1] == '%') {
+      size_t width = f[0] == '%' ? 2 : 1;
+      if (at >= text.size() || text[at] != f[0]) return false;
+      ++at;
+      f += width;
+      continue;
+    }
+    char conversion = f[1];
+    f += 2;
+    if (conversion == 'u' || conversion == 'd') {
+      size_t start = at;
+      uint64_t value = 0;
+      while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - start < 19)
+        value = value * 10 + uint64_t(text[at++] - '0');
+      if (at == start) return false;
+      numbers->push_back(value);
+      continue;
+    }
+    if (conversion != 's' && conversion != 'S') return false;
+    // The literal after the conversion: up to the next conversion, or to the end of the format.
+    const char* next = std::strchr(f, '%');
+    std::string literal = next ? std::string(f, next) : std::string(f);
+    size_t end;
+    if (next == nullptr) {
+      // The format ends with this literal: the text must end with it, and all before is taken.
+      if (text.size() < at + literal.size() ||
+          text.compare(text.size() - literal.size(), literal.size(), literal))
+        return false;
+      end = text.size() - literal.size();
+    } else {
+      end = literal.empty() ? std::string::npos : text.find(literal, at);
+      if (end == std::string::npos) return false;
+    }
+    texts->push_back(text.substr(at, end - at));
+    at = end;
+  }
+  return at == text.size();
+}
 
 bool isCriteriaDiagnostic(const char* format) {
   return format != nullptr && (startsWith(format, "SyntaxAnalyzer::") || startsWith(format, "SyntaxTree::"));
@@ -65,8 +112,28 @@ void LogWatch::noteCriteriaError(const std::string& text) {
   facts_.criteriaErrors.push_back(text);
 }
 
+// Reads the walk report messages: the counts, and the first paths in the order given.
+bool LogWatch::noteWalkReport(const std::string& text) {
+  std::vector<uint64_t> numbers;
+  std::vector<std::string> texts;
+  if (matchMessage(kUnlistedDirectoriesMessage, text, &numbers, &texts)) {
+    facts_.unlistedDirectories = numbers[0];
+  } else if (matchMessage(kUnlistedDirectoryMessage, text, &numbers, &texts)) {
+    facts_.unlistedPaths.push_back(hostUtf8ToUtf16(texts[2].c_str()));
+  } else if (matchMessage(kLongPathsMessage, text, &numbers, &texts)) {
+    facts_.longPaths = numbers[0];
+  } else if (matchMessage(kLongPathMessage, text, &numbers, &texts)) {
+    facts_.longPathSamples.push_back(hostUtf8ToUtf16(texts[2].c_str()));
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void LogWatch::noteOperatorMessage(const std::string& text) {
-  if (contains(text, "retrieving data from cache")) {
+  if (noteWalkReport(text)) {
+    return;
+  } else if (contains(text, "retrieving data from cache")) {
     ++facts_.rootsFromCache;
   } else if (startsWith(text.c_str(), "IMPORTANT: File system access on")) {
     ++facts_.rootsScanned;

@@ -20,6 +20,12 @@ struct LogFacts {
   uint64_t filesScanned = 0, directoriesScanned = 0;  // from it
   bool lockTimedOut = false;                          // the provider's lock wait ran out
   std::vector<std::string> criteriaErrors;            // distinct diagnostics, in order, at most kMaxErrors
+  // What the walks of the query's roots could not see (walk_report_messages.h): the counts and
+  // the first paths, as the provider names them (Windows form).
+  uint64_t unlistedDirectories = 0;
+  std::vector<std::u16string> unlistedPaths;
+  uint64_t longPaths = 0;
+  std::vector<std::u16string> longPathSamples;
 };
 
 // Installed as the host logger's listener for its lifetime (the constructor installs it, the
@@ -42,6 +48,7 @@ class LogWatch : public HostLogListener {
  private:
   void noteCriteriaError(const std::string& text);
   void noteOperatorMessage(const std::string& text);
+  bool noteWalkReport(const std::string& text);
 
   std::function<void()> onDirectory_;
   LogFacts facts_;
@@ -50,3 +57,10 @@ class LogWatch : public HostLogListener {
 // Whether a printf format is that of a criteria diagnostic (the parser's and the tree's own
 // messages, which begin with their class names).
 bool isCriteriaDiagnostic(const char* format);
+
+// Whether text is a message written with format (the provider's own format constants): its
+// literal characters equal; %s and %S take the text up to the format's next literal (the whole
+// rest of the text, less the format's closing literal, when that literal ends the format); %u
+// and %d take decimal digits. *numbers and *texts are replaced by what was taken, in order.
+bool matchMessage(const char* format, const std::string& text, std::vector<uint64_t>* numbers,
+                  std::vector<std::string>* texts);

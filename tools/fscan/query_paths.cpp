@@ -32,6 +32,13 @@ bool isProviderSpec(const std::u16string& text) {
 
 }  // namespace
 
+void restoreWildcards(std::u16string* text) {
+  for (char16_t& unit : *text) {
+    if (unit == kStandInStar) unit = u'*';
+    if (unit == kStandInQuestion) unit = u'?';
+  }
+}
+
 bool querySpecOf(const std::string& typed, std::u16string* spec) {
   std::u16string wide = wideOf(typed);
   if (isProviderSpec(wide)) {
@@ -40,10 +47,7 @@ bool querySpecOf(const std::string& typed, std::u16string* spec) {
   }
   std::u16string converted;
   if (typed.empty() || !windowsFormPath(typed, &converted)) return false;
-  for (char16_t& unit : converted) {
-    if (unit == kStandInStar) unit = u'*';
-    if (unit == kStandInQuestion) unit = u'?';
-  }
+  restoreWildcards(&converted);
   *spec = converted;
   return true;
 }
@@ -73,8 +77,17 @@ bool specIsLink(const std::u16string& spec) {
   return (data.attributes & FS_ATTR_REPARSE_POINT) != 0;
 }
 
+bool specTooLong(const std::u16string& spec) {
+  if (hasWildcard(spec) || spec.find(u"::") != std::u16string::npos ||
+      spec.find(u'%') != std::u16string::npos || (!spec.empty() && spec[0] == u'$'))
+    return false;
+  size_t length = spec.size();
+  while (length > 3 && spec[length - 1] == u'\\') --length;
+  return length >= FS_MAX_PATH;
+}
+
 std::vector<QueryPath> queryPathsOf(const std::vector<PathArgument>& typed,
-                                    std::vector<std::string>* warnings) {
+                                    std::vector<std::string>* warnings, bool* leftOut) {
   std::vector<QueryPath> paths;
   for (const PathArgument& argument : typed) {
     QueryPath path;
@@ -82,6 +95,12 @@ std::vector<QueryPath> queryPathsOf(const std::vector<PathArgument>& typed,
     path.recursive = argument.recursive;
     if (!querySpecOf(argument.text, &path.spec)) {
       warnings->push_back("'" + argument.text + "' cannot be converted to a path of a drive; left out");
+      continue;
+    }
+    if (specTooLong(path.spec)) {
+      warnings->push_back("'" + argument.text + "' is longer than " + std::to_string(FS_MAX_PATH - 1) +
+                          " characters, the longest path the provider takes; left out");
+      if (leftOut != nullptr) *leftOut = true;
       continue;
     }
     if (!specNamesDirectory(path.spec))

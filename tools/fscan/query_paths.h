@@ -13,6 +13,10 @@ struct QueryPath {
   std::string typed;
 };
 
+// Turns the stand-ins that the Windows form of a POSIX name gives * and ? (U+F02A, U+F03F)
+// back into wildcards, so that a typed pattern keeps them.
+void restoreWildcards(std::u16string* text);
+
 // The path specification the provider is given for one typed path:
 // - a text the provider reads as it stands is passed on unchanged: a media prefix ("$local::"),
 //   a media or wildcard drive ("$all:\x", "?:\x"), a folder token ("%CSIDL_WINDOWS%"), or an
@@ -30,7 +34,12 @@ bool specNamesDirectory(const std::u16string& spec);
 // enter.
 bool specIsLink(const std::u16string& spec);
 
-// Converts every argument; an argument that cannot be converted is left out with a warning in
+// Whether spec (without wildcards, media prefix or folder token) is longer than the longest
+// path the provider takes (259 units, a trailing separator not counted).
+bool specTooLong(const std::u16string& spec);
+
+// Converts every argument; an argument that cannot be converted, or whose path is too long for
+// the provider (specTooLong; *leftOut then set when given), is left out with a warning in
 // *warnings, and one that names no existing directory, or a link, is kept with a warning.
 std::vector<QueryPath> queryPathsOf(const std::vector<PathArgument>& typed,
-                                    std::vector<std::string>* warnings);
+                                    std::vector<std::string>* warnings, bool* leftOut = nullptr);

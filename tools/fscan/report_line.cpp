@@ -3,8 +3,15 @@
 #include <string>
 
 #include "commands.h"
+#include "platform/console.h"
+#include "result_writer.h"
 
 void reportLine(const std::string& text) {
-  std::string line = "fscan: " + text + "\n";
+  static const bool terminal = standardErrorIsTerminal();
+  std::string line = "fscan: " + (terminal ? terminalText(text) : text) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+void reportWarning(const std::string& text) {
+  reportLine("warning: " + text);
 }

@@ -3,7 +3,8 @@
 
 #include "writers.h"
 
-std::unique_ptr<ResultWriter> makeResultWriter(OutputFormat format, bool withChecksums, FILE* out) {
+std::unique_ptr<ResultWriter> makeResultWriter(OutputFormat format, bool withChecksums, OutputSink& out,
+                                               bool forTerminal) {
   switch (format) {
     case OutputFormat::Csv:
       return makeCsvWriter(withChecksums, out);
@@ -14,5 +15,5 @@ std::unique_ptr<ResultWriter> makeResultWriter(OutputFormat format, bool withChe
     case OutputFormat::Table:
       break;
   }
-  return makeTableWriter(withChecksums, out);
+  return makeTableWriter(withChecksums, forTerminal, out);
 }

@@ -1,12 +1,12 @@
-// Writers of the files a scan reports, one per output format. Each writes to a stdio stream
-// as rows arrive (nothing is held back), so a large answer streams.
+// Writers of the files a scan reports, one per output format. Each writes to a sink as rows
+// arrive; fscan's sink holds the output back until the provider's answer is a success.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "output_sink.h"
 #include "scan_options.h"
 
 // One reported file as it is printed. path and name are the printed bytes (path_text.h),
@@ -33,11 +33,18 @@ class ResultWriter {
 
 // A writer of format to out (not owned). withChecksums adds the MD5, CRC-32 and Q32 columns.
 //   table  a header line, then SIZE right-aligned, MODE as hex, [MD5 CRC32 Q32,] PATH last;
-//          the path's bytes exactly as printed.
+//          the path's bytes exactly as printed, or, for a terminal (forTerminal), with the
+//          control characters and the bytes that are not UTF-8 escaped (terminalText).
 //   csv    RFC 4180: a header record, CRLF line ends, a field in double quotes (inner quotes
 //          doubled) when it holds a comma, quote, CR or LF; the path's bytes exactly.
 //   json   one array of objects; jsonl one object per line. Members "path", "name", "size",
 //          "mode" [, "md5", "crc32", "q32"]. A path or name that is not UTF-8 is written with
 //          U+FFFD for each byte that is not, and its exact bytes follow in "path_bytes" /
 //          "name_bytes" as lower-case hex (present only then).
-std::unique_ptr<ResultWriter> makeResultWriter(OutputFormat format, bool withChecksums, FILE* out);
+std::unique_ptr<ResultWriter> makeResultWriter(OutputFormat format, bool withChecksums, OutputSink& out,
+                                               bool forTerminal = false);
+
+// bytes as a terminal may be given them: C0 controls, DEL and the C1 controls U+0080..U+009F as
+// \t, \n, \r or \xHH (a C1 control by its two UTF-8 bytes), and each byte that is not part of
+// well-formed UTF-8 as \xHH; everything else (a backslash too) as it is.
+std::string terminalText(const std::string& bytes);

@@ -1,18 +1,20 @@
 // "fscan scan": builds the host's query from the options, lets the provider answer it and prints
 // what it reports.
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "answer_gaps.h"
 #include "commands.h"
 #include "criteria_check.h"
+#include "criteria_text.h"
 #include "host/fsprovider.h"
 #include "host/standin/fsquery.h"
 #include "host/standin/fsresults.h"
 #include "log_watch.h"
+#include "output_sink.h"
 #include "path_text.h"
 #include "platform/console.h"
 #include "platform/platform.h"
@@ -38,14 +40,15 @@ std::string throttleText(uint32_t percent) {
   return "1000:10:" + std::to_string(percent) + ":" + std::to_string(100 - percent);
 }
 
-// The query of the options; false with *error when no include path is left.
-bool buildQuery(const ScanOptions& o, FsQuery* query, std::string* error) {
+// The query of the options; false with *error when no include path is left. *leftOut is set
+// when an include had to be left out although it may name a directory (its path is too long).
+bool buildQuery(const ScanOptions& o, FsQuery* query, bool* leftOut, std::string* error) {
   std::vector<std::string> warnings;
   std::vector<PathArgument> typed = o.includes;
   if (typed.empty()) typed.push_back(PathArgument{".", true});
-  std::vector<QueryPath> includes = queryPathsOf(typed, &warnings);
+  std::vector<QueryPath> includes = queryPathsOf(typed, &warnings, leftOut);
   std::vector<QueryPath> excludes = queryPathsOf(o.excludes, &warnings);
-  for (const std::string& warning : warnings) reportLine("warning: " + warning);
+  for (const std::string& warning : warnings) reportWarning(warning);
   if (includes.empty()) {
     *error = "no path to scan";
     return false;
@@ -54,7 +57,7 @@ bool buildQuery(const ScanOptions& o, FsQuery* query, std::string* error) {
   for (const QueryPath& p : excludes) query->addExclude(p.spec.c_str(), p.recursive);
   for (const std::string& name : o.fileSystemIncludes) query->addFileSystemInclude(wideOf(name).c_str());
   for (const std::string& name : o.fileSystemExcludes) query->addFileSystemExclude(wideOf(name).c_str());
-  query->setCriteria(o.criteria.empty() ? kEveryFile : wideOf(o.criteria).c_str());
+  query->setCriteria(o.criteria.empty() ? kEveryFile : providerCriteria(o.criteria).c_str());
   query->setCaseSensitive(o.caseSensitive);
   query->setMaxAgeSeconds(o.maxAgeSeconds);
   query->setTimeBudgetMs(o.timeoutMs);
@@ -75,14 +78,16 @@ void fillPrintedRow(const FsResultRow& row, bool windowsForm, PathPrinter* paths
   printed->q32 = row.q32;
 }
 
-// The exit status of the provider's answer and what the log showed, with its message.
-int finish(const ScanOptions& o, int answer, const LogFacts& facts, uint64_t reported, double seconds,
-           const std::string& home) {
+// The exit status of the provider's answer and what the log showed, with its message. The
+// output is written (from the spool) only for a successful answer; what the answer could not
+// include is said after it, and makes the status kExitIncomplete.
+int finish(const ScanOptions& o, int answer, const LogFacts& facts, bool includeLeftOut, OutputSpool& spool,
+           uint64_t reported, double seconds, const std::string& home) {
   // The criteria passed criteriaCanSelectFiles, so a diagnostic now is a value some file (or the
   // provider's look for an index key, over an empty record) could not be evaluated for: such a
   // file is not selected, as the language has it. Said, but no failure.
   for (const std::string& text : facts.criteriaErrors)
-    reportLine("warning: the criteria could not be evaluated for every file: " + text);
+    reportWarning("the criteria could not be evaluated for every file: " + text);
   if (answer == FS_PROVIDER_BUSY) {
     reportLine(facts.lockTimedOut ? "busy: another process holds the cache in '" + home + "'; try again later"
                                   : "busy: the time-out of " + std::to_string(o.timeoutMs) +
@@ -93,14 +98,21 @@ int finish(const ScanOptions& o, int answer, const LogFacts& facts, uint64_t rep
     reportLine("the provider could not answer the query (answer " + std::to_string(answer) + ")");
     return kExitFailure;
   }
+  int error = 0;
+  if (!spool.copyTo(stdout, &error)) {
+    reportLine("cannot write the output: " + std::string(std::strerror(error)));
+    return kExitFailure;
+  }
+  for (const std::string& text : gapWarnings(facts, o.windowsPaths)) reportWarning(text);
   if (!o.quiet) reportLine(summaryText(reported, facts, seconds));
-  return kExitSuccess;
+  return answerHasGaps(facts) || includeLeftOut ? kExitIncomplete : kExitSuccess;
 }
 
 // False, with the diagnostics reported, when no file can satisfy the --criteria text.
 bool criteriaAccepted(const ScanOptions& o) {
   std::vector<std::string> errors;
-  if (o.criteria.empty() || criteriaCanSelectFiles(wideOf(o.criteria), o.caseSensitive, &errors)) return true;
+  if (o.criteria.empty() || criteriaCanSelectFiles(providerCriteria(o.criteria), o.caseSensitive, &errors))
+    return true;
   if (errors.empty()) errors.push_back("the text does not parse");
   for (const std::string& text : errors) reportLine("bad criteria: " + text);
   return false;
@@ -113,7 +125,8 @@ int runScanCommand(const ScanOptions& o, const char* argv0) {
   if (!criteriaAccepted(o)) return kExitFailure;
   FsQuery query;
   std::string error;
-  if (!buildQuery(o, &query, &error)) {
+  bool includeLeftOut = false;
+  if (!buildQuery(o, &query, &includeLeftOut, &error)) {
     reportLine(error);
     return kExitFailure;
   }
@@ -124,7 +137,9 @@ int runScanCommand(const ScanOptions& o, const char* argv0) {
   }
 
   setStandardOutputBinary();
-  std::unique_ptr<ResultWriter> writer = makeResultWriter(o.format, o.checksums, stdout);
+  OutputSpool spool;
+  std::unique_ptr<ResultWriter> writer =
+      makeResultWriter(o.format, o.checksums, spool, standardOutputIsTerminal());
   ProgressLine progress(!o.quiet && standardErrorIsTerminal() ? stderr : nullptr);
   uint64_t reported = 0;
   const LogFacts* facts = nullptr;
@@ -142,13 +157,8 @@ int runScanCommand(const ScanOptions& o, const char* argv0) {
   writer->begin();
   int answer = session.provider()->executeQueryEx(&results, &query, o.maxAgeSeconds, o.timeoutMs);
   writer->end();
-  bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
   session.close();
   progress.clear();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (!written) {
-    reportLine("cannot write the output: " + std::string(std::strerror(errno)));
-    return kExitFailure;
-  }
-  return finish(o, answer, *facts, reported, seconds, session.home());
+  return finish(o, answer, *facts, includeLeftOut, spool, reported, seconds, session.home());
 }

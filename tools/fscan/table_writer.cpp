@@ -1,5 +1,6 @@
 // The table format: aligned columns for a person, the path last so that any name fits.
 #include <cinttypes>
+#include <cstdio>
 
 #include "result_writer.h"
 #include "writers.h"
@@ -11,31 +12,47 @@ constexpr int kSizeWidth = 14;
 
 class TableWriter : public ResultWriter {
  public:
-  TableWriter(bool withChecksums, FILE* out) : checksums_(withChecksums), out_(out) {}
+  TableWriter(bool withChecksums, bool forTerminal, OutputSink& out)
+      : checksums_(withChecksums), terminal_(forTerminal), out_(out) {}
 
   void begin() override {
-    std::fprintf(out_, "%*s  %-6s  ", kSizeWidth, "SIZE", "MODE");
-    if (checksums_) std::fprintf(out_, "%-32s  %-8s  %-8s  ", "MD5", "CRC32", "Q32");
-    std::fputs("PATH\n", out_);
+    char header[128];
+    int n = std::snprintf(header, sizeof header, "%*s  %-6s  ", kSizeWidth, "SIZE", "MODE");
+    out_.write(header, size_t(n));
+    if (checksums_) {
+      n = std::snprintf(header, sizeof header, "%-32s  %-8s  %-8s  ", "MD5", "CRC32", "Q32");
+      out_.write(header, size_t(n));
+    }
+    out_.write("PATH\n");
   }
 
   void row(const PrintedRow& r) override {
-    std::fprintf(out_, "%*" PRIu64 "  0x%04" PRIX32 "  ", kSizeWidth, r.size, r.mode);
-    if (checksums_)
-      std::fprintf(out_, "%-32s  %08" PRIx32 "  %08" PRIx32 "  ", r.md5.c_str(), r.crc32, r.q32);
-    std::fwrite(r.path.data(), 1, r.path.size(), out_);
-    std::fputc('\n', out_);
+    // The numbers and a 32-digit MD5 fit; a longer MD5 text is cut, never written past the end.
+    char columns[160];
+    int n =
+        std::snprintf(columns, sizeof columns, "%*" PRIu64 "  0x%04" PRIX32 "  ", kSizeWidth, r.size, r.mode);
+    line_.assign(columns, size_t(n));
+    if (checksums_) {
+      n = std::snprintf(columns, sizeof columns, "%-32.32s  %08" PRIx32 "  %08" PRIx32 "  ", r.md5.c_str(),
+                        r.crc32, r.q32);
+      line_.append(columns, size_t(n));
+    }
+    line_.append(terminal_ ? terminalText(r.path) : r.path);
+    line_.push_back('\n');
+    out_.write(line_);
   }
 
   void end() override {}
 
  private:
   bool checksums_;
-  FILE* out_;
+  bool terminal_;
+  OutputSink& out_;
+  std::string line_;
 };
 
 }  // namespace
 
-std::unique_ptr<ResultWriter> makeTableWriter(bool withChecksums, FILE* out) {
-  return std::unique_ptr<ResultWriter>(new TableWriter(withChecksums, out));
+std::unique_ptr<ResultWriter> makeTableWriter(bool withChecksums, bool forTerminal, OutputSink& out) {
+  return std::unique_ptr<ResultWriter>(new TableWriter(withChecksums, forTerminal, out));
 }

@@ -21,3 +21,9 @@ bool driveMapping(char16_t letter, std::string* nativeRoot);
 // (a relative one is taken from the working directory). False when it cannot be converted or no
 // drive holds it.
 bool windowsFormPath(const std::string& nativePath, std::u16string* path);
+
+// The seam's Windows form of one file name written in this build's own form (a name a user
+// typed): on Windows the wide form of the narrow text; on POSIX the form the listings give the
+// name, in which a character a Windows name cannot hold travels in the private-use range
+// (utf8_text.h). False when the text cannot be converted.
+bool windowsFormName(const std::string& nativeName, std::u16string* name);

@@ -131,9 +131,11 @@ class Platform {
   // text; on the native build the drive-mapped POSIX path as bytes (names mapped back from their
   // Windows form). False when the path's drive has no mapping.
   virtual bool nativePath(const char16_t* path, std::string* native) = 0;
-  // Opens a file for binary reading that other processes may hold open in any mode
-  // (_fsopen with _SH_DENYNO). Null on failure with errno set as the Windows C runtime sets
-  // it: ENOENT for a missing file, EACCES for a directory or a denied file.
+  // Opens a regular file for binary reading that other processes may hold open in any mode
+  // (_fsopen with _SH_DENYNO), without waiting. Null on failure with errno set as the Windows C
+  // runtime sets it: ENOENT for a missing file, EACCES for a directory or a denied file, and
+  // EACCES for anything that is not a regular file (a device, a pipe, a FIFO, a socket; natively
+  // also a symbolic link, which is not followed).
   virtual FILE* openSharedRead(const char* narrowPath) = 0;
 
   // --- Time --------------------------------------------------------------------------

@@ -3,10 +3,14 @@
 // of every answer can be shown without a cache:
 //   create = null   createProvider answers null
 //   answer = N      executeQueryEx answers N (default 0)
+//   unlisted = N    the walk report tells of N directories that could not be listed: the first
+//                   five are <first include>\dir1 ... (default 0)
+//   long = N        and of N paths left out for their length: <first include>\long1 ...
 // Each query reports one file, "one file.txt" (5 bytes, mode 0x21B6), in every include path,
 // and logs the operator messages of a scan of that path.
 #include <string>
 
+#include "fscommon/cachebase/walk_report_messages.h"
 #include "host/cclog.h"
 #include "host/fsconfig.h"
 #include "host/fsprovider.h"
@@ -19,9 +23,23 @@
 
 namespace {
 
+// The walk report messages of count entries named prefix1, prefix2, ... below directory.
+void logGaps(CcLogWrapper* log, const char* countFormat, const char* pathFormat, unsigned count,
+             const std::u16string& directory, const char16_t* prefix) {
+  if (count == 0) return;
+  log->traceMIN(__LINE__, __FILE__, "executeQueryCacheOnlyEx", countFormat, "FS_Cache",
+                "executeQueryCacheOnlyEx", count);
+  for (unsigned i = 1; i <= count && i <= 5; ++i) {
+    std::u16string path = directory + prefix + std::u16string(1, char16_t(u'0' + i));
+    log->traceMIN(__LINE__, __FILE__, "executeQueryCacheOnlyEx", pathFormat, "FS_Cache",
+                  "executeQueryCacheOnlyEx", path.c_str());
+  }
+}
+
 class FakeProvider : public FsProvider {
  public:
-  explicit FakeProvider(int answer) : answer_(answer) {}
+  FakeProvider(int answer, unsigned unlisted, unsigned longPaths)
+      : answer_(answer), unlisted_(unlisted), long_(longPaths) {}
 
   int init(const FsConfig*) override { return 0; }
   int auxOperation(int, void*) override { return 0; }
@@ -40,16 +58,26 @@ class FakeProvider : public FsProvider {
                   "IMPORTANT: BUILDING CACHE SUMMARY - %d files and %d directories scanned. Scan duration 0 "
                   "seconds.",
                   static_cast<int>(includes.count), static_cast<int>(includes.count));
+    if (includes.count > 0) {
+      std::u16string first = includes.items[0].path;
+      if (first.empty() || first.back() != u'\\') first += u'\\';
+      logGaps(log, kUnlistedDirectoriesMessage, kUnlistedDirectoryMessage, unlisted_, first, u"dir");
+      logGaps(log, kLongPathsMessage, kLongPathMessage, long_, first, u"long");
+    }
     return answer_;
   }
 
  private:
   int answer_;
+  unsigned unlisted_;
+  unsigned long_;
 };
 
 }  // namespace
 
 extern "C" FAKE_PROVIDER_EXPORT FsProvider* createProvider(FsConfig* config) {
   if (config == nullptr || config->getValue("fake", "create", "") == "null") return nullptr;
-  return new FakeProvider(static_cast<int>(config->getIntValue("fake", "answer", 0)));
+  return new FakeProvider(static_cast<int>(config->getIntValue("fake", "answer", 0)),
+                          static_cast<unsigned>(config->getIntValue("fake", "unlisted", 0)),
+                          static_cast<unsigned>(config->getIntValue("fake", "long", 0)));
 }

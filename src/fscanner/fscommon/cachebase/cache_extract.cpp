@@ -1,6 +1,7 @@
 // Answering a query from the cache: the files rows that meet the query's criteria, whose
 // directory lies under an included path and not under an excluded one (and, with the host's
 // checksum filter in force, whose checksums it lists), handed to the host's results object.
+#include <cstdint>
 #include <cstring>
 
 #include "fscommon/cachebase/cache_row.h"
@@ -136,6 +137,9 @@ int32_t FS_CacheBase::extractResults(FsResultsBase* results, const char16_t* cri
   }
   CriteriaEvaluator evaluator(criteria ? criteria : u"");
   filesSet->setCriteria(&evaluator, caseSensitive);
+  // A budget past the signed range would read as already spent: it is taken as the longest one,
+  // as the build takes it.
+  uint32_t budget = timeoutMs > uint32_t(INT32_MAX) ? uint32_t(INT32_MAX) : timeoutMs;
   uint32_t start = currentPlatform().tickCount();
   bool found = filesSet->moveFirst();
   if (!found) return filesSet->readFailed() ? CACHE_INVALID : SUCCESS;
@@ -147,7 +151,7 @@ int32_t FS_CacheBase::extractResults(FsResultsBase* results, const char16_t* cri
   bool include = false;
   int32_t result = SUCCESS;
   while (found) {
-    if (int32_t(start + timeoutMs - currentPlatform().tickCount()) <= 0) {
+    if (int32_t(start + budget - currentPlatform().tickCount()) <= 0) {
       logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - timed out!", name_, kFn);
       result = QUERY_TIMEOUT;
       break;

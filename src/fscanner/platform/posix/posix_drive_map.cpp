@@ -188,3 +188,9 @@ bool windowsFormPath(const std::string& nativePath, std::u16string* path) {
   std::u16string windows;
   return nativeToWindowsPath(absolute, &windows) && resolveWindowsPath(windows, std::u16string(), path);
 }
+
+bool windowsFormName(const std::string& nativeName, std::u16string* name) {
+  if (!name) return false;
+  *name = utf8ToUtf16(nativeName, Utf8NameMapping::Name);
+  return true;
+}

@@ -110,8 +110,12 @@ bool PosixPlatform::fileStatus(const char16_t* path, FsFileStatus* status) {
 
 // A narrow path is the UTF-8 form of a Windows-form path; one that begins with '/' is taken as a
 // POSIX path as it stands. Only regular files open: a directory, FIFO, socket or device gives
-// EACCES (opening a FIFO for reading would wait for a writer). O_NONBLOCK keeps that check from
-// blocking and is cleared before the stream is made.
+// EACCES (opening a FIFO for reading would wait for a writer, a device may act on being opened),
+// and so does a symbolic link, which is not followed: the listing describes the link itself, and
+// its contents are those of the same object. The entry is looked at first so that no device is
+// opened at all; the open itself does not follow a link nor wait (O_NONBLOCK, cleared before the
+// stream is made), and what it opened is checked again, since the entry may have been replaced
+// in between.
 FILE* PosixPlatform::openSharedRead(const char* narrowPath) {
   if (!narrowPath) {
     errno = EINVAL;
@@ -125,9 +129,15 @@ FILE* PosixPlatform::openSharedRead(const char* narrowPath) {
     errno = ENOENT;
     return nullptr;
   }
-  int fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat entry;
+  if (lstat(native.c_str(), &entry) != 0) return nullptr;
+  if (!S_ISREG(entry.st_mode)) {
+    errno = EACCES;
+    return nullptr;
+  }
+  int fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == EISDIR) errno = EACCES;
+    if (errno == EISDIR || errno == ELOOP) errno = EACCES;
     return nullptr;
   }
   struct stat facts;

@@ -24,3 +24,7 @@ bool windowsFormPath(const std::string& nativePath, std::u16string* path) {
   *path = absolute;
   return true;
 }
+
+bool windowsFormName(const std::string& nativeName, std::u16string* name) {
+  return name && systemPlatform().toWide(nativeName.c_str(), name);
+}

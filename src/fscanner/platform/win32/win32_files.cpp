@@ -1,4 +1,5 @@
 // Paths and files through the C runtime's wide calls and CreateDirectoryW/RemoveDirectoryW.
+#include <io.h>
 #include <share.h>
 #include <sys/stat.h>
 #include <windows.h>
@@ -70,7 +71,17 @@ FILE* Win32Platform::openSharedRead(const char* narrowPath) {
     errno = EINVAL;
     return nullptr;
   }
-  return _fsopen(narrowPath, "rb", _SH_DENYNO);
+  FILE* file = _fsopen(narrowPath, "rb", _SH_DENYNO);
+  if (!file) return nullptr;
+  // Only a file on a disk is read: a name that opens a device or a pipe (a console, a FIFO of the
+  // system under Wine) would block or never end.
+  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    std::fclose(file);
+    errno = EACCES;
+    return nullptr;
+  }
+  return file;
 }
 
 int Win32Platform::replaceFile(const char16_t* from, const char16_t* to) {
