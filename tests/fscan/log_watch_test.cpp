@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fscommon/cachebase/walk_report_messages.h"
 #include "host/cclog.h"
 #include "scan_summary.h"
 
@@ -58,6 +59,55 @@ TEST(LogWatch, HearsNothingOnceGone) {
   LogWatch second(nullptr);
   getCcLogFs()->traceMIN(1, "f.cpp", "q", "IMPORTANT: File system access on '%S'", u"C:\\x");
   EXPECT_EQ(second.facts().rootsScanned, 1u);
+}
+
+// The walk report messages, written by the driver's own formats, read back whatever the paths
+// hold; other operator messages are not taken for them.
+TEST(LogWatch, ReadsTheWalkReportWhateverThePathsHold) {
+  LogWatch watch(nullptr);
+  CcLogWrapper* log = getCcLogFs();
+  const char16_t* odd[] = {u"C:\\it's", u"C:\\a - b\\c::d", u"C:\\100%\\%S", u"C:\\caf\u00e9 ''"};
+  log->traceMIN(1, "d.cpp", "q", kUnlistedDirectoriesMessage, "FS_Cache", "executeQueryCacheOnlyEx",
+                4000000000u);
+  for (const char16_t* path : odd)
+    log->traceMIN(1, "d.cpp", "q", kUnlistedDirectoryMessage, "FS_Cache", "executeQueryCacheOnlyEx", path);
+  log->traceMIN(1, "d.cpp", "q", kLongPathsMessage, "FS_Cache", "executeQueryCacheOnlyEx", 2u);
+  log->traceMIN(1, "d.cpp", "q", kLongPathMessage, "FS_Cache", "executeQueryCacheOnlyEx", u"C:\\x\\*");
+  log->traceMIN(1, "d.cpp", "q", "IMPORTANT: %s::%s - directory not listed", "FS_Cache", "q");
+  log->traceMIN(1, "d.cpp", "q", "IMPORTANT: File system access on '%S'", u"C:\\directory not listed: 'x'");
+  const LogFacts& facts = watch.facts();
+  EXPECT_EQ(facts.unlistedDirectories, 4000000000u);
+  ASSERT_EQ(facts.unlistedPaths.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(facts.unlistedPaths[i], odd[i]) << i;
+  EXPECT_EQ(facts.longPaths, 2u);
+  EXPECT_EQ(facts.longPathSamples, std::vector<std::u16string>{u"C:\\x\\*"});
+  EXPECT_EQ(facts.rootsScanned, 1u);
+}
+
+TEST(LogWatch, MatchesMessagesByTheirFormats) {
+  struct Case {
+    const char* format;
+    std::string text;
+    bool matches;
+    std::vector<uint64_t> numbers;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"A %s::%s - %u x.", "A C::f - 12 x.", true, {12}, {"C", "f"}},
+      {"A %s::%s - %u x.", "A C::f - x x.", false, {}, {}},
+      {"A %s::%s - %u x.", "A C::f - 12 x. more", false, {}, {}},
+      {"%s - p: '%S'", "C - p: 'it's'", true, {}, {"C", "it's"}},
+      {"%s - p: '%S'", "C - p: 'open", false, {}, {}},
+      {"100%% %d", "100% 7", true, {7}, {}},
+      {"%s", "", true, {}, {""}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint64_t> numbers;
+    std::vector<std::string> texts;
+    EXPECT_EQ(c.matches, matchMessage(c.format, c.text, &numbers, &texts)) << c.text;
+    if (!c.matches) continue;
+    EXPECT_EQ(c.numbers, numbers) << c.text;
+    EXPECT_EQ(c.texts, texts) << c.text;
+  }
 }
 
 struct SummaryCase {

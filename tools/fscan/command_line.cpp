@@ -15,7 +15,8 @@ const char* const kScanFooter =
     "[CRC32], [Q32]; for example\n"
     "  --criteria '[FILENAME]=={\"*.txt\",\"*.md\"} && [SIZE]>1000'\n"
     "\n"
-    "Exit status: 0 success, 1 failure (bad arguments, bad criteria, the query failed),\n"
+    "Exit status: 0 success, 1 failure (bad arguments, bad criteria, the query failed) or an\n"
+    "incomplete answer (all that could be read was printed; warnings say what could not),\n"
     "2 busy (another process holds the cache, or the time-out ran out: try again).";
 
 const char* const kCacheFooter =
