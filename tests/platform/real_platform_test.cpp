@@ -80,13 +80,15 @@ TEST_F(RealPlatform, PatternsSelectAndMissingDirectoriesFail) {
   EXPECT_EQ(platform.findFirst(temp.join(u"*.none").c_str(), &data, &handle).status,
             FsFindStatus::NoMoreFiles);
   EXPECT_EQ(handle, nullptr);
+  // Windows cannot tell a missing directory from a name its path rules change: Other there.
+  FsFindStatus gone = platformIsWindows() ? FsFindStatus::Other : FsFindStatus::NotFound;
   FsFindResult missing = platform.findFirst(temp.join(u"nodir\\*").c_str(), &data, &handle);
-  EXPECT_EQ(missing.status, FsFindStatus::NotFound);
+  EXPECT_EQ(missing.status, gone);
   EXPECT_NE(missing.code, 0u);
   EXPECT_EQ(handle, nullptr);
   // A file where the directory was is not there as a directory either.
-  EXPECT_EQ(platform.findFirst(temp.join(u"a.txt\\*").c_str(), &data, &handle).status,
-            FsFindStatus::NotFound);
+  FsFindResult file = platform.findFirst(temp.join(u"a.txt\\*").c_str(), &data, &handle);
+  EXPECT_EQ(file.status, gone) << file.code;
   EXPECT_EQ(handle, nullptr);
 }
 

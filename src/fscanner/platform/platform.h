@@ -51,7 +51,8 @@ struct FsFindData {
 enum class FsFindStatus {
   Ok,
   NoMoreFiles,       // the listing is complete (or the pattern matched nothing)
-  NotFound,          // the directory does not exist (any more): removed or replaced meanwhile
+  NotFound,          // the directory does not exist (any more): removed or replaced meanwhile;
+                     // only where the system tells it apart (the POSIX layer), else Other
   SharingViolation,  // the directory is in use; the caller may retry after a pause
   Other              // any other failure; FsFindResult::code holds the system's code
 };

@@ -407,8 +407,9 @@ void FS_CacheBase::logQueryReport() {
   }
 }
 
-// A tree whose build stopped part-way holds only part of its files: its root row loses the time
-// of its scan, so that no later query takes it as valid (the build stamped it before walking).
+// A tree whose build could not list some of its directories holds only part of its files: its
+// root row loses the time of its scan, so that no later query takes it as valid (the build
+// stamped it before walking) and the next one lists it again.
 void FS_CacheBase::markTreeStale(const char16_t* path, bool caseSensitive) {
   if (!findDirectory(directoriesSet_, directoriesSet2_, path, caseSensitive)) return;
   cell(directoriesSet_, DIR_CREATIONTIME)->setInt32(0);

@@ -39,9 +39,9 @@ FsFindResult lastErrorResult() {
     result.status = FsFindStatus::SharingViolation;
   } else if (error == ERROR_NO_MORE_FILES || error == ERROR_FILE_NOT_FOUND) {
     result.status = FsFindStatus::NoMoreFiles;
-  } else if (error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY) {
-    result.status = FsFindStatus::NotFound;  // the directory is gone, or is a file now
   } else {
+    // ERROR_PATH_NOT_FOUND is not taken for NotFound: it also answers a listed directory whose
+    // name the Win32 path rules change (a trailing dot or blank), which is there all the same.
     result.status = FsFindStatus::Other;
   }
   return result;
