@@ -1,6 +1,7 @@
 // What fscan learns from the provider's log while a query runs: which roots came from the cache
 // and which were scanned, how many directories the scan has entered, the build's own summary,
-// why a query was busy, and the criteria parser's diagnostics.
+// why a query was busy or refused (a cache folder or lock that others could change), and the
+// criteria parser's diagnostics.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,9 @@ struct LogFacts {
   bool haveBuildSummary = false;                      // the "BUILDING CACHE SUMMARY" message was seen
   uint64_t filesScanned = 0, directoriesScanned = 0;  // from it
   bool lockTimedOut = false;                          // the provider's lock wait ran out
-  std::vector<std::string> criteriaErrors;            // distinct diagnostics, in order, at most kMaxErrors
+  std::string refusal;  // the first refused cache folder or lock, as the provider logged it
+                        // ("cannot use the cache folder '...': ..."), without the line break
+  std::vector<std::string> criteriaErrors;  // distinct diagnostics, in order, at most kMaxErrors
 };
 
 // Installed as the host logger's listener for its lifetime (the constructor installs it, the
@@ -41,6 +44,8 @@ class LogWatch : public HostLogListener {
 
  private:
   void noteCriteriaError(const std::string& text);
+  // Keeps the refusal in text, when it holds one and none was seen before; false when it holds none.
+  bool noteRefusal(const std::string& text);
   void noteOperatorMessage(const std::string& text);
 
   std::function<void()> onDirectory_;

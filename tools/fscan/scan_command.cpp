@@ -19,6 +19,7 @@
 #include "progress_line.h"
 #include "provider_session.h"
 #include "query_paths.h"
+#include "refusal_text.h"
 #include "result_writer.h"
 #include "scan_summary.h"
 
@@ -90,7 +91,10 @@ int finish(const ScanOptions& o, int answer, const LogFacts& facts, uint64_t rep
     return kExitBusy;
   }
   if (answer != FS_PROVIDER_SUCCESS) {
-    reportLine("the provider could not answer the query (answer " + std::to_string(answer) + ")");
+    if (!facts.refusal.empty())
+      reportLine(printedRefusal(facts.refusal, o.windowsPaths));
+    else
+      reportLine("the provider could not answer the query (answer " + std::to_string(answer) + ")");
     return kExitFailure;
   }
   if (!o.quiet) reportLine(summaryText(reported, facts, seconds));
