@@ -47,21 +47,6 @@ std::string encodeName(const char16_t* name) {
   return out;
 }
 
-// The calling user's private lock root: /run/fscache-mutex for root when /run is root's own and
-// closed to others, /tmp/fscache-mutex-0 otherwise; /tmp/fscache-mutex-<uid> for every other
-// user. (Not $XDG_RUNTIME_DIR: a user's processes with and without it would lock in different
-// folders and no longer exclude each other.)
-std::string privateLockRoot() {
-  uid_t me = geteuid();
-  if (me == 0) {
-    struct stat st;
-    if (lstat("/run", &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == 0 &&
-        (st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
-      return "/run/fscache-mutex";
-  }
-  return "/tmp/fscache-mutex-" + std::to_string(static_cast<unsigned long>(me));
-}
-
 // Whether text starts with prefix; the remainder into *rest.
 bool startsWith(const std::u16string& text, const char16_t* prefix, std::u16string* rest) {
   std::u16string p(prefix);
@@ -87,6 +72,18 @@ bool sessionPrefix(const std::u16string& text, std::string* directoryName, std::
 }
 
 }  // namespace
+
+// Not $XDG_RUNTIME_DIR: a user's processes with and without it would lock in different folders
+// and no longer exclude each other.
+std::string privateLockRoot(uid_t uid) {
+  if (uid == 0) {
+    struct stat st;
+    if (lstat("/run", &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == 0 &&
+        (st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+      return "/run/fscache-mutex";
+  }
+  return "/tmp/fscache-mutex-" + std::to_string(static_cast<unsigned long>(uid));
+}
 
 bool mutexLockPlace(const std::u16string& kernelName, const std::string& lockFolder, MutexLockPlace* place,
                     int* error) {
@@ -116,7 +113,7 @@ bool mutexLockPlace(const std::u16string& kernelName, const std::string& lockFol
     place->file = lockFolder + "/.fsc-mutex-" + directoryName + "-" + encodeName(rest.c_str());
     return true;
   }
-  std::string root = privateLockRoot();
+  std::string root = privateLockRoot(geteuid());
   place->folders.push_back(root);
   place->folders.push_back(root + "/" + directoryName);
   place->file = place->folders.back() + "/" + encodeName(rest.c_str());

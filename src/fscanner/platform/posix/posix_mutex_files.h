@@ -21,10 +21,16 @@
 // since a releaser may have removed it in the meantime.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
 #include "platform/folder_check.h"
+
+// The private lock root of the user uid: /run/fscache-mutex for root when /run is root's own and
+// closed to others, /tmp/fscache-mutex-<uid> otherwise.
+std::string privateLockRoot(uid_t uid);
 
 // Where one mutex keeps its lock file.
 struct MutexLockPlace {

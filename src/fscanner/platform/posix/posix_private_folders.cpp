@@ -141,7 +141,10 @@ FsFolderCheck FolderWalk::run(const std::string& native) {
       if (!followLink(name, &pending)) return answer(FsFolderProblem::Unreadable, native);
       continue;
     }
-    if (!S_ISDIR(st.st_mode)) return answer(FsFolderProblem::NotAFolder, last ? native : path);
+    if (!S_ISDIR(st.st_mode)) {
+      // Below something that is no folder, the folder cannot be.
+      return answer(last ? FsFolderProblem::NotAFolder : FsFolderProblem::Missing, native);
+    }
     if (last) {
       if (!trustedOwner(st.st_uid)) return answer(FsFolderProblem::ForeignOwner, native);
       if (st.st_mode & (S_IWGRP | S_IWOTH)) return answer(FsFolderProblem::OthersCanWrite, native);
