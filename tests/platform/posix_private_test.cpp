@@ -127,7 +127,7 @@ TEST_F(PosixPrivate, FolderCheckAnswersWhatIsWrong) {
 
 TEST_F(PosixPrivate, FolderCheckRefusesAnotherUsersFoldersAndLinks) {
   if (!runningAsRoot()) GTEST_SKIP() << "giving folders to another user needs root";
-  uid_t other = spareUid(4);
+  uid_t other = spareUid(8);
   rawDir("theirs", 0700);
   ASSERT_TRUE(giveTo(native + "/theirs", other));
   rawDir("sticky", 01777);
@@ -202,7 +202,7 @@ TEST_F(PosixPrivate, PrivateFileRefusesLinksSecondNamesAndSpecialFilesAndEmpties
 TEST_F(PosixPrivate, PrivateFileRefusesAnotherUsersFile) {
   if (!runningAsRoot()) GTEST_SKIP() << "giving a file to another user needs root";
   rawFile("theirs", "their bytes");
-  ASSERT_TRUE(giveTo(native + "/theirs", spareUid(4)));
+  ASSERT_TRUE(giveTo(native + "/theirs", spareUid(8)));
   errno = 0;
   EXPECT_EQ(platform.createPrivateFile(u"T:\\theirs", false), nullptr);
   EXPECT_EQ(errno, EPERM);

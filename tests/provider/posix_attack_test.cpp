@@ -83,12 +83,7 @@ class PosixAttack : public ::testing::Test {
     victim_ = native(temp_.join(u"victim"));
     ZytCfg::setKey("common_trace_path", narrowPath(temp_.path()).c_str());
   }
-  void TearDown() override {
-    ZytCfg::setKey("common_trace_path", nullptr);
-    // The other users' lock folders, made when their mutexes were first waited on.
-    if (runningAsRoot())
-      for (int which : {0, 1}) removeNativeTree(privateLockRoot(spareUid(which)));
-  }
+  void TearDown() override { ZytCfg::setKey("common_trace_path", nullptr); }
 
   // The victim's directory is as SetUp made it.
   void expectVictimUnchanged() {
@@ -274,7 +269,16 @@ TEST_F(PosixAttack, PerUserFolderMadeByAnotherUserIsNeverServed) {
 // own; the victim's queries then answered busy, or failed, for as long as that user liked. The
 // victim here is a user too: root passes any file's rights.
 TEST_F(PosixAttack, AnotherUserCanNeitherHoldNorMakeTheCachesLock) {
-  const uid_t victim = spareUid(1);
+  // Accounts of this test's own (the tests may run at the same time); their lock folders, made
+  // when their mutexes are first waited on, go with the test.
+  const uid_t victim = spareUid(6), other = spareUid(7);
+  struct LockFolders {
+    uid_t a, b;
+    ~LockFolders() {
+      removeNativeTree(privateLockRoot(a));
+      removeNativeTree(privateLockRoot(b));
+    }
+  } lockFolders{victim, other};
   std::u16string home = temp_.join(u"victim-home");
   ASSERT_TRUE(makeNativeDir(native(home), 0755));
   ASSERT_TRUE(giveTo(native(home), victim));
@@ -294,7 +298,7 @@ TEST_F(PosixAttack, AnotherUserCanNeitherHoldNorMakeTheCachesLock) {
   for (bool holds : {true, false}) {
     SCOPED_TRACE(holds ? "the other user holds the lock" : "the other user made the lock's files");
     unlink(ready.c_str());
-    pid_t attacker = startAs(attacker_, [&] {
+    pid_t attacker = startAs(other, [&] {
       std::unique_ptr<AbstractMutex> lock(createMutex(name.c_str()));
       if (holds && (!lock || lock->wait(0) != SYNC_WAIT_OK)) return 1;
       if (!holds) {

@@ -1,5 +1,5 @@
-// Named mutexes shared by every process of the machine: the lock that serialises processes
-// using one cache directory.
+// Named mutexes shared by the processes of the users who share them (createMutex says who): the
+// lock that serialises processes using one cache directory.
 //
 // A mutex is owned by a thread and is recursive for its owner, who must release it as often as
 // it acquired it. When an owner ends (thread or process) without releasing, the next wait

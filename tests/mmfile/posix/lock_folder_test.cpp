@@ -31,20 +31,26 @@ class PosixLockFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!runningAsRoot()) GTEST_SKIP() << "acting as another user of the machine needs root";
-    removeNativeTree(privateLockRoot(victim_));
   }
   void TearDown() override {
-    if (runningAsRoot()) removeNativeTree(privateLockRoot(victim_));
+    if (runningAsRoot() && victim_ != 0) removeNativeTree(privateLockRoot(victim_));
+  }
+  // The two accounts of a test; each test has its own, since the tests may run at the same time.
+  void use(int victim, int attacker) {
+    victim_ = spareUid(victim);
+    attacker_ = spareUid(attacker);
+    removeNativeTree(privateLockRoot(victim_));
   }
 
-  const uid_t victim_ = spareUid(2);
-  const uid_t attacker_ = spareUid(3);
+  uid_t victim_ = 0;
+  uid_t attacker_ = 0;
 };
 
 // Attack: another user makes a user's lock folder before that user does (open to all, or closed
 // to all but its maker); the user's mutexes then lived in a folder of the other's. Now the user's
 // waits fail, saying which folder is refused and why.
 TEST_F(PosixLockFolder, LockFolderMadeByAnotherUserIsRefused) {
+  use(2, 3);
   std::string root = privateLockRoot(victim_);
   for (mode_t mode : {0777, 0700}) {
     SCOPED_TRACE(mode);
@@ -73,6 +79,7 @@ TEST_F(PosixLockFolder, LockFolderMadeByAnotherUserIsRefused) {
 // its place, while the victim makes mutexes (and so their folders) again and again. The file
 // keeps its mode.
 TEST_F(PosixLockFolder, AnotherUsersRaceNeverChangesTheModeOfAFile) {
+  use(4, 5);
   TestDirectory dir;
   std::string victimFile = dir.realPath("victims-own.txt").string();
   {

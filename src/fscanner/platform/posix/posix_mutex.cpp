@@ -22,20 +22,19 @@ constexpr std::chrono::milliseconds kPollInterval(2);
 
 AbstractMutex* createMutex(const char16_t* name, const char16_t* lockFolder) {
   if (name == nullptr) return nullptr;
-  std::string folder;
-  if (lockFolder != nullptr && !currentPlatform().nativePath(lockFolder, &folder)) folder = "\n";  // no place
-  return new (std::nothrow) PosixMutex(mutexKernelName(name), folder);
+  return new (std::nothrow) PosixMutex(mutexKernelName(name), lockFolder);
 }
 
-PosixMutex::PosixMutex(const std::u16string& kernelName, const std::string& lockFolder)
+PosixMutex::PosixMutex(const std::u16string& kernelName, const char16_t* lockFolder)
     : placeReady(false), creationError(0), createdNew(false) {
-  if (lockFolder == "\n") {
-    creationError = ENOENT;  // the given folder has no native form
+  std::string folder;
+  if (lockFolder != nullptr && !currentPlatform().nativePath(lockFolder, &folder)) {
+    creationError = ENOENT;  // the folder has no native form: no place for the lock file
     return;
   }
   // The lock file itself is made by the first wait; a mutex nobody waits on leaves nothing.
   MutexLockPlace found;
-  if (!mutexLockPlace(kernelName, lockFolder, &found, &creationError)) return;
+  if (!mutexLockPlace(kernelName, folder, &found, &creationError)) return;
   struct stat st;
   createdNew = lstat(found.file.c_str(), &st) != 0;
   place = found;

@@ -11,11 +11,11 @@
 
 class PosixMutex : public AbstractMutex {
  public:
-  // The mutex of kernelName with its lock file in lockFolder (native, checked by the caller) or,
-  // when that is empty, in the user's private lock root. The lock file is made by the first
-  // wait, and so are the private folders. A name the system cannot hold leaves the object without
-  // a lock place; the waits then fail.
-  PosixMutex(const std::u16string& kernelName, const std::string& lockFolder);
+  // The mutex of kernelName with its lock file in lockFolder (Windows form, checked by the caller)
+  // or, when that is null, in the user's private lock root. The lock file is made by the first
+  // wait, and so are the private folders. A name the system cannot hold, or a folder without a
+  // native form, leaves the object without a lock place; the waits then fail.
+  PosixMutex(const std::u16string& kernelName, const char16_t* lockFolder);
 
   int release() override;
   int32_t wait(uint32_t timeoutMs) override;
