@@ -111,6 +111,7 @@ TEST_F(PosixPrivate, FolderCheckAnswersWhatIsWrong) {
       {"below a sticky folder", u"T:\\sticky\\inside", FsFolderProblem::None, nullptr},
       {"below a sticky group folder", u"T:\\stickygroup\\inside", FsFolderProblem::None, nullptr},
       {"through the user's own link", u"T:\\way\\inside", FsFolderProblem::None, nullptr},
+      {"the machine's root, root's own", u"C:\\", FsFolderProblem::None, nullptr},
   };
   for (const FolderCase& c : cases) {
     FsFolderCheck check = platform.checkPrivateFolder(c.folder);

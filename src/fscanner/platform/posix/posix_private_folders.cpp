@@ -115,7 +115,11 @@ FsFolderCheck FolderWalk::run(const std::string& native) {
   struct stat st;
   if (fstat(current().fd, &st) != 0) return answer(FsFolderProblem::Unreadable, "/");
   std::deque<std::string> pending = namesOf(native);
-  if (pending.empty()) return answer(FsFolderProblem::Unreadable, native);  // the root itself
+  if (pending.empty()) {  // the root itself
+    if (!trustedOwner(st.st_uid)) return answer(FsFolderProblem::ForeignOwner, "/");
+    return answer(
+        (st.st_mode & (S_IWGRP | S_IWOTH)) ? FsFolderProblem::OthersCanWrite : FsFolderProblem::None, "/");
+  }
   if (!safeOnTheWay(st)) return answer(FsFolderProblem::AncestorUnsafe, "/");
   while (!pending.empty()) {
     std::string name = pending.front();

@@ -58,9 +58,9 @@ FsFolderProblem securityProblem(HANDLE handle, const std::wstring& path, DWORD r
   return problem;
 }
 
-// The folder itself: a real folder, where its path says, owned by a trusted account and closed
-// to others.
-FsFolderProblem folderProblem(const std::wstring& path, const TrustedAccounts& trusted) {
+// The folder itself: a real folder, where its path says (a volume's root, isRoot, has no folder
+// above to say it), owned by a trusted account and closed to others.
+FsFolderProblem folderProblem(const std::wstring& path, bool isRoot, const TrustedAccounts& trusted) {
   DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     DWORD error = GetLastError();
@@ -78,7 +78,7 @@ FsFolderProblem folderProblem(const std::wstring& path, const TrustedAccounts& t
   if (!GetFileInformationByHandle(handle, &info)) {
     problem = FsFolderProblem::Unreadable;
   } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
-             !handleStandsAt(handle, parentFinalPath(path), leafOf(path))) {
+             (!isRoot && !handleStandsAt(handle, parentFinalPath(path), leafOf(path)))) {
     problem = FsFolderProblem::Link;
   } else {
     problem = securityProblem(handle, path, kFolderWriteRights, trusted, FsFolderProblem::ForeignOwner,
@@ -114,10 +114,10 @@ FsFolderCheck Win32Platform::checkPrivateFolder(const char16_t* path) {
   full.resize(units);
   size_t root = rootUnits(full);
   while (full.size() > root && full.back() == L'\\') full.pop_back();
-  if (root == 0 || full.size() <= root) return answer(FsFolderProblem::Unreadable, full);
+  if (root == 0) return answer(FsFolderProblem::Unreadable, full);
   TrustedAccounts trusted;
   if (!trusted.ok()) return answer(FsFolderProblem::Unreadable, full);
-  FsFolderProblem problem = folderProblem(full, trusted);
+  FsFolderProblem problem = folderProblem(full, full.size() <= root, trusted);
   if (problem != FsFolderProblem::None) return answer(problem, full);
   // Every folder above, up to and with the root.
   std::wstring above = full;
