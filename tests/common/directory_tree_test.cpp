@@ -1,5 +1,6 @@
-// Deleting a cache directory tree, over the in-memory machine: what goes, what stays, and that
-// a junction inside the tree is removed as a link with its target untouched.
+// Deleting a cache directory tree, over the in-memory machine: what goes, what stays, that a
+// junction inside the tree is removed as a link with its target untouched, and that a tree that
+// is itself a junction is not touched.
 #include "fscommon/common/directory_tree.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,14 @@ TEST_F(DirectoryTree, JunctionIsRemovedAsALinkAndItsTargetIsUntouched) {
   EXPECT_TRUE(machine_.exists(u"C:\\Users\\user1\\Documents\\thesis.doc"));
   EXPECT_TRUE(machine_.exists(u"C:\\Users\\user1\\Documents\\notes\\a.txt"));
   EXPECT_TRUE(machine_.exists(u"C:\\cache"));
+}
+
+TEST_F(DirectoryTree, ATreeThatIsItselfAJunctionIsNotTouched) {
+  ASSERT_TRUE(machine_.addJunction(u"C:\\cache\\__SYSTEM", u"C:\\cache\\__user1"));
+  EXPECT_FALSE(removeDirectoryTree("C:\\cache\\__SYSTEM"));
+  EXPECT_TRUE(machine_.exists(u"C:\\cache\\__SYSTEM"));
+  EXPECT_TRUE(machine_.exists(u"C:\\cache\\__user1\\fsc_dir.dat"));
+  EXPECT_TRUE(machine_.exists(u"C:\\cache\\__user1\\sub\\deeper\\f.idx"));
 }
 
 TEST_F(DirectoryTree, VolumeRootIsNeverDeleted) {

@@ -1,6 +1,6 @@
 // Deleting a cache directory tree on a real disk of the native build: a symbolic link inside the
 // tree to a directory outside it is removed as a link, and the directory it points to keeps its
-// files.
+// files; a tree that is itself a symbolic link is not entered.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -46,6 +46,19 @@ TEST(PosixDirectoryTree, SymbolicLinksOutOfTheTreeAreRemovedNotFollowed) {
   EXPECT_FALSE(existsNatively(temp.join(u"cache")));
   EXPECT_TRUE(existsNatively(temp.join(u"outside\\keep.txt")));
   EXPECT_TRUE(existsNatively(temp.join(u"outside\\inner\\keep2.txt")));
+}
+
+TEST(PosixDirectoryTree, ATreeThatIsItselfASymbolicLinkIsNotEntered) {
+  TempDirectory temp;
+  ASSERT_TRUE(temp.ok());
+  ASSERT_TRUE(temp.makeDir(u"outside"));
+  ASSERT_TRUE(temp.writeFile(u"outside\\keep.txt", "precious"));
+  ASSERT_EQ(symlink(nativeOf(temp.join(u"outside")).c_str(), nativeOf(temp.join(u"__SYSTEM")).c_str()), 0);
+  std::string narrow;
+  ASSERT_TRUE(systemPlatform().toNarrow(temp.join(u"__SYSTEM").c_str(), &narrow));
+  EXPECT_FALSE(removeDirectoryTree(narrow.c_str()));
+  EXPECT_TRUE(existsNatively(temp.join(u"outside\\keep.txt")));
+  EXPECT_TRUE(existsNatively(temp.join(u"__SYSTEM")));
 }
 
 }  // namespace

@@ -15,23 +15,28 @@
 
 namespace {
 
-// The cache lock of the cache below home, named as the cache names it: "Global\" followed by
-// the cache directory (home, "\__", the user) with backslashes and colons as underscores, and
-// "_c_mutex".
-std::u16string cacheLockName(const std::u16string& home) {
+// The cache directory below home: home, "\__" and the user.
+std::u16string cacheDirectory(const std::u16string& home) {
   std::u16string user;
   systemPlatform().currentUserName(&user);
-  std::u16string directory = home + u"\\__" + user;
+  return home + u"\\__" + user;
+}
+
+// The cache lock of the cache below home, named as the cache names it: "Global\" followed by
+// the cache directory with backslashes and colons as underscores, and "_c_mutex".
+std::u16string cacheLockName(const std::u16string& home) {
+  std::u16string directory = cacheDirectory(home);
   for (char16_t& unit : directory)
     if (unit == u'\\' || unit == u':') unit = u'_';
   return u"Global\\" + directory + u"_c_mutex";
 }
 
-// Whether another process holds the lock now (a free lock is taken and given back at once).
+// Whether another process holds the lock now (a free lock is taken and given back at once; one
+// whose folder is not made yet cannot be waited on, and nobody holds it).
 bool heldByAnother(AbstractMutex* lock) {
-  if (lock->wait(0) != SYNC_WAIT_OK) return true;
-  lock->release();
-  return false;
+  int32_t waited = lock->wait(0);
+  if (waited == SYNC_WAIT_OK) lock->release();
+  return waited == SYNC_WAIT_TIMEOUT;
 }
 
 TEST(BusyCache, SecondProcessAnswersBusyWithinItsTimeoutAndSucceedsAfter) {
@@ -41,7 +46,8 @@ TEST(BusyCache, SecondProcessAnswersBusyWithinItsTimeoutAndSucceedsAfter) {
   ASSERT_TRUE(makeWideTree(temp, u"tree", 30, 60));
   std::string root = machinePath(temp.join(u"tree")), cache = machinePath(temp.join(u"cache"));
   std::u16string home = temp.join(u"cache");
-  std::unique_ptr<AbstractMutex> lock(createMutex(cacheLockName(home).c_str()));
+  // The cache keeps its lock in its own folder, which the first fscan makes.
+  std::unique_ptr<AbstractMutex> lock(createMutex(cacheLockName(home).c_str(), cacheDirectory(home).c_str()));
   ASSERT_TRUE(lock);
 
   // The first process: a scan kept to 1 % of a processor, so that it holds the lock a while.

@@ -384,6 +384,44 @@ TEST_F(Machine, ReplaceFileInMemory) {
   EXPECT_EQ(machine.replaceFile(u"C:\\Data\\big.bin", u"C:\\Data\\Sub"), EACCES);
 }
 
+TEST_F(Machine, PrivateFoldersFilesAndTreeRemoval) {
+  EXPECT_EQ(machine.createPrivateDirectory(u"C:\\Data\\__user1", nullptr), FsCreateDirResult::Created);
+  EXPECT_EQ(machine.createPrivateDirectory(u"C:\\Data\\__user1", nullptr), FsCreateDirResult::AlreadyExists);
+  EXPECT_EQ(machine.createPrivateDirectory(u"C:\\Data\\__x", u"nobody"), FsCreateDirResult::Failed);
+  auto grants = machine.accessGrants();
+  ASSERT_EQ(grants.size(), 1u);
+  EXPECT_EQ(grants[0], std::make_pair(std::u16string(u"C:\\Data\\__user1"), std::u16string(u"user1")));
+
+  ASSERT_TRUE(machine.addFile(u"C:\\Data\\file.txt", 3));
+  ASSERT_TRUE(machine.addJunction(u"C:\\Data\\jump", u"C:\\Data\\__user1"));
+  machine.setFolderProblem(u"C:\\Data\\__user1", FsFolderProblem::OthersCanWrite);
+  const struct {
+    const char16_t* path;
+    FsFolderProblem problem;
+  } cases[] = {
+      {u"C:\\Data", FsFolderProblem::None},
+      {u"C:\\Data\\__user1", FsFolderProblem::OthersCanWrite},
+      {u"C:\\Data\\file.txt", FsFolderProblem::NotAFolder},
+      {u"C:\\Data\\jump", FsFolderProblem::Link},
+      {u"C:\\Data\\missing", FsFolderProblem::Missing},
+  };
+  for (const auto& c : cases) EXPECT_EQ(machine.checkPrivateFolder(c.path).problem, c.problem);
+
+  FILE* file = machine.createPrivateFile(u"C:\\Data\\log.txt", true);
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+  EXPECT_TRUE(machine.exists(u"C:\\Data\\log.txt"));
+  errno = 0;
+  EXPECT_EQ(machine.createPrivateFile(u"C:\\Data\\jump", false), nullptr);
+  EXPECT_EQ(errno, ELOOP);
+
+  ASSERT_TRUE(machine.addFile(u"C:\\Data\\__user1\\kept.txt", 1));
+  EXPECT_FALSE(machine.deleteTree(u"C:\\Data\\jump"));  // a junction as the tree is not touched
+  EXPECT_TRUE(machine.exists(u"C:\\Data\\__user1\\kept.txt"));
+  EXPECT_TRUE(machine.deleteTree(u"C:\\Data"));
+  EXPECT_FALSE(machine.exists(u"C:\\Data"));
+}
+
 TEST(ScopedPlatformTest, InstallsAndRestores) {
   Platform* before = &currentPlatform();
   MemoryMachine outer, inner;

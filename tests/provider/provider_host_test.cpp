@@ -223,21 +223,36 @@ TEST_F(ProviderHost, AdministratorsShutdownAlsoRemovesTheSystemAccountsCache) {
   EXPECT_TRUE(pathExists(cacheDir_));  // the user's own directory stays, emptied of the cache
 }
 
-TEST_F(ProviderHost, AdministratorsShutdownInGlobalModeRemovesTheHomeDirectory) {
+// The global cache shares the home directory with whatever else is kept there: the
+// administrator's shutdown removes only the cache's own files (fscan's checksum cache below it
+// too, and its folder once empty) and leaves everything else.
+TEST_F(ProviderHost, AdministratorsShutdownInGlobalModeRemovesOnlyTheCachesOwnFiles) {
   std::u16string global = temp_.join(u"global");
   std::unique_ptr<IniFsConfig> config = providerConfig(narrowPath(global).c_str(), "true");
   ASSERT_TRUE(temp_.makeDir(u"global"));
+  ASSERT_TRUE(temp_.makeDir(u"global\\checksums"));
+  for (const char16_t* name :
+       {u"global\\pr_hash", u"global\\fsc_dir.cuflag", u"global\\fsc_dir.report", u"global\\fsc_fil_cpt.dat",
+        u"global\\traceZYT_scanned_dirs.log", u"global\\checksums\\fsc_dir.dat"})
+    ASSERT_TRUE(temp_.writeFile(name, "cache's"));
   ProviderPtr provider = make(config.get());
   ASSERT_NE(provider, nullptr);
   ASSERT_TRUE(temp_.writeFile(u"global\\left.txt", "x"));
+  ASSERT_TRUE(temp_.makeDir(u"global\\notes"));
   HostLogCapture capture;
   EXPECT_EQ(provider->shutdown(config.get()), 0);
+  // Names beginning with a dot are the lock files of the cache's mutex, held by the provider.
+  std::vector<std::u16string> left;
+  for (const std::u16string& name : directoryNames(global))
+    if (name[0] != u'.') left.push_back(name);
   if (systemPlatform().isAdministrator()) {
     EXPECT_TRUE(contains(capture.text(), "::shutdown[provider_remote_cache] - Global cache mode enabled\n"));
-    EXPECT_FALSE(pathExists(global));
+    EXPECT_EQ(left, (std::vector<std::u16string>{u"left.txt", u"notes"}));
   } else {
-    EXPECT_TRUE(pathExists(global + u"\\left.txt"));
+    EXPECT_TRUE(pathExists(global + u"\\pr_hash"));
+    EXPECT_TRUE(pathExists(global + u"\\checksums\\fsc_dir.dat"));
   }
+  EXPECT_TRUE(pathExists(global + u"\\left.txt"));
 }
 
 // Runs f on a thread of its own and waits for it: a second caller of the cache's lock.

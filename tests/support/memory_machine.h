@@ -49,6 +49,9 @@ class MemoryMachine : public Platform {
   bool setOpenError(const char16_t* path, int error);
   // Whether an entry exists at path (junctions are not followed at the last step).
   bool exists(const char16_t* path);
+  // Makes checkPrivateFolder of the folder at path answer problem (once it exists and is a
+  // folder; a missing path answers Missing, a junction Link, a file NotAFolder, whatever is set).
+  void setFolderProblem(const char16_t* path, FsFolderProblem problem);
   // Paths at or below realDirectory (an absolute Windows-form directory of the real platform,
   // such as a TempDirectory) go to the real platform unchanged: listings, directories, file
   // removal, renaming and replacing, status, native paths, shared reading and access lists. So
@@ -99,7 +102,8 @@ class MemoryMachine : public Platform {
   void setWow64Functions(bool queryAvailable, bool disableAvailable);
   void setWow64Errors(uint32_t queryError, uint32_t disableError);
   unsigned disableRedirectionCalls();
-  // Every successful applyDirectoryAccess: (directory, user name or "" for everyone).
+  // Every successful applyDirectoryAccess: (directory, user name or "" for everyone), and every
+  // directory createPrivateDirectory made (with the named user, or the machine's own user).
   std::vector<std::pair<std::u16string, std::u16string>> accessGrants();
   // tlsAlloc answers -1 while exhausted.
   void setTlsExhausted(bool exhausted);
@@ -122,6 +126,12 @@ class MemoryMachine : public Platform {
   bool fileStatus(const char16_t* path, FsFileStatus* status) override;
   bool nativePath(const char16_t* path, std::string* native) override;
   FILE* openSharedRead(const char* narrowPath) override;
+  FsCreateDirResult createPrivateDirectory(const char16_t* path, const char16_t* userName) override;
+  FsFolderCheck checkPrivateFolder(const char16_t* path) override;
+  // A file made (or emptied) in memory; what is written goes to a temporary file that is not kept.
+  FILE* createPrivateFile(const char16_t* path, bool text) override;
+  // Junctions inside the tree are removed as links; a junction given as the tree is not touched.
+  bool deleteTree(const char16_t* directory) override;
   int64_t calendarSeconds() override;
   uint32_t tickCount() override;
   void sleepMs(uint32_t milliseconds) override;
@@ -196,5 +206,6 @@ class MemoryMachine : public Platform {
   };
   std::map<std::u16string, Failure> failAfter_;
   std::map<std::u16string, Fault> denied_;
-  std::vector<std::u16string> realDirectories_;  // folded keys
+  std::vector<std::u16string> realDirectories_;               // folded keys
+  std::map<std::u16string, FsFolderProblem> folderProblems_;  // by folded absolute path
 };

@@ -4,13 +4,16 @@
 
 #include "commands.h"
 #include "host/fsprovider.h"
+#include "log_watch.h"
 #include "provider_session.h"
+#include "refusal_text.h"
 
 namespace {
 
 // Discards the cache of one home; the provider's answer (0 when the files were removed), or -1
 // when no provider could be made (reported).
 int discardOne(const ScanOptions& o, const char* argv0, bool checksums) {
+  LogWatch watch(nullptr);  // for a refused cache folder
   ProviderSession session;
   std::string error;
   if (!session.open(o, argv0, checksums, &error)) {
@@ -22,6 +25,8 @@ int discardOne(const ScanOptions& o, const char* argv0, bool checksums) {
                                                    : provider->reset(session.config());
   if (answer == FS_PROVIDER_SUCCESS)
     reportLine("cache below '" + session.home() + "' discarded");
+  else if (!watch.facts().refusal.empty())
+    reportLine(printedRefusal(watch.facts().refusal, o.windowsPaths));
   else
     reportLine("the cache below '" + session.home() +
                "' could not be discarded (in use by another process?)");

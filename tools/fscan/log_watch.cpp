@@ -7,6 +7,7 @@
 #include "fscommon/cachebase/walk_report_messages.h"
 #include "host/cclog.h"
 #include "host/standin/host_utf.h"
+#include "platform/folder_check.h"
 
 namespace {
 
@@ -25,6 +26,11 @@ bool isDirectoryEntry(const char* format) {
 
 bool isLockMessage(const char* format) {
   return startsWith(format, "FS_RemoteCacheProvider::create - cache lock");
+}
+
+// The mutex's traces, among them the refusal of a lock that other users could reach.
+bool isMutexMessage(const char* format) {
+  return startsWith(format, "Win32Mutex::wait");
 }
 
 }  // namespace
@@ -89,10 +95,12 @@ LogWatch::~LogWatch() {
 bool LogWatch::wants(int level, const char* format) {
   if (format == nullptr) return false;
   if (level == CC_LOG_MIN) return true;
-  return isCriteriaDiagnostic(format) || isDirectoryEntry(format) || isLockMessage(format);
+  return isCriteriaDiagnostic(format) || isDirectoryEntry(format) || isLockMessage(format) ||
+         isMutexMessage(format);
 }
 
 void LogWatch::message(int level, const char* function, const std::string& text) {
+  if (noteRefusal(text)) return;
   if (startsWith(text.c_str(), "SyntaxAnalyzer::") || startsWith(text.c_str(), "SyntaxTree::")) {
     noteCriteriaError(text);
   } else if (level != CC_LOG_MIN && contains(text, " - scanning ") && contains(text, " dir")) {
@@ -103,6 +111,18 @@ void LogWatch::message(int level, const char* function, const std::string& text)
   } else if (level == CC_LOG_MIN) {
     noteOperatorMessage(text);
   }
+}
+
+bool LogWatch::noteRefusal(const std::string& text) {
+  size_t at = text.find(FS_CACHE_FOLDER_REFUSAL);
+  if (at == std::string::npos) at = text.find(FS_LOCK_REFUSAL);
+  if (at == std::string::npos) return false;
+  if (facts_.refusal.empty()) {
+    std::string line = text.substr(at);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    facts_.refusal = line;
+  }
+  return true;
 }
 
 void LogWatch::noteCriteriaError(const std::string& text) {

@@ -1,6 +1,7 @@
 // What fscan learns from the provider's log while a query runs: which roots came from the cache
 // and which were scanned, how many directories the scan has entered, the build's own summary,
-// why a query was busy, and the criteria parser's diagnostics.
+// why a query was busy or refused (a cache folder or lock that others could change), and the
+// criteria parser's diagnostics.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,8 @@ struct LogFacts {
   std::vector<std::u16string> unlistedPaths;
   uint64_t longPaths = 0;
   std::vector<std::u16string> longPathSamples;
+  std::string refusal;  // the first refused cache folder or lock, as the provider logged it
+                        // ("cannot use the cache folder '...': ..."), without the line break
 };
 
 // Installed as the host logger's listener for its lifetime (the constructor installs it, the
@@ -47,6 +50,8 @@ class LogWatch : public HostLogListener {
 
  private:
   void noteCriteriaError(const std::string& text);
+  // Keeps the refusal in text, when it holds one and none was seen before; false when it holds none.
+  bool noteRefusal(const std::string& text);
   void noteOperatorMessage(const std::string& text);
   bool noteWalkReport(const std::string& text);
 

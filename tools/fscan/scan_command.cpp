@@ -21,6 +21,7 @@
 #include "progress_line.h"
 #include "provider_session.h"
 #include "query_paths.h"
+#include "refusal_text.h"
 #include "result_writer.h"
 #include "scan_summary.h"
 
@@ -95,7 +96,10 @@ int finish(const ScanOptions& o, int answer, const LogFacts& facts, bool include
     return kExitBusy;
   }
   if (answer != FS_PROVIDER_SUCCESS) {
-    reportLine("the provider could not answer the query (answer " + std::to_string(answer) + ")");
+    if (!facts.refusal.empty())
+      reportLine(printedRefusal(facts.refusal, o.windowsPaths));
+    else
+      reportLine("the provider could not answer the query (answer " + std::to_string(answer) + ")");
     return kExitFailure;
   }
   int error = 0;

@@ -1,5 +1,5 @@
-// Named mutexes shared by every process of the machine: the lock that serialises processes
-// using one cache directory.
+// Named mutexes shared by the processes of the users who share them (createMutex says who): the
+// lock that serialises processes using one cache directory.
 //
 // A mutex is owned by a thread and is recursive for its owner, who must release it as often as
 // it acquired it. When an owner ends (thread or process) without releasing, the next wait
@@ -38,7 +38,16 @@ class AbstractMutex : public AbstractSync {};
 // already names one (see mutexKernelName). Null when name is null or memory runs out. When the
 // system refuses to create the mutex the object is still returned and its waits fail with
 // SYNC_WAIT_FAILED. The caller deletes it through the virtual destructor.
-AbstractMutex* createMutex(const char16_t* name);
+//
+// Only the users who share a mutex can reach it. lockFolder (Windows form, may be null) is a
+// folder that only those users can write, already checked by the caller (the cache gives its own
+// cache folder). The native build keeps the mutex's lock file there; without a lock folder it
+// keeps it in a folder private to the calling user (root: /run/fscache-mutex; others:
+// /tmp/fscache-mutex-<uid>, made 0700 and refused, with a trace, when another user made it), so
+// such a mutex is shared by that user's processes alone. The Windows build has no lock files
+// and ignores lockFolder: it creates the kernel mutex with an access list of the user and the
+// administrators, and refuses one that another user created first.
+AbstractMutex* createMutex(const char16_t* name, const char16_t* lockFolder = nullptr);
 
 // The namespace a mutex name names, decided on its upper-cased form.
 enum class MutexNamespace {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/folder_check.h"
+
 // Longest path in units, terminator included.
 constexpr unsigned FS_MAX_PATH = 260;
 
@@ -139,6 +141,33 @@ class Platform {
   // also a symbolic link, which is not followed).
   virtual FILE* openSharedRead(const char* narrowPath) = 0;
 
+  // --- Private folders and files -------------------------------------------------------
+  // What the cache writes, truncates or deletes is never reached through a link and never
+  // lies where another user could put it.
+  //
+  // Creates directory with its rights given at creation, not applied afterwards: full control
+  // for the account userName (the calling user when null) and the administrators, nobody else
+  // (POSIX: mode 0700 whatever the umask, owned by that user). An entry that already stands
+  // there is left as it is and answers AlreadyExists, whatever it is: checkPrivateFolder says
+  // whether it may be used.
+  virtual FsCreateDirResult createPrivateDirectory(const char16_t* path, const char16_t* userName) = 0;
+  // Whether the folder at path may hold what only the calling user and the administrators may
+  // change (folder_check.h gives the rule).
+  virtual FsFolderCheck checkPrivateFolder(const char16_t* path) = 0;
+  // Creates the file at path, or empties the one there, for writing by the calling user alone
+  // (POSIX: mode 0600 whatever the umask); text: line breaks as the system's text files have
+  // them. Refused, before anything is emptied, when path names a link (ELOOP), something that
+  // is not a regular file (EACCES), another user's file (EPERM) or a file that has more than
+  // one name (EMLINK, a hard link). Null with errno set on failure.
+  virtual FILE* createPrivateFile(const char16_t* path, bool text) = 0;
+  // Deletes directory (absolute Windows form, no trailing backslash) with everything in it
+  // and answers true when directory itself went. The tree is never left: a link inside it is
+  // removed as a link (or, where the system cannot remove the link alone, left in place), and a
+  // directory that is itself a link is not touched (false). Entries whose name begins with '.'
+  // stay, and so does their directory; entries whose path would reach FS_MAX_PATH units stay.
+  // Other failures are passed over.
+  virtual bool deleteTree(const char16_t* directory) = 0;
+
   // --- Time --------------------------------------------------------------------------
   virtual int64_t calendarSeconds() = 0;  // seconds since 1970-01-01 UTC
   virtual uint32_t tickCount() = 0;       // milliseconds since an arbitrary start, wrapping
@@ -150,7 +179,8 @@ class Platform {
   virtual bool lookupAccount(const char16_t* name) = 0;
   // Gives the directory an access list of its own: full control for the named user (everyone
   // when userName is null) and the administrators; nobody else. False when the account is not
-  // found or the list cannot be applied. (POSIX: owner-only mode 0700.)
+  // found or the list cannot be applied. (POSIX: owner-only mode 0700, set on the directory
+  // opened without following a link: a link is refused.)
   virtual bool applyDirectoryAccess(const char16_t* directory, const char16_t* userName) = 0;
   virtual bool isAdministrator() = 0;
 

@@ -10,7 +10,7 @@
 
 FS_RemoteCacheProvider::FS_RemoteCacheProvider(FsHostOptions* options, const char16_t* cacheDirectory)
     : options_(options), logger_(getCcLogFs()) {
-  cache_ = new (std::nothrow) FS_Cache(u"fsc_dir", u"fsc_fil", cacheDirectory, /*compressed=*/true,
+  cache_ = new (std::nothrow) FS_Cache(kDirectoriesTable, kFilesTable, cacheDirectory, /*compressed=*/true,
                                        /*cacheChecker=*/true, options_, u"provider_remote_cache");
 }
 

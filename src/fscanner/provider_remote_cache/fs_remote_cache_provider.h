@@ -31,7 +31,7 @@ class FS_RemoteCacheProvider : public FsProvider {
   // cache object), 1 when the lock or the fresh creation failed (as it does once this provider
   // has opened its cache for a query) or the files could not all be deleted. An administrator
   // also deletes the SYSTEM account's cache directory below the configured home, or in global
-  // mode the home directory itself.
+  // mode the cache's own files in the home directory (and the directory when it is then empty).
   int shutdown(const FsConfig* config) override;
   // Does what shutdown does, through the virtual table.
   int reset(const FsConfig* config) override;
@@ -46,11 +46,17 @@ class FS_RemoteCacheProvider : public FsProvider {
   bool cacheCreated() const { return cacheCreated_; }
 
  private:
+  // The cache's two tables.
+  static constexpr const char16_t* kDirectoriesTable = u"fsc_dir";
+  static constexpr const char16_t* kFilesTable = u"fsc_fil";
+
   // Locks the cache with timeBudgetMs and opens or creates it; 0 or the failing code.
   int32_t createCache(uint32_t timeBudgetMs);
-  // The administrator's part of shutdown: deletes the SYSTEM account's cache tree or the global
-  // cache directory.
+  // The administrator's part of shutdown: deletes the SYSTEM account's cache tree, or the global
+  // cache's own files in the home directory (removeGlobalCacheFiles).
   void removeAdministratorCache(const FsConfig* config, bool globalCache);
+  // Deletes the global cache's own files below home and the folders left empty.
+  void removeGlobalCacheFiles(const char16_t* home);
 
   FsHostOptions* options_;  // not owned
   FS_Cache* cache_;         // owned; null when its allocation failed

@@ -1,15 +1,20 @@
 // The remote-cache provider's shutdown and reset: discarding the cache files, and for an
 // administrator the SYSTEM account's (or the global) cache directory too.
 #include <string>
+#include <vector>
 
+#include "fscommon/cachebase/cache_file_names.h"
 #include "fscommon/cachebase/fs_cache.h"
 #include "fscommon/common/directory_access.h"
 #include "fscommon/common/directory_tree.h"
+#include "fscommon/common/named_files_removal.h"
 #include "fscommon/common/text_conversion.h"
 #include "fscommon/common/user_cache_dir.h"
+#include "fscommon/fsbuild/scanned_dirs_log.h"
 #include "fscommon/text/text_basic.h"
 #include "host/cclog.h"
 #include "host/zytm.h"
+#include "platform/platform.h"
 #include "provider_remote_cache/fs_remote_cache_provider.h"
 #include "provider_remote_cache/provider_settings.h"
 
@@ -17,6 +22,10 @@ namespace {
 
 // How long shutdown waits for the cache's lock and gives the fresh creation.
 constexpr uint32_t SHUTDOWN_TIMEOUT_MS = 30000;
+
+// The folder below a global cache's home where fscan keeps its checksum cache (a cache of the
+// same tables; fscan's cache_home.cpp names it).
+constexpr const char16_t* GLOBAL_CHECKSUM_CACHE_FOLDER = u"checksums";
 
 }  // namespace
 
@@ -75,12 +84,39 @@ void FS_RemoteCacheProvider::removeAdministratorCache(const FsConfig* config, bo
     return;
   }
   char* narrow = wideToNarrow(directory);
-  zytm_free(directory);
   if (narrow == nullptr) {
+    zytm_free(directory);
     logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__, "No such directory\n");
     return;
   }
-  removeDirectoryTree(narrow);
+  if (globalCache) {
+    removeGlobalCacheFiles(directory);
+  } else {
+    removeDirectoryTree(narrow);  // never leaves the tree, nor follows __SYSTEM if it is a link
+  }
+  zytm_free(directory);
   logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__, "Removing directory [%s]\n", narrow);
   delete[] narrow;
+}
+
+// The global cache lives in the home folder itself, beside whatever else is kept there: only
+// the cache's own files go (and fscan's checksum cache in its folder below), then the folders
+// that are left empty. A folder that fails the check is left untouched, with its refusal logged.
+void FS_RemoteCacheProvider::removeGlobalCacheFiles(const char16_t* home) {
+  std::vector<std::u16string> names = cacheFileNames(kDirectoriesTable, kFilesTable);
+  std::string logName = SCANNED_DIRS_LOG_NAME;
+  names.push_back(std::u16string(logName.begin(), logName.end()));
+  std::u16string below(home);
+  if (below.empty() || below.back() != u'\\') below += u'\\';
+  std::u16string checksums = below + GLOBAL_CHECKSUM_CACHE_FOLDER;
+  for (const std::u16string& folder : {checksums, std::u16string(home)}) {
+    FsFolderCheck check;
+    removeNamedFilesAndFolder(folder.c_str(), names, &check);
+    if (check.problem == FsFolderProblem::None || check.problem == FsFolderProblem::Missing) continue;
+    std::string text, where;
+    currentPlatform().toNarrow(folder.c_str(), &text);
+    currentPlatform().toNarrow(check.where.c_str(), &where);
+    logger_->traceMIN(__LINE__, __FILE__, __FUNCTION__, "FS_RemoteCacheProvider::shutdown - %s\n",
+                      folderRefusalLine(FS_CACHE_FOLDER_REFUSAL, text, check.problem, where).c_str());
+  }
 }

@@ -75,18 +75,17 @@ static bool createCacheTable(FS_Table** slot, const char16_t* tableName, const c
 
 bool FS_CacheBase::createFilesTable(FS_Table** slot, const char16_t* tableName) {
   static const char* const kFn = "createFilesTable";
-  static const char16_t* const kIndexed[] = {u"FILENAME", u"SHORTFILENAME", u"PATHID"};
   logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - entering...", name_, kFn);
-  bool done = createCacheTable(slot, tableName, cacheDir_, compressed_, kFileColumns, kIndexed);
+  bool done = createCacheTable(slot, tableName, cacheDir_, compressed_, kFileColumns, kFileIndexColumns);
   logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - exit. [retValue is %d]", name_, kFn, done ? 1 : 0);
   return done;
 }
 
 bool FS_CacheBase::createDirectoriesTable(FS_Table** slot, const char16_t* tableName) {
   static const char* const kFn = "createDirectoriesTable";
-  static const char16_t* const kIndexed[] = {u"PATHNAME", u"SHORTPATHNAME", u"ID", u"PARENTID"};
   logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - entering...", name_, kFn);
-  bool done = createCacheTable(slot, tableName, cacheDir_, compressed_, kDirectoryColumns, kIndexed);
+  bool done =
+      createCacheTable(slot, tableName, cacheDir_, compressed_, kDirectoryColumns, kDirectoryIndexColumns);
   logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - exit. [retValue is %d]", name_, kFn, done ? 1 : 0);
   return done;
 }

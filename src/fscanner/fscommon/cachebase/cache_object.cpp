@@ -81,7 +81,9 @@ FS_CacheBase::FS_CacheBase(const char16_t* directoriesTableName, const char16_t*
   exHashPath_ = duplicateText((std::u16string(cacheDir_) + u"\\ex_hash").c_str());
   previousProvider_.setCacheDir(cacheDir_);
   logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - accessMutex name is '%ls'", name_, kFn, mutexName_);
-  accessMutex_ = mutexName_ ? createMutex(mutexName_) : nullptr;
+  // The mutex's lock lives in the cache folder itself, which lock() checks before the first wait:
+  // only those who may use the cache can reach it.
+  accessMutex_ = mutexName_ ? createMutex(mutexName_, cacheDir_) : nullptr;
   if (!accessMutex_ || !exHashPath_) {
     logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - accessMutex name is NULL", name_, kFn);
     return;
@@ -146,6 +148,7 @@ void FS_CacheBase::releaseTables() {
 int32_t FS_CacheBase::lock(uint32_t timeoutMs) {
   static const char* const kFn = "lock";
   if (!accessMutex_) return CACHE_FAILURE;
+  if (!cacheFolderUsable(kFn)) return CACHE_FAILURE;
   logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - waiting for accessMutex [timeout: %d]...", name_, kFn,
                     int(timeoutMs));
   int32_t result;
@@ -180,6 +183,8 @@ int32_t FS_CacheBase::create(uint32_t timeoutMs, int32_t disposition) {
     if (opened_) {
       logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - retValue is CACHE_ALREADY_OPENED!", name_, kFn);
       result = CACHE_ALREADY_OPENED;
+    } else if (!cacheFolderUsable(kFn)) {
+      // Nothing in a refused folder is read or written, the fingerprints included.
     } else {
       bool done = false;
       if (disposition == FS_CACHE_CREATE) {

@@ -38,6 +38,11 @@ constexpr CacheColumn kFileColumns[] = {
     {u"CRC32", FIELD_INT32},   {u"Q32", FIELD_INT32},
 };
 
+// The indexed columns of each table, in the order their indexes are made (index name = table
+// name + "_" + column).
+constexpr const char16_t* kDirectoryIndexColumns[] = {u"PATHNAME", u"SHORTPATHNAME", u"ID", u"PARENTID"};
+constexpr const char16_t* kFileIndexColumns[] = {u"FILENAME", u"SHORTFILENAME", u"PATHID"};
+
 // Appends the columns to a schema (a FieldList or an FS_Table); false as soon as one is refused.
 template <typename Schema, size_t N>
 bool addCacheColumns(Schema& schema, const CacheColumn (&columns)[N]) {

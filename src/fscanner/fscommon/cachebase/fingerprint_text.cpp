@@ -45,7 +45,10 @@ std::string fingerprintNarrow(const char16_t* text) {
 }
 
 FILE* openFingerprintFile(const char16_t* path, const char* mode) {
+  if (!path || !mode) return nullptr;
+  // A file written is the user's own (0600 natively) and never reached through a link.
+  if (mode[0] == 'w') return currentPlatform().createPrivateFile(path, /*text=*/false);
   std::string native;
-  if (!path || !currentPlatform().nativePath(path, &native)) return nullptr;
+  if (!currentPlatform().nativePath(path, &native)) return nullptr;
   return fopen(native.c_str(), mode);
 }

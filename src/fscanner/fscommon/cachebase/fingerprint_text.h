@@ -18,7 +18,8 @@ constexpr size_t FINGERPRINT_TEXT_BYTES = 259;
 // kept. Null text: empty.
 std::string fingerprintNarrow(const char16_t* text);
 
-// Opens the file at the wide path with the C library's fopen in mode ("rb", "wb"), through the
-// platform's native form of the path (currentPlatform().nativePath), which is used whole: a path
-// is never cut to fit. Null when path is null, has no native form, or the file cannot be opened.
+// Opens the file at the wide path in mode "rb" (the C library's fopen of the platform's native
+// form of the path, currentPlatform().nativePath) or "wb" (the platform's createPrivateFile: the
+// user's own file, never reached through a link). The path is used whole: it is never cut to
+// fit. Null when path is null, has no native form, or the file cannot be opened.
 FILE* openFingerprintFile(const char16_t* path, const char* mode);

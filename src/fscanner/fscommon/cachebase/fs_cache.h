@@ -64,12 +64,17 @@ class FS_CacheBase {
   // Whether scan stores the row of the file named longName.
   virtual bool acceptFile(FsQueryBase* query, const char16_t* longName) = 0;
 
-  // Waits for the cache's mutex: SUCCESS, CACHE_LOCK_TIMEOUT or CACHE_FAILURE.
+  // Waits for the cache's mutex: SUCCESS, CACHE_LOCK_TIMEOUT or CACHE_FAILURE. First the cache
+  // folder must pass the platform's check (a real folder of the user or the administrators that
+  // nobody else can change, folder_check.h): a refused folder answers CACHE_FAILURE, with the
+  // refusal in the log at traceMIN, and nothing in it is touched (the mutex's lock file lives
+  // there too).
   int32_t lock(uint32_t timeoutMs);
   void unlock();
   // Creates or opens the tables by disposition (timeoutMs is only logged): SUCCESS,
   // CACHE_ALREADY_OPENED after an earlier success, or CACHE_FAILURE. Loads the exclusion
-  // fingerprints whatever the outcome.
+  // fingerprints whatever the outcome, but for a cache folder that fails the check (made when
+  // lock has not made it), which answers CACHE_FAILURE and reads nothing.
   int32_t create(uint32_t timeoutMs, int32_t disposition);
   // Closes both tables; deletes the cache's files when the cache is marked for discarding,
   // else ends the update marker. Always true.
@@ -105,6 +110,11 @@ class FS_CacheBase {
 
  private:
   friend class CacheEngineProbe;  // tests reach the steps below through it
+
+  // --- The cache folder (cache_folder.cpp) -------------------------------------------------
+  // Whether the cache folder passed the platform's check (asked once it passed; again after each
+  // refusal, which is logged at traceMIN as operation fn's).
+  bool cacheFolderUsable(const char* fn);
 
   // --- Files and tables (cache_files.cpp) --------------------------------------------------
   bool createTables();
@@ -238,6 +248,7 @@ class FS_CacheBase {
   int tlsSlot_ = -1;
   bool rowWriteFailed_ = false;
   bool tableDamaged_ = false;
+  bool folderTrusted_ = false;  // the cache folder passed the check
 
   // The query driver's lists, kept between queries.
   PathList includeSpecs_, excludeSpecs_;

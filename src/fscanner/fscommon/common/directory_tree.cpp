@@ -1,5 +1,5 @@
-// Deleting a cache directory tree through the platform seam, never leaving the tree through a
-// link.
+// Deleting a cache directory tree through the platform seam, which never leaves the tree through
+// a link (the tree's own directory included).
 #include "fscommon/common/directory_tree.h"
 
 #include <string>
@@ -19,37 +19,6 @@ bool isVolumeRoot(const std::u16string& path) {
   return share == std::u16string::npos || share + 1 == path.size();
 }
 
-// Removes a link entry itself: a link to a file goes as a file; a junction, mount point or link
-// to a directory is removed as an (empty) directory entry where the platform takes it so, and
-// as a file where it does not (POSIX symbolic links).
-void removeLink(Platform& platform, const std::u16string& path, uint32_t attributes) {
-  if ((attributes & FS_ATTR_DIRECTORY) && platform.removeDirectory(path.c_str())) return;
-  platform.removeFile(path.c_str());
-}
-
-// Empties directory (absolute, no trailing backslash) and removes it.
-bool removeTree(Platform& platform, const std::u16string& directory) {
-  std::u16string pattern = directory + u"\\*.*";
-  FsFindData data;
-  FsFindHandle* handle = nullptr;
-  FsFindResult result = platform.findFirst(pattern.c_str(), &data, &handle);
-  while (result.status == FsFindStatus::Ok) {
-    std::u16string child = directory + u"\\" + data.name;
-    if (data.name[0] != u'.' && child.size() < FS_MAX_PATH) {
-      if (data.attributes & FS_ATTR_REPARSE_POINT) {
-        removeLink(platform, child, data.attributes);
-      } else if (data.attributes & FS_ATTR_DIRECTORY) {
-        removeTree(platform, child);
-      } else {
-        platform.removeFile(child.c_str());
-      }
-    }
-    result = platform.findNext(handle, &data);
-  }
-  if (handle != nullptr) platform.findClose(handle);
-  return platform.removeDirectory(directory.c_str());
-}
-
 }  // namespace
 
 bool removeDirectoryTree(const char* path) {
@@ -61,5 +30,5 @@ bool removeDirectoryTree(const char* path) {
   std::u16string directory(full);
   if (isVolumeRoot(directory)) return false;
   while (!directory.empty() && directory.back() == u'\\') directory.pop_back();
-  return removeTree(platform, directory);
+  return platform.deleteTree(directory.c_str());
 }

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "fscommon/common/directory_access.h"
 #include "fscommon/text/text_basic.h"
 #include "host/cclog.h"
 #include "host/zytm.h"
@@ -20,6 +19,7 @@ char16_t* getUserCacheDir(const char16_t* basePath, const char16_t* userName, bo
   CcLogWrapper* log = getCcLogFs();
   Platform& platform = currentPlatform();
   if (basePath == nullptr) return nullptr;
+  const char16_t* accountName = userName;  // null: the calling user, as the platform knows it
   std::u16string currentUser;
   if (userName == nullptr) {
     if (!platform.currentUserName(&currentUser)) {
@@ -45,16 +45,14 @@ char16_t* getUserCacheDir(const char16_t* basePath, const char16_t* userName, bo
   textCopy(path, full.c_str());
   log->traceMAX(__LINE__, __FILE__, __FUNCTION__, "::common - full cache path name is '%S'\n", path);
 
-  if (create) {
-    FsCreateDirResult made = platform.createDirectory(path);
-    if (made == FsCreateDirResult::Failed) {
-      log->traceMAX(__LINE__, __FILE__, __FUNCTION__, "::common - CreateDirectory(...) failed [rc = %d]!\n",
-                    UNKNOWN_ERROR);
-      zytm_free(path);
-      return nullptr;
-    }
-    if (made == FsCreateDirResult::Created)
-      setDirectoryAccess(path, FS_FULL_ACCESS, FS_FULL_ACCESS, false, userName);
+  // The user's directory gets its rights in the same step that makes it (full control for the
+  // user and the administrators, nobody else), so nobody can reach it in between. One that
+  // already stands there is left as it is: the cache checks it before it uses it.
+  if (create && platform.createPrivateDirectory(path, accountName) == FsCreateDirResult::Failed) {
+    log->traceMAX(__LINE__, __FILE__, __FUNCTION__, "::common - CreateDirectory(...) failed [rc = %d]!\n",
+                  UNKNOWN_ERROR);
+    zytm_free(path);
+    return nullptr;
   }
   return path;
 }

@@ -6,8 +6,9 @@
 // The cache directory of userName (the calling user when null) below basePath, in a block of
 // zytm_malloc (release with zytm_free).
 // With create set, makes the base directory (any failure ignored) and the user's directory; a
-// user's directory made just now gets its own access rights (full control for the user and the
-// administrators, setDirectoryAccess; its result is ignored), one that existed keeps its rights.
+// user's directory made just now gets its own access rights in the same step (full control for
+// the user and the administrators, nobody else), one that existed (whatever it is) is left as it
+// is: the cache checks it before using it (FS_CacheBase::lock).
 // Null when basePath is null, the user name cannot be found, the user's directory cannot be
 // made (any failure but "already exists"), or the block cannot be had; traceMAX messages say
 // which.

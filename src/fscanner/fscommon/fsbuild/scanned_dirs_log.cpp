@@ -6,13 +6,12 @@
 #include <ctime>
 #include <cwctype>
 
-#include "platform/platform_wrappers.h"
 #include "host/zytcfg.h"
 #include "platform/platform.h"
+#include "platform/platform_wrappers.h"
 
 namespace {
 
-const char kLogFileName[] = "traceZYT_scanned_dirs.log";
 const char kHeader[] = "LIST OF SCANNED DIRECTORIES DURING SOFTWARE SCAN:\n";
 constexpr int32_t DEFAULT_TRACE_DEPTH = 4;
 constexpr long long MAX_TRACE_DEPTH = 99999;
@@ -29,17 +28,18 @@ std::string narrowForLog(const char16_t* text) {
   return narrow;
 }
 
-// Opens the Windows-form narrow path for writing through the platform: on the native build it
-// then lands in the directory its drive is mapped to.
+// Opens the Windows-form narrow path for writing through the platform (on the native build it
+// then lands in the directory its drive is mapped to). The log names every directory a scan
+// entered, so it is the user's own file (0600 natively), and a link or a second name planted in
+// its place is refused before anything is emptied.
 FILE* openForWriting(const std::string& path) {
   Platform& platform = currentPlatform();
   std::u16string wide;
-  std::string native;
-  if (!platform.toWide(path.c_str(), &wide) || !platform.nativePath(wide.c_str(), &native)) {
+  if (!platform.toWide(path.c_str(), &wide)) {
     errno = ENOENT;
     return nullptr;
   }
-  return std::fopen(native.c_str(), "w");
+  return platform.createPrivateFile(wide.c_str(), /*text=*/true);
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ int openScannedDirsLog(FILE** file) {
   String directory = ZytCfg::getKey(String("common_trace_path"));
   std::string path = static_cast<const char*>(directory);
   path += '\\';
-  path += kLogFileName;
+  path += SCANNED_DIRS_LOG_NAME;
   *file = openForWriting(path);
   if (*file == nullptr) return 1;
   std::fputs(kHeader, *file);

@@ -12,11 +12,16 @@
 #include <cstdio>
 #include <string>
 
+// The log's file name (ASCII).
+constexpr const char* SCANNED_DIRS_LOG_NAME = "traceZYT_scanned_dirs.log";
+
 // Opens the log (replacing it) and writes the header: 0 when *file is open, 1 when it could not
 // be opened (*file null, errno set). The path is the value of "common_trace_path", a backslash
 // and the file name, in Windows form; it is opened through the platform's native form of that
-// path, so that natively it lands in the directory its drive is mapped to. *file is overwritten:
-// open only while no log is open.
+// path, so that natively it lands in the directory its drive is mapped to. The file is the
+// user's own (Platform::createPrivateFile): a link, another user's file or a file with a second
+// name there is refused, and nothing is emptied. *file is overwritten: open only while no log
+// is open.
 int openScannedDirsLog(FILE** file);
 // One directory line for the search pattern: the time stamp, a blank and the pattern in single
 // quotes, in the platform's narrow text (when it cannot convert the pattern, the pattern's

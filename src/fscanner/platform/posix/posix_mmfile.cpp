@@ -14,6 +14,7 @@
 #include "host/zytm.h"
 #include "platform/mmfile_rules.h"
 #include "platform/platform.h"
+#include "platform/posix/posix_private_files.h"
 
 namespace {
 
@@ -52,34 +53,28 @@ bool PosixMmFile::setFileLength(uint64_t length) {
   return setLength(fd, length);
 }
 
-bool PosixMmFile::openDescriptor(int flags) {
+// Table files are the user's own: a file made here is 0600 whatever the umask, and neither a
+// create (which empties the file) nor an open follows a link or takes a file that has a second
+// name or belongs to someone else.
+bool PosixMmFile::openDescriptor(bool create) {
   std::string native;
   if (!currentPlatform().nativePath(path, &native)) return false;
-  int f;
-  do {
-    f = ::open(native.c_str(), flags | O_RDWR | O_CLOEXEC, 0666);
-  } while (f < 0 && errno == EINTR);
+  int f = create ? createPrivateDescriptor(native, O_RDWR) : openOwnDescriptor(native, O_RDWR);
   if (f < 0) return false;
-  // Only regular files can be mapped and cut to length.
-  struct stat st;
-  if (fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(f);
-    return false;
-  }
   fd = f;
   return true;
 }
 
 bool PosixMmFile::create() {
   if (path == nullptr || fd >= 0) return false;
-  if (!openDescriptor(O_CREAT | O_TRUNC)) return false;
+  if (!openDescriptor(/*create=*/true)) return false;
   startStream(0);
   return true;
 }
 
 bool PosixMmFile::open() {
   if (path == nullptr || fd >= 0) return false;
-  if (!openDescriptor(0)) return false;
+  if (!openDescriptor(/*create=*/false)) return false;
   struct stat st;
   // A file the 32-bit positions cannot address is refused rather than read in part.
   if (fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) > FS_MMFILE_MAX_SIZE) {

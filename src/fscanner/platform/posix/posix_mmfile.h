@@ -30,8 +30,9 @@ class PosixMmFile : public MappedStream {
   bool extendMapping(uint64_t newMapped) override;
 
  private:
-  // Opens the native form of the path with the given open(2) flags.
-  bool openDescriptor(int flags);
+  // Opens the native form of the path read-write: created (or emptied) with create, else an
+  // existing file.
+  bool openDescriptor(bool create);
   void resetMembers();
 
   int fd = -1;  // the open file, or -1

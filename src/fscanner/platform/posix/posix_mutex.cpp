@@ -1,4 +1,4 @@
-// The named mutex of the native build: a lock file per name shared by every process.
+// The named mutex of the native build: a lock file per name in a folder closed to other users.
 #include "platform/posix/posix_mutex.h"
 
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "host/cclog.h"
-#include "platform/posix/posix_mutex_files.h"
+#include "platform/platform.h"
 #include "platform/posix/posix_mutex_holdings.h"
 
 namespace {
@@ -20,18 +20,25 @@ constexpr std::chrono::milliseconds kPollInterval(2);
 
 }  // namespace
 
-AbstractMutex* createMutex(const char16_t* name) {
+AbstractMutex* createMutex(const char16_t* name, const char16_t* lockFolder) {
   if (name == nullptr) return nullptr;
-  return new (std::nothrow) PosixMutex(mutexKernelName(name));
+  return new (std::nothrow) PosixMutex(mutexKernelName(name), lockFolder);
 }
 
-PosixMutex::PosixMutex(const std::u16string& kernelName) : creationError(0), createdNew(false) {
+PosixMutex::PosixMutex(const std::u16string& kernelName, const char16_t* lockFolder)
+    : placeReady(false), creationError(0), createdNew(false) {
+  std::string folder;
+  if (lockFolder != nullptr && !currentPlatform().nativePath(lockFolder, &folder)) {
+    creationError = ENOENT;  // the folder has no native form: no place for the lock file
+    return;
+  }
   // The lock file itself is made by the first wait; a mutex nobody waits on leaves nothing.
-  std::string path;
-  if (!mutexLockFilePath(kernelName, &path, &creationError)) return;
+  MutexLockPlace found;
+  if (!mutexLockPlace(kernelName, folder, &found, &creationError)) return;
   struct stat st;
-  createdNew = lstat(path.c_str(), &st) != 0;
-  lockPath = path;
+  createdNew = lstat(found.file.c_str(), &st) != 0;
+  place = found;
+  placeReady = place.folders.empty();
 }
 
 // Ownership lives in the process's holding table, not in this object, so closing the object
@@ -39,18 +46,35 @@ PosixMutex::PosixMutex(const std::u16string& kernelName) : creationError(0), cre
 PosixMutex::~PosixMutex() {}
 
 int PosixMutex::release() {
-  if (lockPath.empty()) return 0;
-  return releaseMutex(lockPath) ? 1 : 0;
+  if (place.file.empty()) return 0;
+  return releaseMutex(place.file) ? 1 : 0;
+}
+
+bool PosixMutex::preparePlace(int* error) {
+  if (placeReady) return true;
+  std::string refused;
+  FsFolderCheck check;
+  if (prepareMutexFolders(place, &refused, &check) != FsFolderProblem::None) {
+    std::string where;
+    if (check.problem == FsFolderProblem::AncestorUnsafe)
+      currentPlatform().toNarrow(check.where.c_str(), &where);
+    refusal = folderRefusalLine(std::string(FS_LOCK_REFUSAL) + " folder", refused, check.problem, where);
+    *error = EACCES;
+    return false;
+  }
+  placeReady = true;
+  return true;
 }
 
 int32_t PosixMutex::acquire(uint32_t timeoutMs, int* error, bool* abandoned) {
-  if (lockPath.empty()) {
+  if (place.file.empty()) {
     *error = creationError;
     return SYNC_WAIT_FAILED;
   }
+  if (!preparePlace(error)) return SYNC_WAIT_FAILED;
   auto start = std::chrono::steady_clock::now();
   for (;;) {
-    switch (tryAcquireMutex(lockPath, error)) {
+    switch (tryAcquireMutex(place, error)) {
       case MutexAttempt::Acquired:
         return SYNC_WAIT_OK;
       case MutexAttempt::Abandoned:
@@ -69,29 +93,34 @@ int32_t PosixMutex::acquire(uint32_t timeoutMs, int* error, bool* abandoned) {
   }
 }
 
-int32_t PosixMutex::wait(uint32_t timeoutMs) {
+void PosixMutex::traceOutcome(int32_t result, bool abandoned) {
   CcLogWrapper* log = getCcLogFs();
+  if (abandoned) log->traceMAX(__LINE__, __FILE__, "wait", "Win32Mutex::wait() - get WAIT_ABANDONED\n");
+  if (result == SYNC_WAIT_FAILED && !refusal.empty())
+    log->traceMAX(__LINE__, __FILE__, "wait", "Win32Mutex::wait() - %s\n", refusal.c_str());
+}
+
+int32_t PosixMutex::wait(uint32_t timeoutMs) {
   int error = 0;
   bool abandoned = false;
   int32_t result = acquire(timeoutMs, &error, &abandoned);
-  if (abandoned) log->traceMAX(__LINE__, __FILE__, "wait", "Win32Mutex::wait() - get WAIT_ABANDONED\n");
+  traceOutcome(result, abandoned);
   if (result == SYNC_WAIT_FAILED) {
-    log->traceMAX(__LINE__, __FILE__, "wait",
-                  "Win32Mutex::wait(timeout = %d) - mutex failed with error code %d\n",
-                  static_cast<int>(timeoutMs), error);
+    getCcLogFs()->traceMAX(__LINE__, __FILE__, "wait",
+                           "Win32Mutex::wait(timeout = %d) - mutex failed with error code %d\n",
+                           static_cast<int>(timeoutMs), error);
   }
   return result;
 }
 
 int32_t PosixMutex::wait() {
-  CcLogWrapper* log = getCcLogFs();
   int error = 0;
   bool abandoned = false;
   int32_t result = acquire(SYNC_WAIT_INFINITE, &error, &abandoned);
-  if (abandoned) log->traceMAX(__LINE__, __FILE__, "wait", "Win32Mutex::wait() - get WAIT_ABANDONED\n");
+  traceOutcome(result, abandoned);
   if (result == SYNC_WAIT_FAILED) {
-    log->traceMAX(__LINE__, __FILE__, "wait", "Win32Mutex::wait() - mutex failed with error code %d\n",
-                  error);
+    getCcLogFs()->traceMAX(__LINE__, __FILE__, "wait",
+                           "Win32Mutex::wait() - mutex failed with error code %d\n", error);
   }
   return result;
 }

@@ -11,7 +11,7 @@
 #include <functional>
 #include <thread>
 
-const char* const FS_MUTEX_ROOT = "/tmp/fscache-mutex";
+#include "platform/posix/posix_private_folders.h"
 
 namespace {
 
@@ -47,22 +47,6 @@ std::string encodeName(const char16_t* name) {
   return out;
 }
 
-// Makes directory with mode (applied exactly, whatever the umask) unless it exists.
-bool ensureDirectory(const std::string& directory, mode_t mode, int* error) {
-  if (mkdir(directory.c_str(), mode) == 0) {
-    chmod(directory.c_str(), mode);
-    return true;
-  }
-  if (errno == EEXIST) {
-    struct stat st;
-    if (stat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
-    *error = ENOTDIR;
-    return false;
-  }
-  *error = errno;
-  return false;
-}
-
 // Whether text starts with prefix; the remainder into *rest.
 bool startsWith(const std::u16string& text, const char16_t* prefix, std::u16string* rest) {
   std::u16string p(prefix);
@@ -89,7 +73,20 @@ bool sessionPrefix(const std::u16string& text, std::string* directoryName, std::
 
 }  // namespace
 
-bool mutexLockFilePath(const std::u16string& kernelName, std::string* path, int* error) {
+// Not $XDG_RUNTIME_DIR: a user's processes with and without it would lock in different folders
+// and no longer exclude each other.
+std::string privateLockRoot(uid_t uid) {
+  if (uid == 0) {
+    struct stat st;
+    if (lstat("/run", &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == 0 &&
+        (st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+      return "/run/fscache-mutex";
+  }
+  return "/tmp/fscache-mutex-" + std::to_string(static_cast<unsigned long>(uid));
+}
+
+bool mutexLockPlace(const std::u16string& kernelName, const std::string& lockFolder, MutexLockPlace* place,
+                    int* error) {
   // The kernel's own rule: the namespace prefix is matched exactly, "Session\<n>\" names a
   // session's namespace, any other prefix names nothing; the object name is not empty and holds
   // no further backslash.
@@ -98,7 +95,7 @@ bool mutexLockFilePath(const std::u16string& kernelName, std::string* path, int*
   if (startsWith(kernelName, u"Global\\", &rest)) {
     directoryName = "global";
   } else if (startsWith(kernelName, u"Local\\", &rest)) {
-    directoryName = "local-" + std::to_string(static_cast<unsigned long>(geteuid()));
+    directoryName = "local";
   } else if (!sessionPrefix(kernelName, &directoryName, &rest)) {
     *error = ENOENT;
     return false;
@@ -111,57 +108,89 @@ bool mutexLockFilePath(const std::u16string& kernelName, std::string* path, int*
     *error = ENOENT;
     return false;
   }
-  std::string root = FS_MUTEX_ROOT;
-  // Every user may create lock files in the shared directories; the sticky bit keeps each
-  // user's files his own. A user's local directory is his alone.
-  if (!ensureDirectory(root, 01777, error)) return false;
-  std::string directory = root + "/" + directoryName;
-  mode_t mode = directoryName.compare(0, 6, "local-") == 0 ? 0700 : 01777;
-  if (!ensureDirectory(directory, mode, error)) return false;
-  *path = directory + "/" + encodeName(rest.c_str());
+  place->folders.clear();
+  if (!lockFolder.empty()) {
+    place->file = lockFolder + "/.fsc-mutex-" + directoryName + "-" + encodeName(rest.c_str());
+    return true;
+  }
+  std::string root = privateLockRoot(geteuid());
+  place->folders.push_back(root);
+  place->folders.push_back(root + "/" + directoryName);
+  place->file = place->folders.back() + "/" + encodeName(rest.c_str());
   return true;
 }
 
-namespace {
-
-// Makes the lock directories of path again (a temporary-file cleaner may have removed them).
-void remakeDirectories(const std::string& path) {
-  int ignored = 0;
-  std::string directory = path.substr(0, path.rfind('/'));
-  bool local = directory.compare(directory.rfind('/') + 1, 6, "local-") == 0;
-  if (ensureDirectory(FS_MUTEX_ROOT, 01777, &ignored))
-    ensureDirectory(directory, local ? 0700 : 01777, &ignored);
+FsFolderProblem prepareMutexFolders(const MutexLockPlace& place, std::string* refused, FsFolderCheck* check) {
+  for (const std::string& folder : place.folders) {
+    // Made now or found, it must pass the check: whoever made it, it is used only when it is
+    // this user's own and closed to others.
+    makePrivateDirectory(folder, geteuid(), getegid());
+    *check = checkNativeFolder(folder);
+    if (check->problem != FsFolderProblem::None) {
+      *refused = folder;
+      return check->problem;
+    }
+  }
+  return FsFolderProblem::None;
 }
+
+namespace {
 
 // open(2) of the lock file, retried when a signal interrupts it.
 int openRetrying(const std::string& path, int flags) {
   int fd;
   do {
-    fd = ::open(path.c_str(), flags, 0666);
+    fd = ::open(path.c_str(), flags, S_IRUSR | S_IWUSR);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
 
+// Whether the opened lock file is a regular file of this user's. (One its owner has removed
+// meanwhile has no name left; the caller finds that it is no longer current.)
+bool isOwnLockFile(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_nlink <= 1;
+}
+
+// Makes the private folders of place again (a temporary-file cleaner may have removed them);
+// false, with errno EACCES, when one of them is refused.
+bool remakeFolders(const MutexLockPlace& place) {
+  std::string refused;
+  FsFolderCheck check;
+  if (place.folders.empty()) return false;
+  if (prepareMutexFolders(place, &refused, &check) == FsFolderProblem::None) return true;
+  errno = EACCES;
+  return false;
+}
+
 }  // namespace
 
-int openMutexLockFile(const std::string& path, bool* created) {
+int openMutexLockFile(const MutexLockPlace& place, bool* created) {
   const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW;
   // The file may come and go between the two opens (its owner removes it on release), so the
   // pair is tried again until one of them finds it in a steady state.
   for (int attempt = 0; attempt < 64; ++attempt) {
-    int fd = openRetrying(path, flags | O_CREAT | O_EXCL);
+    int fd = openRetrying(place.file, flags | O_CREAT | O_EXCL);
     if (fd < 0 && errno == ENOENT) {
-      remakeDirectories(path);
-      fd = openRetrying(path, flags | O_CREAT | O_EXCL);
+      if (!remakeFolders(place)) {
+        if (place.folders.empty()) errno = ENOENT;
+        return -1;
+      }
+      fd = openRetrying(place.file, flags | O_CREAT | O_EXCL);
     }
     if (fd >= 0) {
-      // Other users share global mutexes, so the file is theirs to open too.
-      fchmod(fd, 0666);
+      // The user's alone, whatever the umask.
+      fchmod(fd, S_IRUSR | S_IWUSR);
       *created = true;
       return fd;
     }
     if (errno != EEXIST) return -1;
-    fd = openRetrying(path, flags);
+    fd = openRetrying(place.file, flags);
+    if (fd >= 0 && !isOwnLockFile(fd)) {
+      close(fd);
+      errno = EPERM;
+      return -1;
+    }
     if (fd >= 0 || errno != ENOENT) {
       *created = false;
       return fd;
@@ -195,7 +224,8 @@ bool lockedFileIsCurrent(int fd, const std::string& path) {
 
 void removeMutexLockFile(int fd, const std::string& path) {
   // The file goes while it is still locked, so nobody obtains a lock on it and takes it for the
-  // mutex; a process that opened it before it went sees it is no longer current.
+  // mutex; a process that opened it before it went sees it is no longer current. Only this user
+  // can write the lock's folder, so the name is still the file held.
   if (unlink(path.c_str()) == 0) return;
   int rc = ftruncate(fd, 0);
   (void)rc;  // a note that stays only makes the next owner report an abandoned mutex

@@ -93,13 +93,14 @@ thread_local ThreadExitWatch exitWatch;
 // lockCurrentFile's answer when another owner holds the lock.
 constexpr int kBusy = -2;
 
-// Opens and locks the lock file of lockPath without waiting: the locked descriptor, kBusy, or -1
+// Opens and locks the lock file of place without waiting: the locked descriptor, kBusy, or -1
 // with *error set. A file removed by its releaser between our open and our lock is not the
 // mutex any more; the attempt is then made again on the file now under the name.
-int lockCurrentFile(const std::string& lockPath, int* error) {
+int lockCurrentFile(const MutexLockPlace& place, int* error) {
+  const std::string& lockPath = place.file;
   for (int attempt = 0; attempt < 16; ++attempt) {
     bool created = false;
-    int fd = openMutexLockFile(lockPath, &created);
+    int fd = openMutexLockFile(place, &created);
     if (fd < 0) {
       *error = errno;
       return -1;
@@ -119,7 +120,8 @@ int lockCurrentFile(const std::string& lockPath, int* error) {
 
 }  // namespace
 
-MutexAttempt tryAcquireMutex(const std::string& lockPath, int* error) {
+MutexAttempt tryAcquireMutex(const MutexLockPlace& place, int* error) {
+  const std::string& lockPath = place.file;
   HoldingTable& table = holdings();
   std::lock_guard<std::mutex> lock(table.guard);
   std::thread::id me = std::this_thread::get_id();
@@ -133,7 +135,7 @@ MutexAttempt tryAcquireMutex(const std::string& lockPath, int* error) {
     ++it->second.count;
     return MutexAttempt::Acquired;
   }
-  int fd = lockCurrentFile(lockPath, error);
+  int fd = lockCurrentFile(place, error);
   if (fd == kBusy) return MutexAttempt::Busy;
   if (fd < 0) return MutexAttempt::Failed;
   bool abandoned = mutexOwnerNoted(fd);

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/posix/posix_mutex_files.h"
+
 enum class MutexAttempt {
   Acquired,   // the calling thread owns the mutex (once more, if it owned it already)
   Abandoned,  // acquired, and the previous owner had ended without releasing it
@@ -14,8 +16,9 @@ enum class MutexAttempt {
   Failed      // the lock file could not be used; *error holds the errno value
 };
 
-// One attempt, without waiting, to own the mutex of lockPath for the calling thread.
-MutexAttempt tryAcquireMutex(const std::string& lockPath, int* error);
+// One attempt, without waiting, to own the mutex whose lock file place names for the calling
+// thread.
+MutexAttempt tryAcquireMutex(const MutexLockPlace& place, int* error);
 
 // Gives up one level of the calling thread's ownership; false when it does not own the mutex.
 bool releaseMutex(const std::string& lockPath);

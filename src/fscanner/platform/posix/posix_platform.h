@@ -26,6 +26,11 @@ class PosixPlatform final : public Platform {
   bool nativePath(const char16_t* path, std::string* native) override;
   FILE* openSharedRead(const char* narrowPath) override;
 
+  FsCreateDirResult createPrivateDirectory(const char16_t* path, const char16_t* userName) override;
+  FsFolderCheck checkPrivateFolder(const char16_t* path) override;
+  FILE* createPrivateFile(const char16_t* path, bool text) override;
+  bool deleteTree(const char16_t* directory) override;
+
   int64_t calendarSeconds() override;
   uint32_t tickCount() override;
   void sleepMs(uint32_t milliseconds) override;

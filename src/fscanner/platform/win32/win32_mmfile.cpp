@@ -8,6 +8,7 @@
 
 #include "host/zytm.h"
 #include "platform/mmfile_rules.h"
+#include "platform/win32/win32_private_files.h"
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows wide text is UTF-16");
 
@@ -32,10 +33,12 @@ void Win32MmFile::resetMembers() {
   resetStream();
 }
 
-bool Win32MmFile::openHandle(uint32_t disposition) {
-  HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(path), GENERIC_READ | GENERIC_WRITE,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
-                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS, nullptr);
+// Table files are the user's own: a file made here gets an access list of the user and the
+// administrators alone, and neither a create (which empties the file) nor an open goes through a
+// reparse point or takes a file that has a second name or stands elsewhere than its path says.
+bool Win32MmFile::openHandle(bool create) {
+  HANDLE h = openPrivateFile(reinterpret_cast<const wchar_t*>(path), GENERIC_READ | GENERIC_WRITE, create,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS);
   if (h == INVALID_HANDLE_VALUE) return false;
   file = h;
   return true;
@@ -43,14 +46,14 @@ bool Win32MmFile::openHandle(uint32_t disposition) {
 
 bool Win32MmFile::create() {
   if (path == nullptr || file != nullptr) return false;
-  if (!openHandle(CREATE_ALWAYS)) return false;
+  if (!openHandle(/*create=*/true)) return false;
   startStream(0);
   return true;
 }
 
 bool Win32MmFile::open() {
   if (path == nullptr || file != nullptr) return false;
-  if (!openHandle(OPEN_EXISTING)) return false;
+  if (!openHandle(/*create=*/false)) return false;
   DWORD high = 0;
   SetLastError(NO_ERROR);  // INVALID_FILE_SIZE is also a size; only the error tells them apart
   DWORD low = GetFileSize(file, &high);
@@ -119,4 +122,3 @@ bool Win32MmFile::getSize(uint64_t* out) {
   *out = low;
   return true;
 }
-

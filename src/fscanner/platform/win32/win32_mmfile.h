@@ -26,8 +26,8 @@ class Win32MmFile : public MappedStream {
   bool setFileLength(uint64_t length) override;
 
  private:
-  // Opens the path with the given disposition (CREATE_ALWAYS / OPEN_EXISTING).
-  bool openHandle(uint32_t disposition);
+  // Opens the path read-write: created (or emptied) with create, else an existing file.
+  bool openHandle(bool create);
   void resetMembers();
 
   void* file = nullptr;     // HANDLE of the open file, or null

@@ -1,22 +1,55 @@
-// The named mutex of the Windows build: a kernel mutex.
+// The named mutex of the Windows build: a kernel mutex closed to other users.
 #include "platform/win32/win32_mutex.h"
 
+#include <aclapi.h>
 #include <windows.h>
 
 #include <new>
 #include <string>
 
 #include "host/cclog.h"
+#include "platform/folder_check.h"
+#include "platform/win32/win32_security.h"
 
-AbstractMutex* createMutex(const char16_t* name) {
+namespace {
+
+// Whether the mutex was created by an account the caller trusts: one made first by another
+// user could be held by that user for ever.
+bool trustedOwner(HANDLE mutex) {
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetSecurityInfo(mutex, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                      &descriptor) != ERROR_SUCCESS)
+    return false;
+  TrustedAccounts trusted;
+  bool ok = trusted.trusts(owner);
+  LocalFree(descriptor);
+  return ok;
+}
+
+}  // namespace
+
+// The lock folder of the native build has no counterpart here: the kernel mutex's own access
+// list keeps other users out.
+AbstractMutex* createMutex(const char16_t* name, const char16_t*) {
   if (name == nullptr) return nullptr;
   std::u16string kernelName = mutexKernelName(name);
   return new (std::nothrow) Win32Mutex(kernelName.c_str());
 }
 
 Win32Mutex::Win32Mutex(const char16_t* kernelName) : handle(nullptr), createdNew(false) {
-  handle = CreateMutexW(nullptr, FALSE, reinterpret_cast<const wchar_t*>(kernelName));
+  // Only the user and the administrators may open it.
+  PrivateSecurity security(nullptr, MUTEX_ALL_ACCESS, 0);
+  HANDLE made = CreateMutexW(security.attributes(), FALSE, reinterpret_cast<const wchar_t*>(kernelName));
   createdNew = GetLastError() != ERROR_ALREADY_EXISTS;
+  if (made != nullptr && !createdNew && !trustedOwner(made)) {
+    CloseHandle(made);
+    made = nullptr;
+    std::string narrow;
+    for (const char16_t* unit = kernelName; *unit != 0; ++unit) narrow += *unit < 0x80 ? char(*unit) : '?';
+    refusal = folderRefusalLine(FS_LOCK_REFUSAL, narrow, FsFolderProblem::ForeignOwner, std::string());
+  }
+  handle = made;
 }
 
 Win32Mutex::~Win32Mutex() {
@@ -25,6 +58,11 @@ Win32Mutex::~Win32Mutex() {
 
 int Win32Mutex::release() {
   return ReleaseMutex(handle) ? 1 : 0;
+}
+
+void Win32Mutex::traceRefusal() {
+  if (!refusal.empty())
+    getCcLogFs()->traceMAX(__LINE__, __FILE__, "wait", "Win32Mutex::wait() - %s\n", refusal.c_str());
 }
 
 int32_t Win32Mutex::wait(uint32_t timeoutMs) {
@@ -36,6 +74,7 @@ int32_t Win32Mutex::wait(uint32_t timeoutMs) {
     log->traceMAX(__LINE__, __FILE__, "wait", "Win32Mutex::wait() - get WAIT_ABANDONED\n");
     return SYNC_WAIT_OK;
   }
+  traceRefusal();
   log->traceMAX(__LINE__, __FILE__, "wait",
                 "Win32Mutex::wait(timeout = %d) - mutex failed with error code %d\n",
                 static_cast<int>(timeoutMs), static_cast<int>(GetLastError()));
@@ -50,6 +89,7 @@ int32_t Win32Mutex::wait() {
     log->traceMAX(__LINE__, __FILE__, "wait", "Win32Mutex::wait() - get WAIT_ABANDONED\n");
     return SYNC_WAIT_OK;
   }
+  traceRefusal();
   log->traceMAX(__LINE__, __FILE__, "wait", "Win32Mutex::wait() - mutex failed with error code %d\n",
                 static_cast<int>(GetLastError()));
   return SYNC_WAIT_FAILED;

@@ -1,5 +1,7 @@
 // Accounts and rights: the user's name, account lookup, a cache directory's own access list,
 // and the administrator check (token access check, service-database lock as the fallback).
+#include "platform/win32/win32_security.h"
+
 #include <aclapi.h>
 #include <windows.h>
 
@@ -8,13 +10,7 @@
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_text.h"
 
-namespace {
-
-constexpr DWORD FULL_CONTROL = 0x1F01FF;  // FILE_ALL_ACCESS
-constexpr DWORD USER_NAME_UNITS = 257;    // UNLEN + 1
-
-// The SID of an account name (two LookupAccountNameW calls: sizes, then the SID); empty on
-// failure or when the SID is not valid.
+// Two LookupAccountNameW calls: sizes, then the SID.
 std::vector<BYTE> accountSid(const char16_t* name) {
   DWORD sidSize = 0, domainSize = 0;
   SID_NAME_USE use;
@@ -36,6 +32,11 @@ PSID administratorsSid() {
     return nullptr;
   return sid;
 }
+
+namespace {
+
+constexpr DWORD FULL_CONTROL = 0x1F01FF;  // FILE_ALL_ACCESS
+constexpr DWORD USER_NAME_UNITS = 257;    // UNLEN + 1
 
 PSID everyoneSid() {
   SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;

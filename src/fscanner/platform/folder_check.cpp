@@ -1,0 +1,29 @@
+// The texts of refused folders and locks.
+#include "platform/folder_check.h"
+
+std::string folderProblemText(FsFolderProblem problem, const std::string& whereText) {
+  switch (problem) {
+    case FsFolderProblem::None:
+      return std::string();
+    case FsFolderProblem::Missing:
+      return "it does not exist";
+    case FsFolderProblem::NotAFolder:
+      return "it is not a folder";
+    case FsFolderProblem::Link:
+      return "it is a symbolic link or junction";
+    case FsFolderProblem::ForeignOwner:
+      return "it is owned by another user";
+    case FsFolderProblem::OthersCanWrite:
+      return "it is writable by other users";
+    case FsFolderProblem::AncestorUnsafe:
+      return "the folder '" + whereText + "' above it can be changed by other users";
+    case FsFolderProblem::Unreadable:
+      break;
+  }
+  return "its owner and rights cannot be read";
+}
+
+std::string folderRefusalLine(const std::string& refusal, const std::string& subject, FsFolderProblem problem,
+                              const std::string& whereText) {
+  return refusal + " '" + subject + "': " + folderProblemText(problem, whereText);
+}

@@ -1,0 +1,51 @@
+// What the platform answers when asked whether a folder may hold files that only its user (and
+// the administrators) may change, such as a cache or a lock file, and the one-line refusals
+// built from that answer. The provider writes a refusal to the host's log; fscan, the host,
+// recognises it by the refusal constants below and prints it.
+//
+// A folder passes when it is a real folder (no symbolic link, junction or other reparse point),
+// owned by the calling user or by the administrators (root natively; BUILTIN\Administrators,
+// SYSTEM or TrustedInstaller on Windows), writable by nobody else, and no folder above it can
+// be replaced or renamed by anybody else (natively: each is owned by root or the user and not
+// writable by group or others unless sticky, as /tmp; on Windows: no access-list entry lets
+// another account delete its entries, rename it or change its rights). Once a folder passed,
+// nobody else can change what its path leads to.
+#pragma once
+
+#include <string>
+
+// What is wrong with a folder; None when it passed.
+enum class FsFolderProblem {
+  None,
+  Missing,         // nothing of that name exists (or a folder above it is missing)
+  NotAFolder,      // something that is not a folder stands there
+  Link,            // a symbolic link, junction or other reparse point stands there
+  ForeignOwner,    // it belongs to another user
+  OthersCanWrite,  // other users may create, rename or delete its entries
+  AncestorUnsafe,  // a folder above it (FsFolderCheck::where) can be changed by other users
+  Unreadable       // its owner or its rights could not be read
+};
+
+struct FsFolderCheck {
+  FsFolderProblem problem = FsFolderProblem::Unreadable;
+  // The folder at fault in Windows form: the folder itself, or for AncestorUnsafe the folder
+  // above it (for a folder reached through a link, the folder the link leads to, as the system
+  // names it). Empty when the problem is None.
+  std::u16string where;
+};
+
+// The refusal of a cache folder: "cannot use the cache folder '<folder>': <reason>".
+constexpr const char* FS_CACHE_FOLDER_REFUSAL = "cannot use the cache folder";
+// The refusal of a lock: "cannot use the lock folder '<folder>': <reason>" natively, where lock
+// files live in folders; "cannot use the lock '<name>': <reason>" on Windows, where a kernel
+// mutex made by another user is refused. Both begin with this text.
+constexpr const char* FS_LOCK_REFUSAL = "cannot use the lock";
+
+// The reason of a refusal ("it is writable by other users"; for AncestorUnsafe "the folder
+// '<whereText>' above it can be changed by other users"). Empty for None.
+std::string folderProblemText(FsFolderProblem problem, const std::string& whereText);
+
+// "<refusal> '<subject>': <reason>", the line the provider logs: refusal is one of the
+// constants above followed by any further word (" folder"), subject the folder or lock refused.
+std::string folderRefusalLine(const std::string& refusal, const std::string& subject, FsFolderProblem problem,
+                              const std::string& whereText);
