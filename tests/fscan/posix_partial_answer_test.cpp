@@ -63,9 +63,9 @@ class PartialAnswer : public ::testing::Test {
       }
     }
     ASSERT_TRUE(makeFile(native + "/deepest.txt"));
+    // The cache folder is its user's alone, as the provider requires of it.
     cache_ = root_ + "/cache";
-    ASSERT_EQ(0, mkdir(cache_.c_str(), 0777));
-    ASSERT_EQ(0, chmod(cache_.c_str(), 0777));
+    ASSERT_EQ(0, mkdir(cache_.c_str(), 0700));
   }
 
   void TearDown() override {
@@ -144,15 +144,20 @@ TEST_F(PartialAnswer, ADirectoryWhoseListingFailsPartWayLeavesOutOnlyItsOwnEntri
 TEST_F(PartialAnswer, AnUnreadableDirectoryIsNamed) {
   ASSERT_EQ(0, chmod((tree_ + "/locked").c_str(), 0));
   std::vector<std::string> wrapper;
+  std::string cache = cache_;
   if (getuid() == 0) {
-    // Root reads every directory: the scan runs as nobody.
-    if (getpwnam("nobody") == nullptr) GTEST_SKIP() << "no account 'nobody' to run the scan as";
+    // Root reads every directory: the scan runs as nobody, with a cache folder of its own.
+    struct passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) GTEST_SKIP() << "no account 'nobody' to run the scan as";
     wrapper = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
     if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv(1) to run the scan as nobody";
+    cache = root_ + "/cache-nobody";
+    ASSERT_EQ(0, mkdir(cache.c_str(), 0700));
+    ASSERT_EQ(0, chown(cache.c_str(), nobody->pw_uid, nobody->pw_gid));
   }
   std::set<std::string> readable = expected_;
   readable.erase(tree_ + "/locked/inside.txt");
-  FscanRun first = run(wrapper, tree_, cache_);
+  FscanRun first = run(wrapper, tree_, cache);
   EXPECT_EQ(1, first.status) << first.err;
   EXPECT_EQ(readable, reported(first)) << first.err;
   EXPECT_EQ(1u, linesWith(first.err, "fscan: warning: 1 directory could not be listed: " + tree_ + "/locked"))
