@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fscommon/checksums/checksums.h"
+#include "checksums/checksums.h"
 
 namespace {
 

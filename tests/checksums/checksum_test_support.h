@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fscommon/checksums/checksum_source.h"
+#include "checksums/checksum_source.h"
 
 namespace checksum_test {
 

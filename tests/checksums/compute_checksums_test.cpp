@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "checksum_test_support.h"
-#include "fscommon/checksums/checksum_source.h"
-#include "fscommon/checksums/checksums.h"
+#include "checksums/checksum_source.h"
+#include "checksums/checksums.h"
 #include "platform/platform.h"
 
 namespace {

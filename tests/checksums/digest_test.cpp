@@ -5,9 +5,9 @@
 #include <string>
 
 #include "checksum_test_support.h"
-#include "fscommon/checksums/crc32.h"
-#include "fscommon/checksums/md5.h"
-#include "fscommon/checksums/sha256.h"
+#include "checksums/crc32.h"
+#include "checksums/md5.h"
+#include "checksums/sha256.h"
 
 namespace {
 

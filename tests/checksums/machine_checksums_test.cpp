@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "checksum_test_support.h"
-#include "fscommon/checksums/checksums.h"
+#include "checksums/checksums.h"
 #include "support/memory_machine.h"
 #include "support/scoped_platform.h"
 

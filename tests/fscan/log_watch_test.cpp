@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fscommon/cachebase/walk_report_messages.h"
+#include "cache/walk_report_messages.h"
 #include "host/cclog.h"
 #include "scan_summary.h"
 

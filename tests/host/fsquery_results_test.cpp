@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fs/fs_fileinfo.h"
+#include "host/fs_fileinfo.h"
 #include "host/fsconfig.h"
 #include "host/fsprovider.h"
 #include "host/standin/fsquery.h"

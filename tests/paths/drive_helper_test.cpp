@@ -1,5 +1,5 @@
 // Tests of the drive list and its pruning over the in-memory machine.
-#include "fscommon/paths/drive_helper.h"
+#include "paths/drive_helper.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "fscommon/paths/drive_helper.h"
-#include "fscommon/paths/path_helper.h"
+#include "paths/drive_helper.h"
+#include "paths/path_helper.h"
 #include "host/standin/host_logger.h"
 #include "host/zytm.h"
 #include "support/memory_machine.h"

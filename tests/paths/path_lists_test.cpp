@@ -1,12 +1,12 @@
 // Tests of the query driver's path-list operations.
-#include "fscommon/paths/path_lists.h"
+#include "paths/path_lists.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "fscommon/paths/query_lists.h"
+#include "paths/query_lists.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fscommon/paths/path_helper.h"
+#include "paths/path_helper.h"
 
 namespace {
 

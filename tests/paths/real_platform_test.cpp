@@ -7,10 +7,10 @@
 #include <random>
 #include <string>
 
-#include "fscommon/paths/drive_helper.h"
-#include "fscommon/paths/path_helper.h"
-#include "fscommon/paths/path_lists.h"
-#include "fscommon/text/text_compare.h"
+#include "paths/drive_helper.h"
+#include "paths/path_helper.h"
+#include "paths/path_lists.h"
+#include "base/text_compare.h"
 #include "host/zytm.h"
 #include "platform/drive_map.h"
 #include "platform/platform.h"

@@ -5,9 +5,9 @@
 
 #include <random>
 
-#include "fscommon/paths/path_lists.h"
-#include "fscommon/text/text_basic.h"
-#include "fscommon/text/text_compare.h"
+#include "paths/path_lists.h"
+#include "base/text_basic.h"
+#include "base/text_compare.h"
 #include "machine_fixture.h"
 
 namespace {

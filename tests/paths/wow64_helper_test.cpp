@@ -1,6 +1,6 @@
 // Tests of the WOW64 detection and the redirection switch, over the in-memory machine's answers
 // and over the real platform of each build.
-#include "fscommon/paths/wow64_helper.h"
+#include "paths/wow64_helper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The provider's answers to the host for every kind of cache code, and its configuration keys.
-#include "provider_remote_cache/provider_answers.h"
+#include "provider/provider_answers.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 
-#include "fscommon/cachebase/cache_codes.h"
+#include "cache/cache_codes.h"
 #include "host/standin/inifsconfig.h"
-#include "provider_remote_cache/provider_settings.h"
+#include "provider/provider_settings.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "fscommon/paths/file_filter.h"
+#include "paths/file_filter.h"
 #include "log_watch.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fscommon/cachebase/walk_report_messages.h"
+#include "cache/walk_report_messages.h"
 #include "host/cclog.h"
 #include "host/standin/host_utf.h"
 #include "platform/folder_check.h"

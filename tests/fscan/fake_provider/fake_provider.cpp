@@ -10,7 +10,7 @@
 // and logs the operator messages of a scan of that path.
 #include <string>
 
-#include "fscommon/cachebase/walk_report_messages.h"
+#include "cache/walk_report_messages.h"
 #include "host/cclog.h"
 #include "host/fsconfig.h"
 #include "host/fsprovider.h"

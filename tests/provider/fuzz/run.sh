@@ -15,11 +15,11 @@ flags="-g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DFS_SANITIZE=OFF -DFS_BUILD_TESTS=OFF -DFS_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$flags -fsanitize=fuzzer-no-link" >/dev/null
-cmake --build "$build" --target fscachebase fscommon fsprovideranswers fsfileinfo fshost -j "$(nproc)" >/dev/null
-hostlib=$(find "$build/src/fscanner" -name 'libfshost.so' -type f | head -n 1)
-mapfile -t libs < <(find "$build/src/fscanner" -name '*.a' -type f)
-clang++ -std=c++17 $flags -fsanitize=fuzzer -I"$root/src/fscanner" "$here/provider_fuzz.cpp" \
-  "$root"/src/fscanner/provider_remote_cache/*.cpp "$root/src/fscanner/host/fsprovider.cpp" \
+cmake --build "$build" --target fsprovider fscache fswalk fshost -j "$(nproc)" >/dev/null
+hostlib=$(find "$build/src" -name 'libfshost.so' -type f | head -n 1)
+mapfile -t libs < <(find "$build/src" -name '*.a' -type f)
+clang++ -std=c++17 $flags -fsanitize=fuzzer -I"$root/src" "$here/provider_fuzz.cpp" \
+  "$root"/src/provider/create_provider.cpp "$root"/src/provider/fs_remote_cache_provider.cpp "$root"/src/provider/provider_shutdown.cpp "$root/src/host/fsprovider.cpp" \
   "$hostlib" -Wl,--start-group "${libs[@]}" -Wl,--end-group -ldl -lpthread \
   -Wl,-rpath,"$(dirname "$hostlib")" -o "$build/provider_fuzz"
 extra=()

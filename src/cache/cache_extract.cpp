@@ -1,0 +1,201 @@
+// Answering a query from the cache: the files rows that meet the query's criteria, whose
+// directory lies under an included path and not under an excluded one (and, with the host's
+// checksum filter in force, whose checksums it lists), handed to the host's results object.
+#include <cstdint>
+#include <cstring>
+
+#include "cache/cache_row.h"
+#include "cache/file_checksums.h"
+#include "cache/fs_cache.h"
+#include "checksums/checksums.h"
+#include "paths/path_helper.h"
+#include "store/fs_record_set.h"
+#include "store/fs_table.h"
+#include "base/text_utils.h"
+#include "host/cclog.h"
+#include "host/fshostoptions.h"
+#include "host/fsresults.h"
+#include "host/zytm.h"
+#include "platform/platform.h"
+#include "record/text_block.h"
+
+namespace {
+
+// The memo of directory names is emptied when it holds more than this many entries.
+constexpr size_t kPathIdMemoLimit = 32;
+
+// The 16 bytes of an MD5 text: each hexadecimal digit sets the current value (16 before the
+// first digit), any other unit keeps it; unit i adds its value times 16 (i even) or its value
+// (i odd) to byte i/2. At most 32 units are read.
+void md5TextToBytes(const char16_t* text, uint8_t bytes[16]) {
+  std::memset(bytes, 0, 16);
+  unsigned value = 16;
+  for (size_t i = 0; text && i < 32 && text[i]; ++i) {
+    char16_t unit = text[i];
+    if (unit >= u'0' && unit <= u'9')
+      value = unsigned(unit - u'0');
+    else if (unit >= u'a' && unit <= u'f')
+      value = unsigned(unit - u'a' + 10);
+    else if (unit >= u'A' && unit <= u'F')
+      value = unsigned(unit - u'A' + 10);
+    bytes[i / 2] = uint8_t(bytes[i / 2] + (i % 2 == 0 ? value * 16 : value));
+  }
+}
+
+bool filterAccepts(const FsChecksumFilter& filter, const ChecksumRecord& record) {
+  if (record.types == 0) return false;
+  if (record.types & CHECKSUM_CRC32) {
+    for (uint32_t value : filter.crc32Values) {
+      if (value == record.crc32) return true;
+    }
+  }
+  if (record.types & CHECKSUM_Q32) {
+    for (uint32_t value : filter.q32Values) {
+      if (value == record.q32) return true;
+    }
+  }
+  if (record.types & CHECKSUM_MD5) {
+    for (const FsMd5Digest& digest : filter.md5Digests) {
+      if (std::memcmp(digest.bytes, record.md5, 16) == 0) return true;
+    }
+  }
+  return false;
+}
+
+// Puts count units of text before the length units of out (a buffer of units units), as
+// prependText does, with the lengths known: false, changing nothing, when the result and two
+// more units would not fit.
+bool prependKnown(const char16_t* text, size_t count, char16_t* out, size_t* length, size_t units) {
+  if (count + *length + 2 > units) return false;
+  std::memmove(out + count, out, (*length + 1) * sizeof(char16_t));
+  std::memcpy(out, text, count * sizeof(char16_t));
+  *length += count;
+  return true;
+}
+
+}  // namespace
+
+void FS_CacheBase::clearPathIdMemo() {
+  for (auto& entry : pathIdMemo_) zytm_free(entry.second.first);
+  pathIdMemo_.clear();
+}
+
+bool FS_CacheBase::findPathById(FS_RecordSet* directoriesSet, uint32_t id, char16_t* out, size_t units) {
+  if (!out || units == 0) return false;
+  out[0] = 0;
+  size_t length = 0;  // units composed in out so far
+  for (bool first = true;; first = false) {
+    if (pathIdMemo_.size() > kPathIdMemoLimit) clearPathIdMemo();
+    auto memo = pathIdMemo_.find(id);
+    if (memo == pathIdMemo_.end()) {
+      if (!selectById(directoriesSet, id)) return false;
+      const char16_t* name = cell(directoriesSet, DIR_PATHNAME)->getText();
+      char16_t copy[FS_MAX_PATH];
+      if (!textCopyN(copy, FS_MAX_PATH, name ? name : u"")) return false;
+      char16_t* kept = duplicateText(copy);
+      if (!kept) return false;
+      memo = pathIdMemo_
+                 .emplace(id, std::make_pair(kept, uint32_t(cell(directoriesSet, DIR_PARENTID)->getInt32())))
+                 .first;
+    }
+    const char16_t* name = memo->second.first;
+    uint32_t parentId = memo->second.second;
+    size_t nameLength = textLength(name);
+    if (!first && (nameLength == 0 || name[nameLength - 1] != u'\\')) {
+      if (!prependKnown(u"\\", 1, out, &length, units)) return false;
+    }
+    if (!prependKnown(name, nameLength, out, &length, units)) return false;
+    if (parentId == 0) return out[0] != 0;
+    // A chain that comes back to an ID it passed through is damaged, not a deeper path.
+    if (parentId == id) return false;
+    id = parentId;
+  }
+}
+
+bool FS_CacheBase::checksumFilterAccepts(FS_RecordSet* filesSet, const char16_t* directory) {
+  ChecksumRecord record;
+  record.types = CHECKSUM_CRC32 | CHECKSUM_Q32 | CHECKSUM_MD5;
+  if (!checksumsWanted_) {
+    int32_t rc = checksumListedFile(directory, cell(filesSet, FILE_FILENAME)->getText(), record);
+    // A file that cannot be read at all has no checksums to be listed by: it is not reported.
+    if (rc != CHECKSUMS_OK && rc != CHECKSUMS_READ_ERROR) return false;
+  } else {
+    record.crc32 = uint32_t(cell(filesSet, FILE_CRC32)->getInt32());
+    record.q32 = uint32_t(cell(filesSet, FILE_Q32)->getInt32());
+    md5TextToBytes(cell(filesSet, FILE_MD5)->getText(), record.md5);
+  }
+  return filterAccepts(*checksumFilter_, record);
+}
+
+int32_t FS_CacheBase::extractResults(FsResultsBase* results, const char16_t* criteria,
+                                     const PathList& includes, const PathList& excludes,
+                                     FS_RecordSet* filesSet, FS_RecordSet* directoriesSet, bool caseSensitive,
+                                     uint32_t timeoutMs) {
+  static const char* const kFn = "extractResults";
+  if (includes.empty()) {
+    logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - no included paths specified!", name_, kFn);
+    return SUCCESS;
+  }
+  CriteriaEvaluator evaluator(criteria ? criteria : u"");
+  filesSet->setCriteria(&evaluator, caseSensitive);
+  // A budget past the signed range would read as already spent: it is taken as the longest one,
+  // as the build takes it.
+  uint32_t budget = timeoutMs > uint32_t(INT32_MAX) ? uint32_t(INT32_MAX) : timeoutMs;
+  uint32_t start = currentPlatform().tickCount();
+  bool found = filesSet->moveFirst();
+  if (!found) return filesSet->readFailed() ? CACHE_INVALID : SUCCESS;
+
+  bool filterInForce = checksumFilter_ && checksumFilter_->active != 0;
+  char16_t composed[FS_MAX_PATH];
+  char16_t directory[FS_MAX_PATH + 1];
+  uint32_t lastPathId = 0;
+  bool include = false;
+  int32_t result = SUCCESS;
+  while (found) {
+    if (int32_t(start + budget - currentPlatform().tickCount()) <= 0) {
+      logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - timed out!", name_, kFn);
+      result = QUERY_TIMEOUT;
+      break;
+    }
+    uint32_t pathId = uint32_t(cell(filesSet, FILE_PATHID)->getInt32());
+    if (pathId != lastPathId) {
+      include = false;
+      logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s bIncludeFile=false", name_, kFn);
+      if (!findPathById(directoriesSet, pathId, composed, FS_MAX_PATH)) {
+        logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - findPathById() failed! extract interrupted!",
+                          name_, kFn);
+        result = CACHE_INVALID;
+        break;
+      }
+      logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s for path: '%S'", name_, kFn, composed);
+      lastPathId = pathId;
+      include = PathHelper::matchPathList(composed, includes, caseSensitive, false) &&
+                (excludes.empty() || !PathHelper::matchPathList(composed, excludes, caseSensitive, false));
+      if (include) {
+        logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s PATH INCLUDED: '%S'", name_, kFn, composed);
+        size_t length = textCopy(directory, composed) ? textLength(directory) : 0;
+        if (length == 0 || directory[length - 1] != u'\\') {
+          directory[length] = u'\\';
+          directory[length + 1] = 0;
+        }
+      } else {
+        logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s PATH NOT included: '%S'", name_, kFn, composed);
+      }
+    }
+    if (include && (!filterInForce || checksumFilterAccepts(filesSet, directory))) {
+      results->addFile(directory, cell(filesSet, FILE_FILENAME)->getText(),
+                       uint64_t(cell(filesSet, FILE_SIZE)->getInt64()),
+                       uint32_t(cell(filesSet, FILE_ATTR)->getInt32()), cell(filesSet, FILE_MD5)->getText(),
+                       uint32_t(cell(filesSet, FILE_CRC32)->getInt32()),
+                       uint32_t(cell(filesSet, FILE_Q32)->getInt32()));
+    }
+    found = filesSet->moveNext();
+  }
+  // A walk that stopped at a record it could not read has not seen every file.
+  if (result == SUCCESS && filesSet->readFailed()) {
+    logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - a record could not be read! extract interrupted!",
+                      name_, kFn);
+    result = CACHE_INVALID;
+  }
+  return result;
+}

@@ -1,0 +1,57 @@
+// The previous-provider fingerprint kept in pr_hash.
+#include "cache/previous_provider.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "cache/fingerprint_text.h"
+#include "checksums/md5.h"
+
+namespace {
+
+// The digest of a provider name: MD5 of its bounded narrow form.
+void nameDigest(const char16_t* name, uint8_t digest[MD5_DIGEST_BYTES]) {
+  std::string narrow = fingerprintNarrow(name);
+  md5Of(narrow.data(), narrow.size(), digest);
+}
+
+}  // namespace
+
+PreviousProvider::PreviousProvider(const char16_t* providerName) {
+  if (providerName) providerName_ = providerName;
+}
+
+void PreviousProvider::setCacheDir(const char16_t* cacheDir) {
+  path_.clear();
+  if (!cacheDir) return;
+  path_ = cacheDir;
+  path_ += u"\\pr_hash";
+}
+
+bool PreviousProvider::readPrHash() {
+  if (path_.empty()) return false;
+  FILE* file = openFingerprintFile(path_.c_str(), "rb");
+  if (!file) return false;
+  uint8_t stored[MD5_DIGEST_BYTES];
+  bool whole = fread(stored, sizeof stored, 1, file) == 1;
+  fclose(file);
+  if (whole) memcpy(digest_, stored, sizeof stored);
+  return whole;
+}
+
+bool PreviousProvider::matchesPrHash(const char16_t* name) const {
+  uint8_t digest[MD5_DIGEST_BYTES];
+  nameDigest(name, digest);
+  return memcmp(digest, digest_, sizeof digest) == 0;
+}
+
+bool PreviousProvider::writePrHash() {
+  nameDigest(providerName_.c_str(), digest_);
+  if (path_.empty()) return false;
+  FILE* file = openFingerprintFile(path_.c_str(), "wb");
+  if (!file) return false;
+  bool whole = fwrite(digest_, sizeof digest_, 1, file) == 1;
+  // A digest that does not reach the disk is not written.
+  if (fclose(file) != 0) whole = false;
+  return whole;
+}

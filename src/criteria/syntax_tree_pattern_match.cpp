@@ -1,0 +1,52 @@
+// The tree of one field compared with a pattern list («[FILENAME]=={"*.exe","*.dll"}»), answered
+// without walking it: the field's text is lowered into a buffer on the stack and matched, which
+// is what the walk does through its operand values.
+#include "record/field_list.h"
+#include "criteria/pattern_set.h"
+#include "criteria/syntax_tree.h"
+#include "base/text_utils.h"
+
+namespace {
+
+// Texts up to this many units are lowered on the stack; longer ones take the walk.
+constexpr size_t kStackUnits = 256;
+
+bool isEqualityTest(const CriteriaToken& t) {
+  return t.kind == CriteriaToken::RELATIONAL &&
+         (t.code == CriteriaToken::REL_EQ || t.code == CriteriaToken::REL_NE);
+}
+
+}  // namespace
+
+void SyntaxTree::notePatternTest() {
+  patternTest_ = nullptr;
+  SyntaxTreeNode* node = root_;
+  if (node == nullptr || node->left == nullptr || node->right == nullptr || !isEqualityTest(node->token))
+    return;
+  const SyntaxTreeNode* field = node->left;
+  const SyntaxTreeNode* list = node->right;
+  if (!field->isLeaf() || field->token.kind != CriteriaToken::FIELD) return;
+  if (!list->isLeaf() || list->token.kind != CriteriaToken::TEXT || list->token.patternSet == nullptr) return;
+  patternTest_ = node;
+}
+
+bool SyntaxTree::evaluatePatternTest(const FieldList* recordFields, CriteriaValue& result) {
+  SyntaxTreeNode* leaf = patternTest_->left;
+  const Field* field = findBoundField(leaf->binding, recordFields, leaf->token.text);
+  if (field == nullptr || field->type() != FIELD_TEXT) return false;
+  const TextField& text = static_cast<const TextField&>(*field);
+  size_t n = text.value != nullptr ? text.length : 0;
+  if (n >= kStackUnits) return false;
+  char16_t lowered[kStackUnits];
+  for (size_t i = 0; i < n; ++i) lowered[i] = lowerUnit(text.value[i]);
+  lowered[n] = 0;
+  bool equal = patternTest_->right->token.patternSet->match(lowered, n);
+  if (patternTest_->token.code == CriteriaToken::REL_NE) equal = !equal;
+  // The walk's result: the comparison's truth in the field operand's value, whose counters say
+  // one name and no literal.
+  result.setNumber(equal ? 1 : 0);
+  result.constantCount = 0;
+  result.referenceCount = 1;
+  result.carriesKey = false;
+  return true;
+}

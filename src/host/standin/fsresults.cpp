@@ -1,0 +1,66 @@
+// The stand-in host's results objects: stream reported files to a callback or collect them.
+#include "host/standin/fsresults.h"
+
+#include <utility>
+
+#include "host/fs_fileinfo.h"
+#include "host/cclog.h"
+
+namespace {
+
+std::u16string copyText(const char16_t* text) {
+  return text != nullptr ? std::u16string(text) : std::u16string();
+}
+
+void assignText(std::u16string* target, const char16_t* text) {
+  if (text != nullptr)
+    target->assign(text);
+  else
+    target->clear();
+}
+
+}  // namespace
+
+FsCallbackResults::FsCallbackResults(Sink sink) : sink_(std::move(sink)) {}
+
+FsCallbackResults::~FsCallbackResults() {}
+
+int FsCallbackResults::addFileInfo(const FsFileInfo* info) {
+  if (info == nullptr) {
+    ++unread_;
+    getCcLogFs()->traceMAX(__LINE__, __FILE__, __FUNCTION__,
+                           "FsCallbackResults::addFileInfo - file record not read (null record)\n");
+    return 1;
+  }
+  FsResultRow row;
+  row.directory = copyText(info->directory());
+  row.name = copyText(info->fileName());
+  row.size = info->storedSize();
+  row.mode = info->storedMode();
+  row.md5 = u"0";
+  row.fromFileInfo = true;
+  row.knownBits = info->knownBits();
+  ++count_;
+  if (sink_) sink_(row);
+  return 0;
+}
+
+int FsCallbackResults::addFile(const char16_t* directory, const char16_t* name, uint64_t size, uint32_t mode,
+                               const char16_t* md5, uint32_t crc32, uint32_t q32) {
+  assignText(&row_.directory, directory);
+  assignText(&row_.name, name);
+  row_.size = size;
+  row_.mode = mode;
+  assignText(&row_.md5, md5);
+  row_.crc32 = crc32;
+  row_.q32 = q32;
+  row_.fromFileInfo = false;
+  row_.knownBits = 0;
+  ++count_;
+  if (sink_) sink_(row_);
+  return 0;
+}
+
+FsResults::FsResults() : FsCallbackResults([this](const FsResultRow& row) { rows_.push_back(row); }) {}
+
+FsResults::~FsResults() {}

@@ -1,0 +1,68 @@
+// The stand-in host's results objects: FsCallbackResults streams each reported file to a
+// callback, FsResults collects them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/fsresults.h"
+#include "host/host_api.h"
+
+// One reported file with its texts copied.
+struct FsResultRow {
+  std::u16string directory;  // ends in '\'
+  std::u16string name;
+  uint64_t size = 0;
+  uint32_t mode = 0;
+  std::u16string md5;  // 32 lower-case hex digits, or "0" when not computed
+  uint32_t crc32 = 0;
+  uint32_t q32 = 0;
+  bool fromFileInfo = false;  // reported through addFileInfo
+  // For a row from addFileInfo: the record's known bits (FSINFO_* of host/fs_fileinfo.h); size
+  // and mode hold the record's stored values, meaningful where their bits are set.
+  uint32_t knownBits = 0;
+};
+
+// Streams every reported file to a callback as a row.
+class FS_HOST_API FsCallbackResults : public FsResultsBase {
+ public:
+  // The row handed to the sink is valid until the sink returns (its storage is reused).
+  using Sink = std::function<void(const FsResultRow& row)>;
+  explicit FsCallbackResults(Sink sink);
+  ~FsCallbackResults() override;
+
+  uint64_t count() const override { return count_; }
+  // Reads the record's stored directory, file name, size, mode and known bits as they stand
+  // (a missing text is taken as ""; nothing is completed from the file system); MD5 "0", no
+  // CRC-32 or Q32. A null record is not handed on: it is counted in unreadFileInfos() and a
+  // traceMAX message says so.
+  int addFileInfo(const FsFileInfo* info) override;
+  // Null texts are taken as "".
+  int addFile(const char16_t* directory, const char16_t* name, uint64_t size, uint32_t mode,
+              const char16_t* md5, uint32_t crc32, uint32_t q32) override;
+
+  uint64_t unreadFileInfos() const { return unread_; }
+
+ private:
+  Sink sink_;
+  FsResultRow row_;  // the row handed to the sink, its strings reused from file to file
+  uint64_t count_ = 0;
+  uint64_t unread_ = 0;
+};
+
+// Collects every reported file, in the order reported.
+class FS_HOST_API FsResults : public FsCallbackResults {
+ public:
+  FsResults();
+  ~FsResults() override;
+  FsResults(const FsResults&) = delete;
+  FsResults& operator=(const FsResults&) = delete;
+
+  const std::vector<FsResultRow>& rows() const { return rows_; }
+  void clear() { rows_.clear(); }
+
+ private:
+  std::vector<FsResultRow> rows_;
+};

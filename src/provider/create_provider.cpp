@@ -1,0 +1,64 @@
+// The plug-in's exported entry, createProvider.
+#include "provider/create_provider.h"
+
+#include <new>
+#include <string>
+
+#include "provider/text_conversion.h"
+#include "provider/user_cache_dir.h"
+#include "base/text_basic.h"
+#include "host/cclog.h"
+#include "host/fsconfig.h"
+#include "host/zytm.h"
+#include "provider/fs_remote_cache_provider.h"
+#include "provider/provider_settings.h"
+#include "record/text_block.h"
+
+namespace {
+
+// The cache directory for home (wide): a copy of home in global mode, else the calling user's
+// directory below it (made when missing). A zytm_malloc block, or null.
+char16_t* placeCacheDirectory(CcLogWrapper* log, const char16_t* home, bool globalCache) {
+  if (globalCache) {
+    log->traceMAX(__LINE__, __FILE__, __FUNCTION__,
+                  "::createProvider[provider_remote_cache] - Global cache mode enabled\n");
+    return duplicateText(home);
+  }
+  log->traceMAX(__LINE__, __FILE__, __FUNCTION__,
+                "::createProvider[provider_remote_cache] - Global cache mode disabled\n");
+  return getUserCacheDir(home, nullptr, /*create=*/true);
+}
+
+}  // namespace
+
+extern "C" FsProvider* createProvider(FsConfig* config) {
+  CcLogWrapper* log = getCcLogFs();
+  if (config == nullptr) {
+    log->traceMAX(__LINE__, __FILE__, __FUNCTION__,
+                  "::createProvider[provider_remote_cache] - can't open config file\n");
+    return nullptr;
+  }
+  std::string homeText = providerHome(config);
+  bool globalCache = providerGlobalCache(config);
+  char16_t* home = narrowToWide(homeText.c_str());
+  if (home == nullptr || home[0] == 0) {
+    delete[] home;
+    return nullptr;
+  }
+  char16_t* cacheDirectory = placeCacheDirectory(log, home, globalCache);
+  delete[] home;
+  if (cacheDirectory == nullptr) return nullptr;
+  log->traceMAX(__LINE__, __FILE__, __FUNCTION__,
+                "::createProvider[provider_remote_cache] - user cache pathname is '%S'\n", cacheDirectory);
+
+  FsHostOptions* options = config->hostOptions();
+  if (options != nullptr) options->cacheRemoteDrives = 1;
+  FsProvider* provider = new (std::nothrow) FS_RemoteCacheProvider(options, cacheDirectory);
+  zytm_free(cacheDirectory);  // the cache object keeps its own copy
+  if (provider == nullptr) return nullptr;
+  if (provider->init(config) != 0) {
+    delete provider;
+    return nullptr;
+  }
+  return provider;
+}

@@ -1,0 +1,83 @@
+// The remote-cache provider's life: construction, queries and destruction.
+#include "provider/fs_remote_cache_provider.h"
+
+#include <new>
+
+#include "cache/fs_cache.h"
+#include "host/cclog.h"
+#include "host/fshostoptions.h"
+#include "provider/provider_answers.h"
+
+FS_RemoteCacheProvider::FS_RemoteCacheProvider(FsHostOptions* options, const char16_t* cacheDirectory)
+    : options_(options), logger_(getCcLogFs()) {
+  cache_ = new (std::nothrow) FS_Cache(kDirectoriesTable, kFilesTable, cacheDirectory, /*compressed=*/true,
+                                       /*cacheChecker=*/true, options_, u"provider_remote_cache");
+}
+
+FS_RemoteCacheProvider::~FS_RemoteCacheProvider() {
+  logger_->traceMidEntry(__LINE__, __FILE__, __FUNCTION__,
+                         "FS_RemoteCacheProvider::~FS_RemoteCacheProvider - calling close...\n");
+  if (cache_ != nullptr) cache_->close();
+  logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
+                    "FS_RemoteCacheProvider::~FS_RemoteCacheProvider - compacting cache db...\n");
+  bool compacted = cache_ != nullptr && cache_->compact();
+  if (compacted) {
+    logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
+                      "FS_RemoteCacheProvider::~FS_RemoteCacheProvider - cache db compacted!\n");
+  } else {
+    logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
+                      "FS_RemoteCacheProvider::~FS_RemoteCacheProvider - cache db compact action failed!\n");
+  }
+  if (cache_ != nullptr) {
+    if (lockHeld_) cache_->unlock();
+    delete cache_;
+  }
+}
+
+int FS_RemoteCacheProvider::init(const FsConfig*) {
+  return 0;
+}
+
+int FS_RemoteCacheProvider::auxOperation(int, void*) {
+  return 0;
+}
+
+int32_t FS_RemoteCacheProvider::createCache(uint32_t timeBudgetMs) {
+  if (cache_ == nullptr) return CACHE_FAILURE;
+  int32_t locked = cache_->lock(timeBudgetMs);
+  if (locked == CACHE_LOCK_TIMEOUT) {
+    logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
+                      "FS_RemoteCacheProvider::create - cache lock timed out!\n");
+    return locked;
+  }
+  if (locked != SUCCESS) {
+    logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
+                      "FS_RemoteCacheProvider::create - cache lock failed!\n");
+    return locked;
+  }
+  logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
+                    "FS_RemoteCacheProvider::create - cache lock success!\n");
+  if (lockHeld_) {
+    cache_->unlock();  // already held (by shutdown): keep one hold only
+  }
+  lockHeld_ = true;
+  return cache_->create(timeBudgetMs, FS_CACHE_OPEN_ALWAYS);
+}
+
+int FS_RemoteCacheProvider::executeQueryEx(FsResultsBase* results, FsQueryBase* query, uint32_t maxAgeSeconds,
+                                           uint32_t timeBudgetMs) {
+  if (!cacheCreated_) {
+    logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
+                      "FS_RemoteCacheProvider::executeQueryEx - creating cache...\n");
+    int32_t created = createCache(timeBudgetMs);
+    if (created != SUCCESS) {
+      logger_->traceMidExit(__LINE__, __FILE__, __FUNCTION__,
+                            "FS_RemoteCacheProvider::executeQueryEx - create cache failed with error %d\n",
+                            static_cast<int>(created));
+      return creationFailureAnswer(created);
+    }
+    cacheCreated_ = true;
+  }
+  if (cache_ == nullptr) return FS_PROVIDER_FAILURE;
+  return queryAnswer(cache_->runQuery(results, query, timeBudgetMs, maxAgeSeconds));
+}

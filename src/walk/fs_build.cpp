@@ -1,0 +1,33 @@
+// fs_build: checks one root of the direct walk and walks it.
+#include "walk/fs_build.h"
+
+#include <string>
+
+#include "paths/path_helper.h"
+#include "base/text_basic.h"
+#include "host/cclog.h"
+
+int32_t fs_build(FsResultsBase* results, FileFilter* filter, ResolvedPath& root, const PathList& includes,
+                 const PathList& excludes, bool caseSensitive, int32_t budgetMs, WalkReport* report) {
+  CcLogWrapper* log = getCcLogFs();
+  if (report != nullptr) report->clear();
+  const char16_t* text = root.path.text();
+  if (!excludes.empty() && PathHelper::matchPathList(text, excludes, caseSensitive, root.path.flag())) {
+    log->traceMAX(__LINE__, __FILE__, "fs_build", "::fs_build - path '%S' excluded!\n", text);
+    return FS_WALK_DONE;
+  }
+  // The check strips one trailing backslash; the root keeps the stripped form.
+  std::u16string checked = text != nullptr ? std::u16string(text) : std::u16string();
+  bool valid = fs_isValidPath(text != nullptr ? &checked[0] : nullptr);
+  if (text != nullptr && textLength(checked.c_str()) != textLength(text)) {
+    root.path = PathItem(checked.c_str(), root.path.flag());
+  }
+  if (!valid) {
+    log->traceMAX(__LINE__, __FILE__, "fs_build",
+                  "::fs_build - '%S' is a symbolic link or is not a directory!\n", root.path.text());
+    return FS_WALK_DONE;
+  }
+  int32_t result = fs_scan(results, filter, root, includes, excludes, caseSensitive, budgetMs, report);
+  if (result == FS_WALK_DONE && report != nullptr && report->unlistedDirectories > 0) result = FS_WALK_FAILED;
+  return result;
+}

@@ -1,0 +1,50 @@
+// The direct file-system walk: roots that the cache does not serve are listed and every file
+// that passes the query's criteria is handed to the host's results object as an FsFileInfo
+// record. Nothing is written to the cache. fs_isValidPath, the root check, also serves the
+// cache build.
+#pragma once
+
+#include <cstdint>
+
+#include "walk/walk_report.h"
+#include "paths/drive_helper.h"
+#include "paths/file_filter.h"
+#include "paths/resolved_path.h"
+
+class FsResultsBase;
+
+// Results of fs_build and fs_scan.
+constexpr int32_t FS_WALK_DONE = 0;     // finished (also: root excluded or not a directory)
+constexpr int32_t FS_WALK_FAILED = 1;   // finished, but a directory could not be listed (fs_build)
+constexpr int32_t FS_WALK_TIMEOUT = 2;  // the time budget was used up
+
+// True when path is a drive root ("X:\", X not the digit 0; answered without touching the disk)
+// or names an existing directory that is not a reparse point. Removes one trailing backslash
+// from path in place (not from a drive root). False, with a traceMAX message, for a null path or
+// one the platform cannot list.
+bool fs_isValidPath(char16_t* path);
+
+// Walks root with a budget of budgetMs milliseconds and answers fs_scan's result, or
+// FS_WALK_FAILED when the walk finished but noted a directory it could not list in report
+// (which it clears first; null: nothing is noted). A root that the exclude list covers
+// (recursive-only matching when root is recursive), or that fails fs_isValidPath, gives
+// FS_WALK_DONE, a traceMAX message and no report. root's path loses one trailing backslash, as
+// fs_isValidPath strips it.
+int32_t fs_build(FsResultsBase* results, FileFilter* filter, ResolvedPath& root, const PathList& includes,
+                 const PathList& excludes, bool caseSensitive, int32_t budgetMs,
+                 WalkReport* report = nullptr);
+
+// One directory of the walk and, recursively, those below it (when entry is recursive; reparse
+// points are not entered). Each file of an included, not excluded directory is put into one
+// FsFileInfo record per directory (directory with trailing backslash, name, size, mode word and,
+// unless the drive's file system begins with "fat", the three times) and into the filter's
+// record (MD5 "0", CRC32 and Q32 0); it is handed to results->addFileInfo when the filter's
+// criteria answer 1. A null filter hands over every file; a null results object receives
+// nothing. FS_WALK_TIMEOUT at once when budgetMs is not positive (and from a subdirectory, which
+// ends the listing); otherwise FS_WALK_DONE. What the walk cannot see goes to report (may be
+// null): a directory that cannot be opened, or whose listing fails part-way (it keeps the
+// entries read so far, and the walk goes on with the rest), and the entries whose paths would
+// reach FS_MAX_PATH units. A directory that is gone or empty is not noted.
+int32_t fs_scan(FsResultsBase* results, FileFilter* filter, const ResolvedPath& entry,
+                const PathList& includes, const PathList& excludes, bool caseSensitive, int32_t budgetMs,
+                WalkReport* report = nullptr);

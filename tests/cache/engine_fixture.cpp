@@ -1,0 +1,88 @@
+// The cache harness of the engine tests.
+#include "cache/engine_fixture.h"
+
+#include <cstdio>
+
+#include "host/standin/host_logger.h"
+#include "host/zytcfg.h"
+#include "platform/platform.h"
+
+std::string narrow(const std::u16string& text) {
+  std::string out;
+  systemPlatform().toNarrow(text.c_str(), &out);
+  return out;
+}
+
+std::string rowKey(const FsResultRow& row) {
+  char mode[16];
+  std::snprintf(mode, sizeof mode, "%x", row.mode);
+  return narrow(row.directory) + "|" + narrow(row.name) + "|" + std::to_string(row.size) + "|" + mode;
+}
+
+size_t countLines(const std::string& log, const std::string& part) {
+  size_t count = 0;
+  size_t start = 0;
+  while (start < log.size()) {
+    size_t end = log.find('\n', start);
+    if (end == std::string::npos) end = log.size();
+    if (log.compare(start, end - start, part) == 0 ||
+        log.substr(start, end - start).find(part) != std::string::npos) {
+      ++count;
+    }
+    start = end + 1;
+  }
+  return count;
+}
+
+CacheHarness::CacheHarness(const std::u16string& cacheDirectory, const char16_t* providerName)
+    : directory_(cacheDirectory), providerName_(providerName) {
+  // Builds write their scanned-directories log into the cache directory (without the key it would
+  // go to the root of the current drive); a test that wants it elsewhere sets the key afterwards.
+  ZytCfg::setKey("common_trace_path", narrow(directory_).c_str());
+  cache_.reset(
+      new FS_Cache(u"fsc_dir", u"fsc_fil", directory_.c_str(), true, true, &options_, providerName_.c_str()));
+}
+
+CacheHarness::~CacheHarness() {
+  finish();
+}
+
+int32_t CacheHarness::open(uint32_t timeoutMs) {
+  int32_t locked = cache_->lock(timeoutMs);
+  if (locked != SUCCESS) return locked;
+  return cache_->create(timeoutMs, FS_CACHE_OPEN_ALWAYS);
+}
+
+void CacheHarness::finish() {
+  if (!cache_) return;
+  cache_->close();
+  cache_->compact();
+  cache_->unlock();
+  cache_.reset();
+}
+
+QueryAnswer CacheHarness::run(FsQuery& query, uint32_t maxAge, uint32_t timeoutMs) {
+  QueryAnswer answer;
+  FsResults results;
+  {
+    HostLogCapture capture;
+    answer.code = cache_->runQuery(&results, &query, timeoutMs, maxAge);
+    answer.log = capture.text();
+  }
+  for (const FsResultRow& row : results.rows()) answer.rows.insert(rowKey(row));
+  return answer;
+}
+
+FsQuery makeQuery(std::initializer_list<std::u16string> includes,
+                  std::initializer_list<std::u16string> excludes, const char16_t* criteria,
+                  bool caseSensitive) {
+  FsQuery query;
+  for (const std::u16string& path : includes) {
+    bool flat = !path.empty() && path[0] == u'|';
+    query.addInclude(flat ? path.substr(1).c_str() : path.c_str(), !flat);
+  }
+  for (const std::u16string& path : excludes) query.addExclude(path.c_str(), true);
+  query.setCriteria(criteria);
+  query.setCaseSensitive(caseSensitive);
+  return query;
+}

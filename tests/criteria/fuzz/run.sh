@@ -1,0 +1,26 @@
+#!/bin/bash
+# Builds the criteria fuzz target with clang and libFuzzer (AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs it from the seed texts in corpus/ with the criteria
+# dictionary. Usage: tests/criteria/fuzz/run.sh [seconds] [jobs]
+# Needs the apt packages clang and libclang-rt-14-dev (libFuzzer runtime).
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../../.." && pwd)"
+seconds="${1:-600}"
+jobs="${2:-1}"
+build="$root/build/criteria-fuzz"
+flags="-g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined"
+cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+  -DFS_SANITIZE=OFF -DFS_BUILD_TESTS=OFF -DFS_BUILD_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="$flags -fsanitize=fuzzer-no-link" >/dev/null
+# The libraries built are linked as one group, in no particular order.
+cmake --build "$build" --target fscriteria fshost -j "$(nproc)" >/dev/null
+hostlib=$(find "$build/src" -name 'libfshost.so' -type f | head -n 1)
+mapfile -t libs < <(find "$build/src" -name '*.a' -type f)
+clang++ -std=c++17 $flags -fsanitize=fuzzer -I"$root/src" "$here/criteria_fuzz.cpp" \
+  "$hostlib" -Wl,--start-group "${libs[@]}" -Wl,--end-group -ldl -lpthread \
+  -Wl,-rpath,"$(dirname "$hostlib")" -o "$build/criteria_fuzz"
+extra=()
+[ "$jobs" -le 1 ] || extra+=(-fork="$jobs")
+exec bash "$root/scripts/fuzz-target.sh" criteria "$build/criteria_fuzz" "$here/corpus" "$seconds" \
+  -dict="$here/criteria.dict" -max_len=8192 "${extra[@]}"

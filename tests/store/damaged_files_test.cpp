@@ -1,0 +1,264 @@
+// Damaged table files: truncated, zero-filled, random and specifically corrupted data, position,
+// catalog and index files must give false answers or skipped entries, never a read outside a
+// file or an endless walk.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+#include "base/little_endian.h"
+#include "store/fs_table.h"
+#include "store_test_util.h"
+
+namespace {
+
+const int kRows = 12;
+// Caps every walk so that a cycle in a damaged file shows as a failure, not a hang.
+const int kWalkCap = 10000;
+
+std::u16string rowName(int i) {
+  return u"name" + toU16(std::to_string(i)) + (i == 5 ? std::u16string(200, u'L') : u"");
+}
+
+// True when fields are the files table's columns, names and types.
+bool hasFileColumns(const FieldList& fields) {
+  FS_Table reference(u"reference", u".", true);
+  addFileColumns(reference);
+  const FieldList& expected = reference.fields();
+  if (fields.count() != expected.count()) return false;
+  for (uint32_t i = 0; i < fields.count(); ++i)
+    if (fields.fieldAt(i)->type() != expected.fieldAt(i)->type() ||
+        !fieldNamesEqual(fields.fieldAt(i)->name(), expected.fieldAt(i)->name()))
+      return false;
+  return true;
+}
+
+class DamagedFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FS_Table t(u"fsc_fil", dir.win().c_str(), true);
+    addFileColumns(t);
+    ASSERT_TRUE(t.create());
+    ASSERT_TRUE(t.createIndex(u"fsc_fil_FILENAME", u"FILENAME"));
+    ASSERT_TRUE(t.createIndex(u"fsc_fil_PATHID", u"PATHID"));
+    FieldList row(t.fields());
+    for (int i = 0; i < kRows; ++i) {
+      setFileRow(row, rowName(i), i % 2, i);
+      ASSERT_TRUE(t.insertRecord(row));
+    }
+    ASSERT_TRUE(t.deleteRecord(3));
+    t.close();
+    for (const char* f : kFiles) pristine.push_back(fileBytes(dir.file(f)));
+  }
+  void restore() {
+    for (size_t i = 0; i < pristine.size(); ++i) writeFileBytes(dir.file(kFiles[i]), pristine[i]);
+  }
+  // Opens the table and uses it every way a reader does. Answers whether it opened, and counts
+  // the records that read back whole.
+  bool exercise(int* readable, size_t* indexes) {
+    FS_Table t(u"fsc_fil", dir.win().c_str(), true);
+    *readable = 0;
+    *indexes = 0;
+    if (!t.open()) return false;
+    *indexes = t.indexes().size();
+    FieldList row(t.fields());
+    uint32_t id = 0;
+    int steps = 0;
+    for (bool more = t.firstRecordId(&id); more && steps < kWalkCap; more = t.nextRecordId(&id), ++steps) {
+      if (t.readRecord(id, row)) ++*readable;
+    }
+    EXPECT_LT(steps, kWalkCap);
+    for (FS_Index* index : t.indexes()) {
+      for (const char16_t* key : {u"0", u"1", u"NAME7", u"NAME0"}) {
+        uint32_t next = 0;
+        steps = 0;
+        for (bool more = t.findFirstInIndex(index, key, &id, &next); more && steps < kWalkCap;
+             more = t.findNextInIndex(index, &id, &next), ++steps)
+          t.readRecord(id, row);
+        EXPECT_LT(steps, kWalkCap);
+      }
+    }
+    // A table that opened keeps working for new records when its schema is the one we know.
+    if (hasFileColumns(t.fields())) {
+      FieldList fresh(t.fields());
+      setFileRow(fresh, u"fresh", 1, 77);
+      if (t.insertRecord(fresh)) {
+        uint32_t last = 0, probe = 0;
+        for (bool more = t.firstRecordId(&probe); more; more = t.nextRecordId(&probe)) last = probe;
+        EXPECT_TRUE(t.readRecord(last, row));
+        EXPECT_EQ(row.findField(u"SIZE")->getInt64(), 77);
+      }
+    }
+    return true;
+  }
+  static constexpr const char* kFiles[5] = {"fsc_fil.dat", "fsc_fil.pxx", "fsc_fil_idx.dat",
+                                            "fsc_fil_FILENAME.idx", "fsc_fil_PATHID.idx"};
+  TempDir dir;
+  std::vector<std::vector<uint8_t>> pristine;
+};
+
+TEST_F(DamagedFilesTest, PristineTableReadsWhole) {
+  int readable = 0;
+  size_t indexes = 0;
+  ASSERT_TRUE(exercise(&readable, &indexes));
+  EXPECT_EQ(readable, kRows - 1);
+  EXPECT_EQ(indexes, 2u);
+}
+
+// Every cut of the data, position and catalog files, and cuts of the index files.
+TEST_F(DamagedFilesTest, TruncatedFiles) {
+  for (size_t f = 0; f < 5; ++f) {
+    size_t size = pristine[f].size();
+    std::vector<size_t> cuts;
+    if (f < 3) {
+      for (size_t cut = 0; cut < size; ++cut) cuts.push_back(cut);
+    } else {
+      for (size_t cut :
+           {size_t(0), size_t(7), size_t(8 * 1000 + 3), size_t(524287), size_t(524288) + 5, size - 1})
+        if (cut < size) cuts.push_back(cut);
+    }
+    for (size_t cut : cuts) {
+      SCOPED_TRACE(std::string(kFiles[f]) + " cut at " + std::to_string(cut));
+      restore();
+      writeFileBytes(dir.file(kFiles[f]),
+                     std::vector<uint8_t>(pristine[f].begin(), pristine[f].begin() + cut));
+      int readable = 0;
+      size_t indexes = 0;
+      bool opened = exercise(&readable, &indexes);
+      if (f == 0 && cut < 12 + 8 * 8) {
+        EXPECT_FALSE(opened);  // header or descriptors cut
+      }
+      if (f == 1) {
+        // Every cut of the position file cuts an entry or loses one that the header counts.
+        EXPECT_FALSE(opened);
+      }
+      if (f == 2) {
+        EXPECT_TRUE(opened);
+      }
+      if (f >= 3 && cut < 524288) {
+        EXPECT_EQ(indexes, 1u);  // a cut bucket table drops its index
+      }
+      EXPECT_LE(readable, kRows - 1);
+    }
+  }
+}
+
+TEST_F(DamagedFilesTest, ZeroFilledAndRandomFiles) {
+  std::mt19937 random(20261222);
+  for (size_t f = 0; f < 5; ++f) {
+    for (int variant = 0; variant < 6; ++variant) {
+      SCOPED_TRACE(std::string(kFiles[f]) + " variant " + std::to_string(variant));
+      restore();
+      std::vector<uint8_t> bytes = pristine[f];
+      if (variant == 0) {
+        std::fill(bytes.begin(), bytes.end(), 0);
+      } else if (variant < 4) {
+        for (uint8_t& b : bytes) b = uint8_t(random());
+      } else {  // a few flipped bytes in an otherwise sound file
+        for (int k = 0; k < 8; ++k) bytes[random() % bytes.size()] ^= uint8_t(1 + random() % 255);
+      }
+      writeFileBytes(dir.file(kFiles[f]), bytes);
+      int readable = 0;
+      size_t indexes = 0;
+      exercise(&readable, &indexes);
+      if (f == 1 && variant == 0) {
+        EXPECT_EQ(readable, 0);  // zero entries are deleted records
+      }
+    }
+  }
+}
+
+// Damage at named places, with the answer each must give.
+TEST_F(DamagedFilesTest, SpecificCorruptions) {
+  struct Case {
+    const char* what;
+    size_t file;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    bool opens;
+    int readable;  // -1: not checked
+    int indexes;   // -1: not checked
+  };
+  auto put32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) { storeLE32(b.data() + at, v); };
+  const size_t dataStart = 12 + 8 * 8 + 2 * (8 + 13 + 4 + 4 + 6 + 3 + 5 + 3);
+  const Case cases[] = {
+      {"position entry past the data", 1, [&](std::vector<uint8_t>& b) { put32(b, 4, 0x00FFFFF0); }, false, 0,
+       0},
+      {"position entry at the end of the data", 1,
+       [&](std::vector<uint8_t>& b) { put32(b, 4, uint32_t(pristine[0].size())); }, false, 0, 0},
+      {"position entry inside the header", 1, [&](std::vector<uint8_t>& b) { put32(b, 4, 12); }, false, 0, 0},
+      {"last record cut short", 0, [&](std::vector<uint8_t>& b) { b.resize(b.size() - 1); }, true, kRows - 2,
+       2},
+      {"text length past the end", 0,
+       [&](std::vector<uint8_t>& b) {
+         b[dataStart + 1] = 0xFF;  // first record's FILENAME length: a long varint
+         b[dataStart + 2] = 0xFE;
+       },
+       true, kRows - 2, 2},
+      {"stored count one above the live entries, no entry for it", 0,
+       [&](std::vector<uint8_t>& b) { put32(b, 0, kRows); }, false, 0, 0},
+      {"insert cut before its count", 0, [&](std::vector<uint8_t>& b) { put32(b, 0, kRows - 2); }, true,
+       kRows - 1, 2},
+      {"delete cut before its counts", 1, [&](std::vector<uint8_t>& b) { put32(b, 0, 0); }, true, kRows - 2,
+       2},
+      {"stored count two above the live entries", 0, [&](std::vector<uint8_t>& b) { put32(b, 0, kRows + 1); },
+       false, 0, 0},
+      {"stored count zero", 0, [&](std::vector<uint8_t>& b) { put32(b, 0, 0); }, false, 0, 0},
+      {"field count above 256", 0, [&](std::vector<uint8_t>& b) { put32(b, 8, 257); }, false, 0, 0},
+      {"field type 6 has no stored form", 0, [&](std::vector<uint8_t>& b) { put32(b, 12, 6); }, true, 0, 2},
+      {"field type 9", 0, [&](std::vector<uint8_t>& b) { put32(b, 12, 9); }, false, 0, 0},
+      {"descriptor name length past the file", 0, [&](std::vector<uint8_t>& b) { put32(b, 16, 0x7FFFFFF0); },
+       false, 0, 0},
+      {"odd descriptor name length", 0, [&](std::vector<uint8_t>& b) { put32(b, 16, 15); }, false, 0, 0},
+      {"catalog name length past the file", 2, [&](std::vector<uint8_t>& b) { put32(b, 2, 0x40000000); },
+       true, kRows - 1, 0},
+      {"catalog index name leaving the directory", 2,
+       [&](std::vector<uint8_t>& b) {
+         b[6] = '.';  // the first index name becomes "..\\_fil_FILENAME", whose file is made to exist
+         b[8] = '.';
+         b[10] = '\\';
+         writeFileBytes(dir.native().parent_path() / "_fil_FILENAME.idx", pristine[3]);
+       },
+       true, kRows - 1, 1},
+      {"second catalog entry cut", 2, [&](std::vector<uint8_t>& b) { b.resize(b.size() - 1); }, true,
+       kRows - 1, 1},
+      {"catalog entry repeated", 2,
+       [&](std::vector<uint8_t>& b) {
+         std::vector<uint8_t> copy = b;
+         b.insert(b.end(), copy.begin(), copy.end());
+       },
+       true, kRows - 1, 2},
+      {"bucket link past the index file", 4,
+       [&](std::vector<uint8_t>& b) { put32(b, size_t(indexBucketOf(u"0")) * 8 + 4, 0x0FFFFFF0); }, true,
+       kRows - 1, 2},
+      {"bucket link into the bucket table", 4,
+       [&](std::vector<uint8_t>& b) { put32(b, size_t(indexBucketOf(u"0")) * 8 + 4, 5); }, true, kRows - 1,
+       2},
+      {"overflow node linking to itself", 4, [&](std::vector<uint8_t>& b) { put32(b, 65536 * 8 + 4, 65536); },
+       true, kRows - 1, 2},
+      {"overflow node linking forward", 4, [&](std::vector<uint8_t>& b) { put32(b, 65536 * 8 + 4, 65537); },
+       true, kRows - 1, 2},
+      {"index id past the position file", 3,
+       [&](std::vector<uint8_t>& b) { put32(b, size_t(indexBucketOf(u"NAME7")) * 8, 0x7FFFFFFF); }, true,
+       kRows - 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    restore();
+    std::vector<uint8_t> bytes = pristine[c.file];
+    c.damage(bytes);
+    writeFileBytes(dir.file(kFiles[c.file]), bytes);
+    int readable = 0;
+    size_t indexes = 0;
+    EXPECT_EQ(exercise(&readable, &indexes), c.opens);
+    if (c.readable >= 0) {
+      EXPECT_EQ(readable, c.readable);
+    }
+    if (c.indexes >= 0) {
+      EXPECT_EQ(int(indexes), c.indexes);
+    }
+    std::error_code ignored;
+    std::filesystem::remove(dir.native().parent_path() / "_fil_FILENAME.idx", ignored);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// Fuzz target: a table opened from arbitrary bytes (data, position, catalog and index files cut
+// from the input) and used every way the cache uses one: id walks, reads, index lookups,
+// record-set walks through each index with a key, inserts, updates, deletes and a compaction.
+// Any crash, read outside a mapping or hang is a finding.
+//
+// Build and run (native, clang with libFuzzer):
+//   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DFS_BUILD_FUZZ=ON -DFS_BUILD_BENCH=OFF
+//   cmake --build build-fuzz --target fuzz_table
+//   python3 tests/store/fuzz/make_seeds.py corpus && build-fuzz/tests/store/fuzz_table corpus
+// Input layout: three slices (2-byte length + bytes) for the data, position and catalog files,
+// a fourth laid over the index file's bucket table (3 bytes of offset first), the rest appended
+// to the index file as overflow nodes. The catalog must name index "t_K" to reach the index.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "criteria/criteria_evaluator.h"
+#include "store/fs_record_set.h"
+#include "store/fs_table.h"
+
+namespace {
+
+// Walks are capped so that a hang shows as a finding of its own (the cap is never reached by a
+// sound walk over inputs of this size).
+const int kCap = 1 << 20;
+
+std::filesystem::path workDir() {
+  static std::filesystem::path dir;
+  if (dir.empty()) {
+    std::filesystem::path base =
+        std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    dir = base / ("fstable_fuzz_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    // The folder goes when the fuzzer ends normally (a crash leaves it, with the input's files).
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(dir, ignored);
+    });
+  }
+  return dir;
+}
+
+std::u16string winForm(const std::filesystem::path& p) {
+  std::string text = "C:" + p.string() + "/";
+  std::u16string out(text.begin(), text.end());
+  for (char16_t& c : out)
+    if (c == u'/') c = u'\\';
+  return out;
+}
+
+void writeFile(const std::filesystem::path& p, const uint8_t* data, size_t size) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+}
+
+// Takes the next slice of the input: a 2-byte length, then that many bytes (or what is left).
+std::vector<uint8_t> slice(const uint8_t*& data, size_t& size) {
+  if (size < 2) return {};
+  size_t n = size_t(data[0]) | (size_t(data[1]) << 8);
+  data += 2;
+  size -= 2;
+  n = std::min(n, size);
+  std::vector<uint8_t> out(data, data + n);
+  data += n;
+  size -= n;
+  return out;
+}
+
+void exercise(FS_Table& t) {
+  FieldList row(t.fields());
+  uint32_t id = 0;
+  int steps = 0;
+  for (bool more = t.firstRecordId(&id); more && steps < kCap; more = t.nextRecordId(&id), ++steps)
+    t.readRecord(id, row);
+  if (steps >= kCap) __builtin_trap();
+  for (FS_Index* index : t.indexes()) {
+    for (const char16_t* key : {u"0", u"1", u"7", u"A", u"NAME", u"C:\\"}) {
+      uint32_t next = 0;
+      steps = 0;
+      for (bool more = t.findFirstInIndex(index, key, &id, &next); more && steps < kCap;
+           more = t.findNextInIndex(index, &id, &next), ++steps)
+        t.readRecord(id, row);
+      if (steps >= kCap) __builtin_trap();
+    }
+  }
+  // Cursor walks through each index with a key given as the cache engine gives it: the key
+  // filter reads the stored key field of every candidate before the record is read.
+  for (FS_Index* index : t.indexes()) {
+    std::u16string text = std::u16string(u"[") + index->fieldName() + u"]>=0";
+    CriteriaEvaluator criteria(text.c_str());
+    for (const char16_t* key : {u"0", u"7", u"NAME"}) {
+      CriteriaValue value;
+      if (key[0] == u'N') {
+        value.setText(key);
+        value.type = CriteriaValue::STRING;
+      } else {
+        value.setNumber(key[0] - u'0');
+      }
+      value.setName(index->fieldName());
+      criteria.setIndexKey(value);
+      FS_RecordSet* set = nullptr;
+      t.openRecordSet(&set);
+      if (!set) continue;
+      set->setCriteria(&criteria, false);
+      steps = 0;
+      for (bool more = set->moveFirst(); more && steps < kCap; more = set->moveNext(), ++steps) {
+      }
+      if (steps >= kCap) __builtin_trap();
+      t.closeRecordSet(&set);
+    }
+  }
+  for (uint32_t i = 0; i < t.fields().count(); ++i) {
+    Field* f = row.fieldAt(i);
+    if (f->type() == FIELD_TEXT)
+      f->setText(u"fuzz\u00E9");
+    else
+      f->setInt64(int64_t(i) * 7);
+  }
+  if (t.insertRecord(row) && t.firstRecordId(&id)) {
+    t.updateRecord(id, row);
+    t.deleteRecord(id);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::filesystem::path dir = workDir();
+  std::vector<uint8_t> dat = slice(data, size), pxx = slice(data, size), catalog = slice(data, size);
+  // The index file: the bucket table of empty heads with the rest of the input laid over its
+  // start (first 4 bytes: where) and appended as overflow nodes.
+  std::vector<uint8_t> index(size_t(INDEX_BUCKETS) * INDEX_NODE_BYTES, 0xFF);
+  std::vector<uint8_t> overlay = slice(data, size);
+  size_t where =
+      overlay.size() >= 4
+          ? (size_t(overlay[0]) | (size_t(overlay[1]) << 8) | (size_t(overlay[2]) << 16)) % index.size()
+          : 0;
+  for (size_t i = 4; i < overlay.size() && where + i - 4 < index.size(); ++i)
+    index[where + i - 4] = overlay[i];
+  index.insert(index.end(), data, data + size);
+
+  writeFile(dir / "t.dat", dat.data(), dat.size());
+  writeFile(dir / "t.pxx", pxx.data(), pxx.size());
+  writeFile(dir / "t_idx.dat", catalog.data(), catalog.size());
+  writeFile(dir / "t_K.idx", index.data(), index.size());
+  std::u16string win = winForm(dir);
+  {
+    FS_Table t(u"t", win.c_str(), (dat.empty() ? 0 : dat[0]) & 1);
+    if (t.open()) {
+      exercise(t);
+      t.close();
+      t.compact(0);
+      if (t.open()) exercise(t);
+    }
+  }
+  std::error_code ignored;
+  for (auto& entry : std::filesystem::directory_iterator(dir, ignored))
+    std::filesystem::remove(entry.path(), ignored);
+  return 0;
+}
