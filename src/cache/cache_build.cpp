@@ -9,39 +9,26 @@
 // mode word), PATHID (its directory's ID), MD5 (32 hex digits or "0"), CRC32 and Q32 (or 0).
 #include <algorithm>
 
+#include "base/text_utils.h"
 #include "cache/cache_row.h"
 #include "cache/file_checksums.h"
 #include "cache/fs_cache.h"
 #include "checksums/checksums.h"
+#include "host/cclog.h"
+#include "host/cputhreshold.h"
+#include "paths/path_helper.h"
+#include "platform/platform.h"
+#include "store/fs_record_set.h"
+#include "store/fs_table.h"
+#include "walk/directory_walker.h"
 #include "walk/fs_build.h"
 #include "walk/mode_word.h"
 #include "walk/scanned_dirs_log.h"
-#include "paths/path_helper.h"
-#include "store/fs_record_set.h"
-#include "store/fs_table.h"
-#include "base/text_utils.h"
-#include "host/cclog.h"
-#include "host/cputhreshold.h"
-#include "platform/platform.h"
 
 namespace {
 
-// Sharing violations: a 2-second pause before each new attempt, at most 31 attempts per call.
-constexpr uint32_t kSharingRetryPauseMs = 2000;
-constexpr int kListingAttempts = 32;
-
-// True once the deadline start + budget has passed, in signed 32-bit tick arithmetic (so that
-// the tick counter's wrap is harmless).
-bool deadlinePassed(uint32_t start, int32_t budgetMs) {
-  return int32_t(start + uint32_t(budgetMs) - currentPlatform().tickCount()) <= 0;
-}
-
 uint32_t nowSeconds() {
   return uint32_t(currentPlatform().calendarSeconds());
-}
-
-bool isDotName(const char16_t* name) {
-  return name[0] == u'.' && (name[1] == 0 || (name[1] == u'.' && name[2] == 0));
 }
 
 }  // namespace
@@ -125,20 +112,13 @@ int32_t FS_CacheBase::build(FsQueryBase* query, const ResolvedPath& root, FS_Rec
   }
   // A budget past the signed range would read as already spent: it is taken as the longest one.
   int32_t budget = timeoutMs > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(timeoutMs);
-  int32_t result = scan(query, entry, directoriesSet, directoriesIndex, filesSet, rootId, includes, excludes,
-                        caseSensitive, budget, traceDepth);
+  int32_t result = scan(query, entry, rootId, includes, excludes, caseSensitive, budget, traceDepth);
   CpuThreshold::doIteration();
   // The walk went on past every directory it could not list; the tree it wrote lacks their
   // entries, which the driver is told by the code of a failed listing.
   if (result == 0 && buildReport_.unlistedDirectories > 0) result = 1;
   logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - exit. [retValue is %d]", name_, kFn, result);
   return result;
-}
-
-void FS_CacheBase::noteUnlistablePattern(const char16_t* path) {
-  std::u16string prefix(path != nullptr ? path : u"");
-  if (prefix.empty() || prefix.back() != u'\\') prefix += u'\\';
-  buildReport_.noteLongPath(prefix.c_str(), u"*");
 }
 
 void FS_CacheBase::storeFile(FsQueryBase* query, FS_RecordSet* filesSet, const char16_t* prefix,
@@ -171,141 +151,80 @@ void FS_CacheBase::storeFile(FsQueryBase* query, FS_RecordSet* filesSet, const c
   noteWrite(filesSet->addNew());
 }
 
-int32_t FS_CacheBase::scan(FsQueryBase* query, const ResolvedPath& entry, FS_RecordSet* directoriesSet,
-                           uint32_t& directoriesIndex, FS_RecordSet* filesSet, uint32_t parentId,
+// The cache build's walk: a directories row per directory, a files row per file (with its
+// checksums when the cache keeps them), under the cache's CPU throttle.
+class CacheBuildWalk final : public WalkVisitor, public WalkTrace {
+ public:
+  CacheBuildWalk(FS_CacheBase& cache, FsQueryBase* query) : cache_(cache), query_(query) {}
+
+  uint32_t subdirectory(const char16_t* path, const FsFindData& data, uint32_t parentId) override {
+    ++cache_.directoriesScanned_;
+    uint32_t id = ++cache_.directoriesIndex_;
+    cache_.insertDirectoryRow(cache_.directoriesSet_, id, data.name, data.shortName, parentId, nowSeconds());
+    return id;
+  }
+  void file(const char16_t* prefix, const FsFindData& data, uint32_t directoryId) override {
+    ++cache_.filesScanned_;
+    if (cache_.filesScanned_ % CpuThreshold::CPU_THROTTLE_NO_OF_SCANNED_FILES_FACTOR == 0)
+      CpuThreshold::doIteration();
+    if (cache_.acceptFile(query_, data.name))
+      cache_.storeFile(query_, cache_.filesSet_, prefix, data, directoryId);
+  }
+
+  // The messages: traceMAX "%s::%s - ..." with the cache's name and "scan", but for the
+  // directories written to the scanned-directories log, which are traceMID.
+  void entered(int32_t depth) override { trace("%s::%s - scan - ENTRY [deep %d]", depth); }
+  void directoryTooLong() override { trace("%s::%s - path too long"); }
+  void opening(const char16_t* pattern, int32_t depth) override {
+    if (depth > 0) {
+      logScannedDir(cache_.scannedDirsLog_, pattern);
+      cache_.logger_->traceMID(__LINE__, __FILE__, kFn, "%s::%s - scanning %S dir", cache_.name_, kFn,
+                               pattern);
+    } else {
+      trace("%s::%s - scanning %S dir", pattern);
+    }
+  }
+  void notOpened(const FsFindResult& result, const char16_t* pattern) override {
+    uint32_t code = result.status == FsFindStatus::NoMoreFiles ? 2 : result.code;
+    trace("%s::%s - (FindFirstFile) invalid file handle. Error %u opening '%S' path", code, pattern);
+  }
+  void sharingViolation(ListingCall call, int attempt, const char16_t* pattern) override {
+    trace(call == ListingCall::First
+              ? "%s::%s - (FindFirstFile) get ERROR_SHARING_VIOLATION: %d attempt on '%S'. sleeping..."
+              : "%s::%s - (FindNextFile) get ERROR_SHARING_VIOLATION: %d attempt on '%S'. sleeping...",
+          attempt, pattern);
+  }
+  void timedOut(ListingCall call) override {
+    trace(call == ListingCall::First ? "%s::%s - (FindFirstFile) scan timed out!"
+                                     : "%s::%s - (FindNextFile) scan timed out!");
+  }
+  void entryTooLong() override { trace("%s::%s - path too long!"); }
+  void excluded(const char16_t* path) override { trace("%s::%s - path '%S' excluded!", path); }
+  void broken(const FsFindResult& result, const char16_t* pattern) override {
+    trace("%s::%s - (FindNextFile) error %u opening '%S' path", result.code, pattern);
+  }
+  void finished(int32_t result, int32_t depth) override {
+    trace("%s::%s - scan - EXIT. [retValue is %d] [deep %d]", result, depth);
+  }
+
+ private:
+  static constexpr const char* kFn = "scan";
+  template <typename... Args>
+  void trace(const char* format, Args... args) {
+    cache_.logger_->traceMAX(__LINE__, __FILE__, kFn, format, cache_.name_, kFn, args...);
+  }
+
+  FS_CacheBase& cache_;
+  FsQueryBase* query_;
+};
+
+int32_t FS_CacheBase::scan(FsQueryBase* query, const ResolvedPath& entry, uint32_t parentId,
                            const PathList& includes, const PathList& excludes, bool caseSensitive,
                            int32_t budgetMs, int32_t traceDepth) {
-  static const char* const kFn = "scan";
-  logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - scan - ENTRY [deep %d]", name_, kFn, traceDepth);
-  if (budgetMs <= 0) return 2;
-  const char16_t* path = entry.path.text();
-  size_t pathLength = textLength(path);
-  if (pathLength + 2 >= FS_MAX_PATH) {
-    logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - path too long", name_, kFn);
-    noteUnlistablePattern(path);
-    return 0;
-  }
-  char16_t prefix[FS_MAX_PATH];
-  char16_t pattern[FS_MAX_PATH];
-  textCopy(prefix, path);
-  size_t prefixLength = pathLength;
-  if (prefixLength == 0 || prefix[prefixLength - 1] != u'\\') prefix[prefixLength++] = u'\\';
-  prefix[prefixLength] = 0;
-  textCopy(pattern, prefix);
-  pattern[prefixLength] = u'*';
-  pattern[prefixLength + 1] = 0;
-
-  Platform& platform = currentPlatform();
-  uint32_t t0 = platform.tickCount();
-  FsFindData data;
-  FsFindHandle* handle = nullptr;
-  for (int attempt = 1;;) {
-    if (traceDepth > 0) {
-      logScannedDir(scannedDirsLog_, pattern);
-      logger_->traceMID(__LINE__, __FILE__, kFn, "%s::%s - scanning %S dir", name_, kFn, pattern);
-    } else {
-      logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - scanning %S dir", name_, kFn, pattern);
-    }
-    FsFindResult found = platform.findFirst(pattern, &data, &handle);
-    CpuThreshold::doIteration();
-    if (found.status == FsFindStatus::Ok) break;
-    if (found.status != FsFindStatus::SharingViolation) {
-      uint32_t code = found.status == FsFindStatus::NoMoreFiles ? 2 : found.code;
-      logger_->traceMAX(__LINE__, __FILE__, kFn,
-                        "%s::%s - (FindFirstFile) invalid file handle. Error %u opening '%S' path", name_,
-                        kFn, code, pattern);
-      // An empty listing and a directory that is gone hide nothing; any other failure does.
-      if (found.status == FsFindStatus::Other) buildReport_.noteUnlisted(path);
-      return 0;
-    }
-    ++attempt;
-    logger_->traceMAX(__LINE__, __FILE__, kFn,
-                      "%s::%s - (FindFirstFile) get ERROR_SHARING_VIOLATION: %d attempt on '%S'. sleeping...",
-                      name_, kFn, attempt, pattern);
-    platform.sleepMs(kSharingRetryPauseMs);
-    if (deadlinePassed(t0, budgetMs)) {
-      logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - (FindFirstFile) scan timed out!", name_, kFn);
-      return 2;
-    }
-    if (attempt >= kListingAttempts) {
-      buildReport_.noteUnlisted(path);
-      return 0;
-    }
-  }
-
-  uint32_t t1 = platform.tickCount();
-  bool included = includes.empty() || PathHelper::matchPathList(path, includes, caseSensitive, false);
-  bool excluded = !excludes.empty() && PathHelper::matchPathList(path, excludes, caseSensitive, false);
-  bool storeFiles = included && !excluded;
-  int32_t result = 0;
-  for (bool more = true; more;) {
-    if (data.attributes & FS_ATTR_DIRECTORY) {
-      size_t nameLength = textLength(data.name);
-      if (isDotName(data.name) || (data.attributes & FS_ATTR_REPARSE_POINT) || !entry.path.flag()) {
-        // not entered
-      } else if (prefixLength + nameLength >= FS_MAX_PATH) {
-        logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - path too long!", name_, kFn);
-        buildReport_.noteLongPath(prefix, data.name);
-        result = 0;
-      } else {
-        textCopy(prefix + prefixLength, data.name);
-        if (!excludes.empty() && PathHelper::matchPathList(prefix, excludes, caseSensitive, true)) {
-          logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - path '%S' excluded!", name_, kFn, prefix);
-        } else {
-          ++directoriesScanned_;
-          ++directoriesIndex;
-          uint32_t childId = directoriesIndex;
-          insertDirectoryRow(directoriesSet, childId, data.name, data.shortName, parentId, nowSeconds());
-          ResolvedPath child(PathItem(prefix, entry.path.flag()), entry.drive);
-          int32_t remaining = int32_t(t1 + uint32_t(budgetMs) - platform.tickCount());
-          result = scan(query, child, directoriesSet, directoriesIndex, filesSet, childId, includes, excludes,
-                        caseSensitive, remaining, traceDepth > 0 ? traceDepth - 1 : 0);
-        }
-        prefix[prefixLength] = 0;
-      }
-    } else if (storeFiles) {
-      ++filesScanned_;
-      if (filesScanned_ % CpuThreshold::CPU_THROTTLE_NO_OF_SCANNED_FILES_FACTOR == 0)
-        CpuThreshold::doIteration();
-      if (acceptFile(query, data.name)) storeFile(query, filesSet, prefix, data, parentId);
-    }
-    if (result != 0) break;
-
-    for (int attempt = 1;;) {
-      FsFindResult next = platform.findNext(handle, &data);
-      if (next.status == FsFindStatus::Ok) break;
-      if (next.status == FsFindStatus::NoMoreFiles) {
-        more = false;
-        break;
-      }
-      if (next.status == FsFindStatus::SharingViolation) {
-        ++attempt;
-        logger_->traceMAX(
-            __LINE__, __FILE__, kFn,
-            "%s::%s - (FindNextFile) get ERROR_SHARING_VIOLATION: %d attempt on '%S'. sleeping...", name_,
-            kFn, attempt, pattern);
-        platform.sleepMs(kSharingRetryPauseMs);
-        if (deadlinePassed(t1, budgetMs)) {
-          logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - (FindNextFile) scan timed out!", name_, kFn);
-          platform.findClose(handle);
-          return 2;
-        }
-        if (attempt < kListingAttempts) continue;
-        buildReport_.noteUnlisted(path);
-        more = false;
-        break;
-      }
-      logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - (FindNextFile) error %u opening '%S' path", name_,
-                        kFn, next.code, pattern);
-      // The directory keeps the entries read so far and the walk goes on with its siblings;
-      // a directory removed meanwhile has nothing more to hide.
-      if (next.status == FsFindStatus::Other) buildReport_.noteUnlisted(path);
-      more = false;
-      break;
-    }
-  }
-  platform.findClose(handle);
-  logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - scan - EXIT. [retValue is %d] [deep %d]", name_, kFn,
-                    result, traceDepth);
-  return result;
+  CacheBuildWalk walk(*this, query);
+  WalkRules rules;
+  rules.retrySharingViolations = true;
+  rules.throttle = true;
+  DirectoryWalker walker(walk, walk, rules, &buildReport_);
+  return walker.walk(entry, parentId, includes, excludes, caseSensitive, budgetMs, traceDepth);
 }

@@ -110,6 +110,7 @@ class FS_CacheBase {
 
  private:
   friend class CacheEngineProbe;  // tests reach the steps below through it
+  friend class CacheBuildWalk;    // the build's walk writes the rows
 
   // --- The cache folder (cache_folder.cpp) -------------------------------------------------
   // Whether the cache folder passed the platform's check (asked once it passed; again after each
@@ -159,14 +160,11 @@ class FS_CacheBase {
   int32_t build(FsQueryBase* query, const ResolvedPath& root, FS_RecordSet* directoriesSet,
                 uint32_t& directoriesIndex, FS_RecordSet* filesSet, FS_RecordSet* directoriesSet2,
                 const PathList& includes, const PathList& excludes, bool caseSensitive, uint32_t timeoutMs);
-  int32_t scan(FsQueryBase* query, const ResolvedPath& entry, FS_RecordSet* directoriesSet,
-               uint32_t& directoriesIndex, FS_RecordSet* filesSet, uint32_t parentId,
-               const PathList& includes, const PathList& excludes, bool caseSensitive, int32_t budgetMs,
-               int32_t traceDepth);
+  // Walks entry (whose row's ID is parentId) into the tables with the directory walker.
+  int32_t scan(FsQueryBase* query, const ResolvedPath& entry, uint32_t parentId, const PathList& includes,
+               const PathList& excludes, bool caseSensitive, int32_t budgetMs, int32_t traceDepth);
   void storeFile(FsQueryBase* query, FS_RecordSet* filesSet, const char16_t* prefix, const FsFindData& entry,
                  uint32_t parentId);
-  // Notes in the build's report a directory whose own path leaves no room for its entries.
-  void noteUnlistablePattern(const char16_t* path);
   bool insertDirectoryRow(FS_RecordSet* directoriesSet, uint32_t id, const char16_t* name,
                           const char16_t* shortName, uint32_t parentId, uint32_t creationTime);
   void removeTree(FS_Table* directoriesTable, FS_Table* filesTable, uint32_t directoryId);

@@ -6,17 +6,16 @@
 
 #include <cstdint>
 
-#include "walk/walk_report.h"
 #include "paths/drive_helper.h"
 #include "paths/file_filter.h"
 #include "paths/resolved_path.h"
+#include "walk/directory_walker.h"
+#include "walk/walk_report.h"
 
 class FsResultsBase;
 
-// Results of fs_build and fs_scan.
-constexpr int32_t FS_WALK_DONE = 0;     // finished (also: root excluded or not a directory)
-constexpr int32_t FS_WALK_FAILED = 1;   // finished, but a directory could not be listed (fs_build)
-constexpr int32_t FS_WALK_TIMEOUT = 2;  // the time budget was used up
+// Results of fs_build and fs_scan: FS_WALK_DONE, FS_WALK_FAILED, FS_WALK_TIMEOUT
+// (directory_walker.h).
 
 // True when path is a drive root ("X:\", X not the digit 0; answered without touching the disk)
 // or names an existing directory that is not a reparse point. Removes one trailing backslash

@@ -1,0 +1,208 @@
+// The directory walker shared by the cache build and the direct walk.
+#include "walk/directory_walker.h"
+
+#include <cstring>
+#include <string>
+
+#include "base/text_basic.h"
+#include "host/cputhreshold.h"
+#include "paths/path_helper.h"
+
+namespace {
+
+// Sharing violations: a 2-second pause before each new attempt, at most 31 attempts per call.
+constexpr uint32_t kSharingRetryPauseMs = 2000;
+constexpr int kListingAttempts = 32;
+
+// Time left of budgetMs started at tick start, in the tick counter's signed 32-bit arithmetic
+// (so that the counter's wrap is harmless); not positive once the deadline has passed.
+int32_t remainingMs(uint32_t start, int32_t budgetMs) {
+  return static_cast<int32_t>(start + static_cast<uint32_t>(budgetMs) - currentPlatform().tickCount());
+}
+
+bool isDotName(const char16_t* name) {
+  return name[0] == u'.' && (name[1] == 0 || (name[1] == u'.' && name[2] == 0));
+}
+
+}  // namespace
+
+// The state of one directory's walk.
+struct DirectoryWalker::Directory {
+  Directory(const ResolvedPath& entry, uint32_t id, int32_t budgetMs, int32_t depth)
+      : entry(entry), id(id), budgetMs(budgetMs), depth(depth) {}
+
+  const ResolvedPath& entry;
+  uint32_t id;
+  int32_t budgetMs;
+  int32_t depth;
+  char16_t prefix[FS_MAX_PATH] = {};  // the directory with one trailing backslash
+  size_t prefixLength = 0;
+  char16_t pattern[FS_MAX_PATH] = {};  // the prefix and an asterisk
+  FsFindData data;
+  FsFindHandle* handle = nullptr;
+  uint32_t listedAt = 0;   // tick of the opening: the subdirectories' budget counts from it
+  bool pausedOut = false;  // the budget ran out while a sharing violation was waited out
+};
+
+DirectoryWalker::DirectoryWalker(WalkVisitor& visitor, WalkTrace& trace, WalkRules rules, WalkReport* report)
+    : visitor_(visitor), trace_(trace), rules_(rules), report_(report), lister_(new PlatformLister()) {}
+
+DirectoryWalker::~DirectoryWalker() = default;
+
+int32_t DirectoryWalker::walk(const ResolvedPath& entry, uint32_t id, const PathList& includes,
+                              const PathList& excludes, bool caseSensitive, int32_t budgetMs, int32_t depth) {
+  includes_ = &includes;
+  excludes_ = &excludes;
+  caseSensitive_ = caseSensitive;
+  return walkDirectory(entry, id, budgetMs, depth);
+}
+
+int32_t DirectoryWalker::walkDirectory(const ResolvedPath& entry, uint32_t id, int32_t budgetMs,
+                                       int32_t depth) {
+  visitor_.beginDirectory();
+  int32_t result = listDirectory(entry, id, budgetMs, depth);
+  visitor_.endDirectory();
+  return result;
+}
+
+int32_t DirectoryWalker::listDirectory(const ResolvedPath& entry, uint32_t id, int32_t budgetMs,
+                                       int32_t depth) {
+  trace_.entered(depth);
+  if (budgetMs <= 0) return FS_WALK_TIMEOUT;
+  const char16_t* path = entry.path.text();
+  size_t length = textLength(path);
+  if (path == nullptr || length + 2 >= FS_MAX_PATH) {
+    trace_.directoryTooLong();
+    if (path != nullptr && report_ != nullptr) {
+      // The directory's own path leaves no room for its entries: its listing pattern stands
+      // for them.
+      std::u16string prefix(path);
+      if (prefix.empty() || prefix.back() != u'\\') prefix += u'\\';
+      report_->noteLongPath(prefix.c_str(), u"*");
+    }
+    return FS_WALK_DONE;
+  }
+  Directory dir(entry, id, budgetMs, depth);
+  textCopy(dir.prefix, path);
+  dir.prefixLength = length;
+  if (length == 0 || path[length - 1] != u'\\') dir.prefix[dir.prefixLength++] = u'\\';
+  dir.prefix[dir.prefixLength] = 0;
+  textCopy(dir.pattern, dir.prefix);
+  dir.pattern[dir.prefixLength] = u'*';
+  dir.pattern[dir.prefixLength + 1] = 0;
+
+  int32_t result = FS_WALK_DONE;
+  if (!openListing(dir, &result)) return result;
+  trace_.opened(dir.pattern);
+  result = walkEntries(dir);
+  lister_->close(dir.handle);
+  if (!dir.pausedOut) trace_.finished(result, depth);
+  return result;
+}
+
+bool DirectoryWalker::openListing(Directory& dir, int32_t* result) {
+  Platform& platform = currentPlatform();
+  uint32_t start = rules_.retrySharingViolations ? platform.tickCount() : 0;
+  for (int attempt = 1;;) {
+    trace_.opening(dir.pattern, dir.depth);
+    FsFindResult found = lister_->first(dir.pattern, &dir.data, &dir.handle);
+    if (rules_.throttle) CpuThreshold::doIteration();
+    if (found.status == FsFindStatus::Ok) {
+      dir.listedAt = platform.tickCount();
+      return true;
+    }
+    *result = FS_WALK_DONE;
+    if (found.status == FsFindStatus::SharingViolation && rules_.retrySharingViolations) {
+      ++attempt;
+      if (!pauseAfterSharingViolation(ListingCall::First, attempt, dir, start)) {
+        *result = FS_WALK_TIMEOUT;
+        return false;
+      }
+      if (attempt < kListingAttempts) continue;
+      noteUnlisted(dir);
+      return false;
+    }
+    trace_.notOpened(found, dir.pattern);
+    // An empty listing and a directory that is gone hide nothing; any other failure does.
+    if (found.status == FsFindStatus::Other || found.status == FsFindStatus::SharingViolation)
+      noteUnlisted(dir);
+    return false;
+  }
+}
+
+bool DirectoryWalker::nextEntry(Directory& dir, int32_t* result) {
+  for (int attempt = 1;;) {
+    FsFindResult next = lister_->next(dir.handle, &dir.data);
+    if (next.status == FsFindStatus::Ok) return true;
+    if (next.status == FsFindStatus::NoMoreFiles) return false;
+    if (next.status == FsFindStatus::SharingViolation && rules_.retrySharingViolations) {
+      ++attempt;
+      if (!pauseAfterSharingViolation(ListingCall::Next, attempt, dir, dir.listedAt)) {
+        dir.pausedOut = true;
+        *result = FS_WALK_TIMEOUT;
+        return false;
+      }
+      if (attempt < kListingAttempts) continue;
+      noteUnlisted(dir);
+      return false;
+    }
+    trace_.broken(next, dir.pattern);
+    // The directory keeps the entries read so far and the walk goes on with its siblings; a
+    // directory removed meanwhile has nothing more to hide.
+    if (next.status != FsFindStatus::NotFound) noteUnlisted(dir);
+    return false;
+  }
+}
+
+bool DirectoryWalker::pauseAfterSharingViolation(ListingCall call, int attempt, const Directory& dir,
+                                                 uint32_t start) {
+  trace_.sharingViolation(call, attempt, dir.pattern);
+  currentPlatform().sleepMs(kSharingRetryPauseMs);
+  if (remainingMs(start, dir.budgetMs) > 0) return true;
+  trace_.timedOut(call);
+  return false;
+}
+
+int32_t DirectoryWalker::walkEntries(Directory& dir) {
+  const char16_t* path = dir.entry.path.text();
+  bool included = includes_->empty() || PathHelper::matchPathList(path, *includes_, caseSensitive_, false);
+  bool excluded = !excludes_->empty() && PathHelper::matchPathList(path, *excludes_, caseSensitive_, false);
+  int32_t result = FS_WALK_DONE;
+  for (bool more = true; more; more = nextEntry(dir, &result)) {
+    if (dir.data.attributes & FS_ATTR_DIRECTORY) {
+      result = walkSubdirectory(dir);
+    } else if (included && !excluded) {
+      visitor_.file(dir.prefix, dir.data, dir.id);
+    }
+    if (result != FS_WALK_DONE) break;
+  }
+  return result;
+}
+
+int32_t DirectoryWalker::walkSubdirectory(Directory& dir) {
+  const FsFindData& data = dir.data;
+  if (isDotName(data.name) || (data.attributes & FS_ATTR_REPARSE_POINT) || !dir.entry.path.flag())
+    return FS_WALK_DONE;
+  size_t nameLength = textLength(data.name);
+  if (dir.prefixLength + nameLength >= FS_MAX_PATH) {
+    trace_.entryTooLong();
+    if (report_ != nullptr) report_->noteLongPath(dir.prefix, data.name);
+    return FS_WALK_DONE;
+  }
+  std::memcpy(dir.prefix + dir.prefixLength, data.name, (nameLength + 1) * sizeof(char16_t));
+  int32_t result = FS_WALK_DONE;
+  if (!excludes_->empty() && PathHelper::matchPathList(dir.prefix, *excludes_, caseSensitive_, true)) {
+    trace_.excluded(dir.prefix);
+  } else {
+    uint32_t child = visitor_.subdirectory(dir.prefix, data, dir.id);
+    ResolvedPath entry(PathItem(dir.prefix, dir.entry.path.flag()), dir.entry.drive);
+    result = walkDirectory(entry, child, remainingMs(dir.listedAt, dir.budgetMs),
+                           dir.depth > 0 ? dir.depth - 1 : 0);
+  }
+  dir.prefix[dir.prefixLength] = 0;
+  return result;
+}
+
+void DirectoryWalker::noteUnlisted(const Directory& dir) {
+  if (report_ != nullptr) report_->noteUnlisted(dir.entry.path.text());
+}
