@@ -1,19 +1,207 @@
 // The cache's files: creating and opening the two tables, the counter file that keeps the last
-// directory ID, and the update marker that tells the next process whether this one stopped
-// while the cache was in use.
+// directory ID, the update marker that tells the next process whether this one stopped while the
+// cache was in use, compaction and deletion, and the mutex and folder check that guard them.
+#include "cache/cache_files.h"
+
 #include <memory>
 
+#include "base/text_utils.h"
+#include "cache/cache_codes.h"
+#include "cache/cache_row.h"
+#include "cache/cache_search.h"
+#include "host/cclog.h"
+#include "host/zytm.h"
+#include "paths/path_helper.h"
+#include "platform/folder_check.h"
+#include "platform/mmfile.h"
+#include "platform/mutex.h"
+#include "platform/platform.h"
 #include "record/cache_schema.h"
-#include "cache/fs_cache.h"
-#include "walk/scanned_dirs_log.h"
+#include "record/text_block.h"
 #include "store/fs_record_set.h"
 #include "store/fs_table.h"
-#include "base/text_utils.h"
-#include "host/cclog.h"
-#include "platform/mmfile.h"
-#include "platform/platform.h"
 
-std::u16string FS_CacheBase::sideFilePath(const char16_t* suffix) const {
+namespace {
+
+// cacheDir + "_c_mutex" with every '\\' and ':' turned into '_', in a zytm_malloc block.
+char16_t* makeMutexName(const char16_t* cacheDir) {
+  std::u16string name(cacheDir);
+  name += u"_c_mutex";
+  for (char16_t& unit : name) {
+    if (unit == u'\\' || unit == u':') unit = u'_';
+  }
+  return duplicateText(name.c_str());
+}
+
+std::string narrowOf(const std::u16string& text) {
+  std::string narrow;
+  if (currentPlatform().toNarrow(text.c_str(), &narrow)) return narrow;
+  for (char16_t unit : text) narrow += unit < 0x80 ? static_cast<char>(unit) : '?';
+  return narrow;
+}
+
+// Makes a table from the schema columns and its indexes (index name = table name + suffix).
+template <size_t N, size_t M>
+bool createCacheTable(FS_Table** slot, const char16_t* tableName, const char16_t* cacheDir, bool compressed,
+                      const CacheColumn (&columns)[N], const char16_t* const (&indexed)[M]) {
+  *slot = new FS_Table(tableName, cacheDir, compressed);
+  if (!addCacheColumns(**slot, columns) || !(*slot)->create()) {
+    delete *slot;
+    *slot = nullptr;
+    return false;
+  }
+  for (const char16_t* column : indexed) {
+    std::u16string indexName = std::u16string(tableName) + u"_" + column;
+    (*slot)->createIndex(indexName.c_str(), column);
+  }
+  return true;
+}
+
+// True when the tables' schemas are the cache's columns, in order and with their types.
+template <size_t N>
+bool hasColumns(const FS_Table* table, const CacheColumn (&columns)[N]) {
+  const FieldList& fields = table->fields();
+  if (fields.count() != N) return false;
+  for (size_t i = 0; i < N; ++i) {
+    const Field* field = fields.fieldAt(uint32_t(i));
+    if (field->type() != columns[i].type || compareText(field->name(), columns[i].name, true) != 0)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+CacheFiles::~CacheFiles() {
+  releaseTables();
+  zytm_free(filesTableName_);
+  zytm_free(directoriesTableName_);
+  delete accessMutex_;
+  zytm_free(exHashPath_);
+  zytm_free(mutexName_);
+  zytm_free(cacheDir_);
+}
+
+bool CacheFiles::init(const char16_t* directoriesTableName, const char16_t* filesTableName,
+                      const char16_t* cacheDirectory, bool compressed, bool cacheChecker) {
+  static const char* const kFn = "FS_CacheBase";
+  compressed_ = compressed;
+  cacheChecker_ = cacheChecker;
+  if (!directoriesTableName || !filesTableName || !cacheDirectory) return false;
+  directoriesTableName_ = duplicateText(directoriesTableName);
+  filesTableName_ = duplicateText(filesTableName);
+  if (!directoriesTableName_ || !filesTableName_) return false;
+
+  cacheDir_ = PathHelper::realPath(cacheDirectory);
+  if (!cacheDir_) {
+    log_.logger->traceMAX(__LINE__, __FILE__, kFn,
+                          "%s::%s - cachePathName name is NULL, pathHelper.realPath() failed!", log_.name,
+                          kFn);
+    return false;
+  }
+  mutexName_ = makeMutexName(cacheDir_);
+  exHashPath_ = duplicateText((std::u16string(cacheDir_) + u"\\ex_hash").c_str());
+  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - accessMutex name is '%ls'", log_.name, kFn,
+                        mutexName_);
+  // The mutex's lock lives in the cache folder itself, which lock() checks before the first wait:
+  // only those who may use the cache can reach it.
+  accessMutex_ = mutexName_ ? createMutex(mutexName_, cacheDir_) : nullptr;
+  if (!accessMutex_ || !exHashPath_) {
+    log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - accessMutex name is NULL", log_.name, kFn);
+    return false;
+  }
+  return true;
+}
+
+bool CacheFiles::folderUsable(const char* fn) {
+  if (folderTrusted_) return true;
+  if (!cacheDir_) return false;
+  FsFolderCheck check = currentPlatform().checkPrivateFolder(cacheDir_);
+  if (check.problem == FsFolderProblem::None) {
+    folderTrusted_ = true;
+    return true;
+  }
+  std::string line =
+      folderRefusalLine(FS_CACHE_FOLDER_REFUSAL, narrowOf(cacheDir_), check.problem, narrowOf(check.where));
+  log_.logger->traceMIN(__LINE__, __FILE__, fn, "%s::%s - %s", log_.name, fn, line.c_str());
+  return false;
+}
+
+int32_t CacheFiles::lock(uint32_t timeoutMs) {
+  static const char* const kFn = "lock";
+  if (!accessMutex_) return CACHE_FAILURE;
+  if (!folderUsable(kFn)) return CACHE_FAILURE;
+  CcLogWrapper* logger = log_.logger;
+  const char* name = log_.name;
+  logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - waiting for accessMutex [timeout: %d]...", name, kFn,
+                   int(timeoutMs));
+  int32_t result;
+  int32_t wait = accessMutex_->wait(timeoutMs);
+  if (wait == SYNC_WAIT_OK) {
+    logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - accessMutex SUCCESS!", name, kFn);
+    result = SUCCESS;
+  } else if (wait == SYNC_WAIT_TIMEOUT) {
+    logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - accessMutex TIMED_OUT!", name, kFn);
+    result = CACHE_LOCK_TIMEOUT;
+  } else {
+    logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - accessMutex FAILED!", name, kFn);
+    result = CACHE_FAILURE;
+  }
+  logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - exit. [retValue is %d]", name, kFn, result);
+  return result;
+}
+
+void CacheFiles::unlock() {
+  static const char* const kFn = "unlock";
+  if (!accessMutex_) return;
+  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - accessMutex RELEASED!", log_.name, kFn);
+  accessMutex_->release();
+}
+
+void CacheFiles::releaseTables() {
+  // Record sets belong to their tables and go with them.
+  filesSet_ = nullptr;
+  directoriesSet_ = nullptr;
+  directoriesSet2_ = nullptr;
+  if (filesTable_) filesTable_->close();
+  if (directoriesTable_) directoriesTable_->close();
+  delete filesTable_;
+  delete directoriesTable_;
+  filesTable_ = nullptr;
+  directoriesTable_ = nullptr;
+}
+
+void CacheFiles::closeTables() {
+  if (filesTable_) filesTable_->close();
+  if (directoriesTable_) directoriesTable_->close();
+  filesSet_ = directoriesSet_ = directoriesSet2_ = nullptr;
+}
+
+bool CacheFiles::compact() {
+  if (insideCacheUpdate()) {
+    discardOnClose_ = true;
+    return false;
+  }
+  if (!hasTables()) return false;
+  beginCacheUpdate();
+  // Compaction rewrites closed tables; an open one (a compact without close) is closed first.
+  closeTables();
+  bool compacted = directoriesTable_->compact(kCompactThresholdPercent) == 1 &&
+                   filesTable_->compact(kCompactThresholdPercent) == 1;
+  if (!compacted) discardOnClose_ = true;
+  endCacheUpdate();
+  return compacted;
+}
+
+bool CacheFiles::removeFiles() {
+  if (!hasTables()) return false;
+  bool filesGone = filesTable_->deleteFiles() == 1;
+  bool directoriesGone = directoriesTable_->deleteFiles() == 1;
+  deleteSideFiles();
+  return filesGone && directoriesGone;
+}
+
+std::u16string CacheFiles::sideFilePath(const char16_t* suffix) const {
   std::u16string path(cacheDir_ ? cacheDir_ : u"");
   if (path.empty() || path.back() != u'\\') path += u'\\';
   path += directoriesTableName_ ? directoriesTableName_ : u"";
@@ -21,24 +209,19 @@ std::u16string FS_CacheBase::sideFilePath(const char16_t* suffix) const {
   return path;
 }
 
-void FS_CacheBase::deleteSideFiles() {
+void CacheFiles::deleteSideFiles() {
   currentPlatform().removeFile(sideFilePath(u".counter").c_str());
   currentPlatform().removeFile(sideFilePath(u".report").c_str());
   if (exHashPath_) currentPlatform().removeFile(exHashPath_);
 }
 
-void FS_CacheBase::closeScannedDirsLogIfOpen() {
-  closeScannedDirsLog(&scannedDirsLog_);
-}
-
-void FS_CacheBase::openRecordSets() {
+void CacheFiles::openRecordSets() {
   filesTable_->openRecordSet(&filesSet_);
   directoriesTable_->openRecordSet(&directoriesSet_);
   directoriesTable_->openRecordSet(&directoriesSet2_);
 }
 
-bool FS_CacheBase::createTables() {
-  if (!initialised_) return false;
+bool CacheFiles::createTables() {
   releaseTables();
   if (!createFilesTable(&filesTable_, filesTableName_)) return false;
   if (!createDirectoriesTable(&directoriesTable_, directoriesTableName_)) {
@@ -55,147 +238,126 @@ bool FS_CacheBase::createTables() {
   return true;
 }
 
-// Makes a table from the schema columns and its indexes (index name = table name + suffix).
-template <size_t N, size_t M>
-static bool createCacheTable(FS_Table** slot, const char16_t* tableName, const char16_t* cacheDir,
-                             bool compressed, const CacheColumn (&columns)[N],
-                             const char16_t* const (&indexed)[M]) {
-  *slot = new FS_Table(tableName, cacheDir, compressed);
-  if (!addCacheColumns(**slot, columns) || !(*slot)->create()) {
-    delete *slot;
-    *slot = nullptr;
-    return false;
-  }
-  for (const char16_t* column : indexed) {
-    std::u16string indexName = std::u16string(tableName) + u"_" + column;
-    (*slot)->createIndex(indexName.c_str(), column);
-  }
-  return true;
-}
-
-bool FS_CacheBase::createFilesTable(FS_Table** slot, const char16_t* tableName) {
+bool CacheFiles::createFilesTable(FS_Table** slot, const char16_t* tableName) {
   static const char* const kFn = "createFilesTable";
-  logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - entering...", name_, kFn);
+  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - entering...", log_.name, kFn);
   bool done = createCacheTable(slot, tableName, cacheDir_, compressed_, kFileColumns, kFileIndexColumns);
-  logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - exit. [retValue is %d]", name_, kFn, done ? 1 : 0);
+  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - exit. [retValue is %d]", log_.name, kFn,
+                        done ? 1 : 0);
   return done;
 }
 
-bool FS_CacheBase::createDirectoriesTable(FS_Table** slot, const char16_t* tableName) {
+bool CacheFiles::createDirectoriesTable(FS_Table** slot, const char16_t* tableName) {
   static const char* const kFn = "createDirectoriesTable";
-  logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - entering...", name_, kFn);
+  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - entering...", log_.name, kFn);
   bool done =
       createCacheTable(slot, tableName, cacheDir_, compressed_, kDirectoryColumns, kDirectoryIndexColumns);
-  logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - exit. [retValue is %d]", name_, kFn, done ? 1 : 0);
+  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - exit. [retValue is %d]", log_.name, kFn,
+                        done ? 1 : 0);
   return done;
 }
 
-bool FS_CacheBase::openTable(FS_Table** slot, const char16_t* tableName) {
+bool CacheFiles::openTable(FS_Table** slot, const char16_t* tableName) {
   static const char* const kFn = "openTable";
-  logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - entering... [%ls]", name_, kFn, tableName);
+  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - entering... [%ls]", log_.name, kFn, tableName);
   *slot = new FS_Table(tableName, cacheDir_, compressed_);
   bool done = (*slot)->open();
   if (!done) {
     delete *slot;
     *slot = nullptr;
   }
-  logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - exit. [retValue is %d]", name_, kFn, done ? 1 : 0);
+  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - exit. [retValue is %d]", log_.name, kFn,
+                        done ? 1 : 0);
   return done;
 }
 
-// True when the tables' schemas are the cache's columns, in order and with their types.
-template <size_t N>
-static bool hasColumns(const FS_Table* table, const CacheColumn (&columns)[N]) {
-  const FieldList& fields = table->fields();
-  if (fields.count() != N) return false;
-  for (size_t i = 0; i < N; ++i) {
-    const Field* field = fields.fieldAt(uint32_t(i));
-    if (field->type() != columns[i].type || compareText(field->name(), columns[i].name, true) != 0)
-      return false;
-  }
-  return true;
-}
-
-bool FS_CacheBase::openCache() {
+bool CacheFiles::openCache() {
   static const char* const kFn = "openCache";
-  logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - entering...", name_, kFn);
+  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - entering...", log_.name, kFn);
+  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - cacheInitialized is true", log_.name, kFn);
   bool result = false;
   bool corrupt = true;
-  if (!initialised_) {
+  uint32_t counter = 0;
+  if (!insideCacheUpdate() && readCounter(&counter) && counter < kDirectoriesIndexLimit) {
+    directoriesIndex_ = counter;
     corrupt = false;
-  } else {
-    logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - cacheInitialized is true", name_, kFn);
-    uint32_t counter = 0;
-    if (!insideCacheUpdate() && readCounter(&counter) && counter < kDirectoriesIndexLimit) {
-      directoriesIndex_ = counter;
-      releaseTables();
-      corrupt = false;
-      if (!openTable(&filesTable_, filesTableName_)) {
-        logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - open tbFiles failed!", name_, kFn);
-      } else if (!openTable(&directoriesTable_, directoriesTableName_)) {
-        logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - open tbDirectories failed!", name_, kFn);
-        delete filesTable_;
-        filesTable_ = nullptr;
+    if (openTables()) {
+      // Files that open but are not this cache's tables, or a counter behind the IDs the
+      // directories table already holds (new IDs would repeat old ones), are a corrupt cache.
+      if (!hasColumns(filesTable_, kFileColumns) || !hasColumns(directoriesTable_, kDirectoryColumns) ||
+          search_.selectById(directoriesSet_, directoriesIndex_ + 1)) {
+        releaseTables();
+        corrupt = true;
       } else {
-        logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s() - directoriesIndex = %d", name_, kFn,
-                          int(directoriesIndex_));
-        openRecordSets();
-        // Files that open but are not this cache's tables, or a counter behind the IDs the
-        // directories table already holds (new IDs would repeat old ones), are a corrupt cache.
-        if (!hasColumns(filesTable_, kFileColumns) || !hasColumns(directoriesTable_, kDirectoryColumns) ||
-            selectById(directoriesSet_, directoriesIndex_ + 1)) {
-          releaseTables();
-          corrupt = true;
-        } else {
-          beginCacheUpdate();
-          discardOnClose_ = false;
-          logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - cache opened!", name_, kFn);
-          result = true;
-        }
+        beginCacheUpdate();
+        discardOnClose_ = false;
+        log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - cache opened!", log_.name, kFn);
+        result = true;
       }
     }
   }
   if (corrupt) {
-    logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s() - cache corrupted or directoriesIndex invalid",
-                      name_, kFn);
+    log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s() - cache corrupted or directoriesIndex invalid",
+                          log_.name, kFn);
     discardOnClose_ = true;
   }
-  logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - exit. %d", name_, kFn, result ? 1 : 0);
+  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - exit. %d", log_.name, kFn, result ? 1 : 0);
   return result;
 }
 
-void FS_CacheBase::beginCacheUpdate() {
+bool CacheFiles::openTables() {
+  static const char* const kFn = "openCache";
+  releaseTables();
+  if (!openTable(&filesTable_, filesTableName_)) {
+    log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - open tbFiles failed!", log_.name, kFn);
+    return false;
+  }
+  if (!openTable(&directoriesTable_, directoriesTableName_)) {
+    log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - open tbDirectories failed!", log_.name, kFn);
+    delete filesTable_;
+    filesTable_ = nullptr;
+    return false;
+  }
+  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s() - directoriesIndex = %d", log_.name, kFn,
+                        int(directoriesIndex_));
+  openRecordSets();
+  return true;
+}
+
+void CacheFiles::beginCacheUpdate() {
   static const char* const kFn = "beginCacheUpdate";
   if (!cacheChecker_) return;
   std::u16string path = sideFilePath(u".cuflag");
-  logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - begin cache update: %ls", name_, kFn, path.c_str());
+  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - begin cache update: %ls", log_.name, kFn,
+                        path.c_str());
   std::unique_ptr<AbstractMmFile> marker(createMmFile(path.c_str()));
   if (marker && marker->create()) marker->close();
 }
 
-void FS_CacheBase::endCacheUpdate() {
+void CacheFiles::endCacheUpdate() {
   static const char* const kFn = "endCacheUpdate";
   if (!cacheChecker_) return;
   std::u16string path = sideFilePath(u".cuflag");
-  logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - end cache update: %ls", name_, kFn, path.c_str());
+  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - end cache update: %ls", log_.name, kFn,
+                        path.c_str());
   currentPlatform().removeFile(path.c_str());
 }
 
-bool FS_CacheBase::insideCacheUpdate() {
+bool CacheFiles::insideCacheUpdate() {
   static const char* const kFn = "insideCacheUpdate";
   if (!cacheChecker_) {
-    logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - cacheChecker disabled!", name_, kFn);
+    log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - cacheChecker disabled!", log_.name, kFn);
     return false;
   }
   std::unique_ptr<AbstractMmFile> marker(createMmFile(sideFilePath(u".cuflag").c_str()));
   bool inside = marker && marker->open();
   if (inside) marker->close();
-  logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - inside cache update = %s", name_, kFn,
-                    inside ? "true" : "false");
+  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - inside cache update = %s", log_.name, kFn,
+                        inside ? "true" : "false");
   return inside;
 }
 
-bool FS_CacheBase::writeCounter() {
+bool CacheFiles::writeCounter() {
   std::unique_ptr<AbstractMmFile> file(createMmFile(sideFilePath(u".counter").c_str()));
   if (!file || !file->create()) return false;
   uint8_t bytes[4] = {uint8_t(directoriesIndex_), uint8_t(directoriesIndex_ >> 8),
@@ -204,7 +366,7 @@ bool FS_CacheBase::writeCounter() {
   return file->close() && written;
 }
 
-bool FS_CacheBase::readCounter(uint32_t* value) {
+bool CacheFiles::readCounter(uint32_t* value) {
   std::unique_ptr<AbstractMmFile> file(createMmFile(sideFilePath(u".counter").c_str()));
   if (!file || !file->open()) return false;
   uint8_t bytes[4];

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/text_compare.h"
 #include "cache/fingerprint_text.h"
 #include "checksums/md5.h"
-#include "base/text_compare.h"
 #include "host/cclog.h"
 #include "host/cputhreshold.h"
 

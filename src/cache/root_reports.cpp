@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "cache/exclude_fingerprints.h"
 #include "cache/fingerprint_text.h"
 #include "checksums/crc32.h"
-#include "base/little_endian.h"
 
 namespace {
 

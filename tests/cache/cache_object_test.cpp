@@ -6,21 +6,21 @@
 #include <thread>
 
 #include "cache/engine_fixture.h"
-#include "store/fs_table.h"
 #include "host/standin/host_logger.h"
 #include "host/zytcfg.h"
 #include "platform/mmfile.h"
 #include "platform/platform.h"
+#include "store/fs_table.h"
 
 // Reaches the cache object's private steps for the tests.
 class CacheEngineProbe {
  public:
-  static bool insideCacheUpdate(FS_CacheBase& cache) { return cache.insideCacheUpdate(); }
-  static void writeBuildSummary(FS_CacheBase& cache, int64_t start) { cache.writeBuildSummary(start); }
-  static void reportThrottle(FS_CacheBase& cache, const char* text) { cache.reportThrottle(text); }
+  static bool insideCacheUpdate(FS_CacheBase& cache) { return cache.files_.insideCacheUpdate(); }
+  static void writeBuildSummary(FS_CacheBase& cache, int64_t start) { cache.builder_.writeSummary(start); }
+  static void reportThrottle(FS_CacheBase& cache, const char* text) { cache.plan_.reportThrottle(text); }
   static void setScanned(FS_CacheBase& cache, uint32_t files, uint32_t dirs) {
-    cache.filesScanned_ = files;
-    cache.directoriesScanned_ = dirs;
+    cache.builder_.filesScanned_ = files;
+    cache.builder_.directoriesScanned_ = dirs;
   }
 };
 

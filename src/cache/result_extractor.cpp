@@ -1,23 +1,25 @@
-// Answering a query from the cache: the files rows that meet the query's criteria, whose
-// directory lies under an included path and not under an excluded one (and, with the host's
-// checksum filter in force, whose checksums it lists), handed to the host's results object.
+// Answering a query from the cache, and composing a directory's path from its ID.
+#include "cache/result_extractor.h"
+
 #include <cstdint>
 #include <cstring>
 
-#include "cache/cache_row.h"
-#include "cache/file_checksums.h"
-#include "cache/fs_cache.h"
-#include "checksums/checksums.h"
-#include "paths/path_helper.h"
-#include "store/fs_record_set.h"
-#include "store/fs_table.h"
 #include "base/text_utils.h"
+#include "cache/cache_codes.h"
+#include "cache/cache_files.h"
+#include "cache/cache_row.h"
+#include "cache/cache_search.h"
+#include "cache/file_checksums.h"
+#include "checksums/checksums.h"
 #include "host/cclog.h"
 #include "host/fshostoptions.h"
 #include "host/fsresults.h"
 #include "host/zytm.h"
+#include "paths/path_helper.h"
 #include "platform/platform.h"
 #include "record/text_block.h"
+#include "store/fs_record_set.h"
+#include "store/fs_table.h"
 
 namespace {
 
@@ -75,12 +77,13 @@ bool prependKnown(const char16_t* text, size_t count, char16_t* out, size_t* len
 
 }  // namespace
 
-void FS_CacheBase::clearPathIdMemo() {
+void ResultExtractor::clearPathIdMemo() {
   for (auto& entry : pathIdMemo_) zytm_free(entry.second.first);
   pathIdMemo_.clear();
 }
 
-bool FS_CacheBase::findPathById(FS_RecordSet* directoriesSet, uint32_t id, char16_t* out, size_t units) {
+bool ResultExtractor::findPathById(uint32_t id, char16_t* out, size_t units) {
+  FS_RecordSet* directoriesSet = files_.directoriesSet();
   if (!out || units == 0) return false;
   out[0] = 0;
   size_t length = 0;  // units composed in out so far
@@ -88,7 +91,7 @@ bool FS_CacheBase::findPathById(FS_RecordSet* directoriesSet, uint32_t id, char1
     if (pathIdMemo_.size() > kPathIdMemoLimit) clearPathIdMemo();
     auto memo = pathIdMemo_.find(id);
     if (memo == pathIdMemo_.end()) {
-      if (!selectById(directoriesSet, id)) return false;
+      if (!search_.selectById(directoriesSet, id)) return false;
       const char16_t* name = cell(directoriesSet, DIR_PATHNAME)->getText();
       char16_t copy[FS_MAX_PATH];
       if (!textCopyN(copy, FS_MAX_PATH, name ? name : u"")) return false;
@@ -112,7 +115,8 @@ bool FS_CacheBase::findPathById(FS_RecordSet* directoriesSet, uint32_t id, char1
   }
 }
 
-bool FS_CacheBase::checksumFilterAccepts(FS_RecordSet* filesSet, const char16_t* directory) {
+bool ResultExtractor::checksumFilterAccepts(const char16_t* directory) {
+  FS_RecordSet* filesSet = files_.filesSet();
   ChecksumRecord record;
   record.types = CHECKSUM_CRC32 | CHECKSUM_Q32 | CHECKSUM_MD5;
   if (!checksumsWanted_) {
@@ -127,13 +131,13 @@ bool FS_CacheBase::checksumFilterAccepts(FS_RecordSet* filesSet, const char16_t*
   return filterAccepts(*checksumFilter_, record);
 }
 
-int32_t FS_CacheBase::extractResults(FsResultsBase* results, const char16_t* criteria,
-                                     const PathList& includes, const PathList& excludes,
-                                     FS_RecordSet* filesSet, FS_RecordSet* directoriesSet, bool caseSensitive,
-                                     uint32_t timeoutMs) {
+int32_t ResultExtractor::extractResults(FsResultsBase* results, const char16_t* criteria,
+                                        const PathList& includes, const PathList& excludes,
+                                        bool caseSensitive, uint32_t timeoutMs) {
   static const char* const kFn = "extractResults";
+  FS_RecordSet* filesSet = files_.filesSet();
   if (includes.empty()) {
-    logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - no included paths specified!", name_, kFn);
+    log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - no included paths specified!", log_.name, kFn);
     return SUCCESS;
   }
   CriteriaEvaluator evaluator(criteria ? criteria : u"");
@@ -153,36 +157,38 @@ int32_t FS_CacheBase::extractResults(FsResultsBase* results, const char16_t* cri
   int32_t result = SUCCESS;
   while (found) {
     if (int32_t(start + budget - currentPlatform().tickCount()) <= 0) {
-      logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - timed out!", name_, kFn);
+      log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - timed out!", log_.name, kFn);
       result = QUERY_TIMEOUT;
       break;
     }
     uint32_t pathId = uint32_t(cell(filesSet, FILE_PATHID)->getInt32());
     if (pathId != lastPathId) {
       include = false;
-      logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s bIncludeFile=false", name_, kFn);
-      if (!findPathById(directoriesSet, pathId, composed, FS_MAX_PATH)) {
-        logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - findPathById() failed! extract interrupted!",
-                          name_, kFn);
+      log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s bIncludeFile=false", log_.name, kFn);
+      if (!findPathById(pathId, composed, FS_MAX_PATH)) {
+        log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - findPathById() failed! extract interrupted!",
+                              log_.name, kFn);
         result = CACHE_INVALID;
         break;
       }
-      logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s for path: '%S'", name_, kFn, composed);
+      log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s for path: '%S'", log_.name, kFn, composed);
       lastPathId = pathId;
       include = PathHelper::matchPathList(composed, includes, caseSensitive, false) &&
                 (excludes.empty() || !PathHelper::matchPathList(composed, excludes, caseSensitive, false));
       if (include) {
-        logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s PATH INCLUDED: '%S'", name_, kFn, composed);
+        log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s PATH INCLUDED: '%S'", log_.name, kFn,
+                              composed);
         size_t length = textCopy(directory, composed) ? textLength(directory) : 0;
         if (length == 0 || directory[length - 1] != u'\\') {
           directory[length] = u'\\';
           directory[length + 1] = 0;
         }
       } else {
-        logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s PATH NOT included: '%S'", name_, kFn, composed);
+        log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s PATH NOT included: '%S'", log_.name, kFn,
+                              composed);
       }
     }
-    if (include && (!filterInForce || checksumFilterAccepts(filesSet, directory))) {
+    if (include && (!filterInForce || checksumFilterAccepts(directory))) {
       results->addFile(directory, cell(filesSet, FILE_FILENAME)->getText(),
                        uint64_t(cell(filesSet, FILE_SIZE)->getInt64()),
                        uint32_t(cell(filesSet, FILE_ATTR)->getInt32()), cell(filesSet, FILE_MD5)->getText(),
@@ -193,8 +199,8 @@ int32_t FS_CacheBase::extractResults(FsResultsBase* results, const char16_t* cri
   }
   // A walk that stopped at a record it could not read has not seen every file.
   if (result == SUCCESS && filesSet->readFailed()) {
-    logger_->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - a record could not be read! extract interrupted!",
-                      name_, kFn);
+    log_.logger->traceMAX(__LINE__, __FILE__, kFn,
+                          "%s::%s - a record could not be read! extract interrupted!", log_.name, kFn);
     result = CACHE_INVALID;
   }
   return result;

@@ -1,21 +1,11 @@
-// The cache folder: the check it must pass before anything in it is used, and the names of the
-// files the cache keeps there.
+// The names of the files a cache keeps in its folder.
+#include "cache/cache_file_names.h"
+
 #include <string>
 
-#include "cache/cache_file_names.h"
 #include "record/cache_schema.h"
-#include "cache/fs_cache.h"
-#include "host/cclog.h"
-#include "platform/platform.h"
 
 namespace {
-
-std::string narrowOf(const std::u16string& text) {
-  std::string narrow;
-  if (currentPlatform().toNarrow(text.c_str(), &narrow)) return narrow;
-  for (char16_t unit : text) narrow += unit < 0x80 ? static_cast<char>(unit) : '?';
-  return narrow;
-}
 
 // The files of table name whose indexes are on columns, in a compacted and a working copy.
 template <size_t N>
@@ -31,20 +21,6 @@ void addTableFiles(const char16_t* name, const char16_t* const (&columns)[N],
 }
 
 }  // namespace
-
-bool FS_CacheBase::cacheFolderUsable(const char* fn) {
-  if (folderTrusted_) return true;
-  if (!cacheDir_) return false;
-  FsFolderCheck check = currentPlatform().checkPrivateFolder(cacheDir_);
-  if (check.problem == FsFolderProblem::None) {
-    folderTrusted_ = true;
-    return true;
-  }
-  std::string line =
-      folderRefusalLine(FS_CACHE_FOLDER_REFUSAL, narrowOf(cacheDir_), check.problem, narrowOf(check.where));
-  logger_->traceMIN(__LINE__, __FILE__, fn, "%s::%s - %s", name_, fn, line.c_str());
-  return false;
-}
 
 std::vector<std::u16string> cacheFileNames(const char16_t* directoriesTable, const char16_t* filesTable) {
   std::vector<std::u16string> names;

@@ -1,0 +1,121 @@
+// The cache's files in its folder: the two tables (fsc_dir, fsc_fil) with their three cursors,
+// the counter file that keeps the last directory ID, the update marker that tells the next
+// process whether this one stopped while the cache was in use, the named mutex that serialises
+// the processes using the folder, and the names of the side files (ex_hash, fsc_dir.report).
+//
+//   <dir>\fsc_dir.counter  4 bytes: the last directory ID handed out, little-endian u32
+//   <dir>\fsc_dir.cuflag   empty: present while the cache is in use; found by the next open, it
+//                          means a process stopped with the cache open, which is then discarded
+//
+// Nothing in the folder is read or written before it passed the platform's check (a real folder
+// of the user or the administrators that nobody else can change, folder_check.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cache/cache_log.h"
+
+class AbstractMutex;
+class CacheSearch;
+class FS_RecordSet;
+class FS_Table;
+
+class CacheFiles {
+ public:
+  // search serves the check of the counter against the directories table when a cache opens.
+  CacheFiles(const CacheLog& log, CacheSearch& search) : log_(log), search_(search) {}
+  ~CacheFiles();
+  CacheFiles(const CacheFiles&) = delete;
+  CacheFiles& operator=(const CacheFiles&) = delete;
+
+  // Copies the table names, resolves cacheDirectory to its absolute form, names and creates the
+  // mutex. False, with the construction's traceMAX message, when a step fails (a null argument,
+  // memory, a path that cannot be resolved, a mutex that cannot be made).
+  bool init(const char16_t* directoriesTableName, const char16_t* filesTableName,
+            const char16_t* cacheDirectory, bool compressed, bool cacheChecker);
+
+  // Whether the cache folder passed the platform's check (asked until it passed; each refusal is
+  // logged at traceMIN as operation fn's).
+  bool folderUsable(const char* fn);
+  // Waits for the mutex: SUCCESS, CACHE_LOCK_TIMEOUT or CACHE_FAILURE (no mutex, or a refused
+  // folder).
+  int32_t lock(uint32_t timeoutMs);
+  void unlock();
+
+  // New, empty tables, the counter at 0 and the update marker begun; false when a table cannot
+  // be made.
+  bool createTables();
+  // Opens the existing tables; false for a corrupt cache (marker present, counter missing, at or
+  // past 95 % of the 32-bit range or behind the IDs in the table, tables that are not the
+  // cache's), which is marked for discarding, and for tables that cannot be opened.
+  bool openCache();
+  // Closes both tables (the table objects stay; their cursors go).
+  void closeTables();
+  // Deletes both tables' files and the side files (counter, roots' reports, ex_hash); false
+  // without both tables, else whether both tables' files went.
+  bool removeFiles();
+  // Compacts both (closed) tables; false, with the cache marked, when the update marker shows an
+  // interrupted use or a table cannot be compacted; false without both tables.
+  bool compact();
+  void endCacheUpdate();
+  bool insideCacheUpdate();
+  // Writes the last directory ID handed out to the counter file; false when it cannot.
+  bool writeCounter();
+
+  // The next directory ID (the counter only grows), and the last one handed out.
+  uint32_t nextDirectoryId() { return ++directoriesIndex_; }
+  uint32_t directoriesIndex() const { return directoriesIndex_; }
+  // The cache is deleted by close instead of being kept.
+  bool discardOnClose() const { return discardOnClose_; }
+  void markForDiscard() { discardOnClose_ = true; }
+  bool hasTables() const { return filesTable_ != nullptr && directoriesTable_ != nullptr; }
+
+  // cacheDir, a backslash unless it ends with one, the directories table's name and suffix.
+  std::u16string sideFilePath(const char16_t* suffix) const;
+  const char16_t* exHashPath() const { return exHashPath_; }
+  const char16_t* cacheDir() const { return cacheDir_; }
+  const char16_t* mutexName() const { return mutexName_; }
+  FS_Table* filesTable() const { return filesTable_; }
+  FS_Table* directoriesTable() const { return directoriesTable_; }
+  // The cursors of build, scan, lookup and extraction; null while the tables are closed.
+  FS_RecordSet* filesSet() const { return filesSet_; }
+  FS_RecordSet* directoriesSet() const { return directoriesSet_; }
+  FS_RecordSet* directoriesSet2() const { return directoriesSet2_; }
+
+ private:
+  bool createFilesTable(FS_Table** slot, const char16_t* tableName);
+  bool createDirectoriesTable(FS_Table** slot, const char16_t* tableName);
+  // Opens both tables and their cursors; false, with no table open, when one cannot be opened.
+  bool openTables();
+  bool openTable(FS_Table** slot, const char16_t* tableName);
+  void openRecordSets();
+  void beginCacheUpdate();
+  bool readCounter(uint32_t* value);
+  void deleteSideFiles();
+  void releaseTables();
+
+  // Tables are compacted when more than this share of their records is dead.
+  static constexpr int32_t kCompactThresholdPercent = 30;
+  // A counter at or above this (95 % of the 32-bit range) makes the cache corrupt.
+  static constexpr uint32_t kDirectoriesIndexLimit = 4080218932u;
+
+  const CacheLog& log_;
+  CacheSearch& search_;
+  AbstractMutex* accessMutex_ = nullptr;
+  FS_Table* filesTable_ = nullptr;
+  FS_RecordSet* filesSet_ = nullptr;
+  char16_t* filesTableName_ = nullptr;  // zytm_malloc
+  uint32_t directoriesIndex_ = 0;
+  FS_Table* directoriesTable_ = nullptr;
+  FS_RecordSet* directoriesSet_ = nullptr;
+  FS_RecordSet* directoriesSet2_ = nullptr;
+  char16_t* directoriesTableName_ = nullptr;  // zytm_malloc
+  char16_t* cacheDir_ = nullptr;              // zytm_malloc
+  char16_t* mutexName_ = nullptr;             // zytm_malloc
+  char16_t* exHashPath_ = nullptr;            // zytm_malloc
+  bool discardOnClose_ = false;
+  bool compressed_ = false;     // the table option handed to every table
+  bool cacheChecker_ = false;   // the update marker file is used
+  bool folderTrusted_ = false;  // the cache folder passed the check
+};

@@ -1,0 +1,102 @@
+// The variables, criteria and index key the cache's tables are searched with.
+#include "cache/cache_search.h"
+
+#include "base/text_utils.h"
+#include "cache/cache_row.h"
+#include "host/cclog.h"
+#include "store/fs_record_set.h"
+
+namespace {
+
+// The ten default variables, in order, and the seven criteria the tables are searched with.
+struct VariableSpec {
+  const char16_t* name;
+  FieldType type;
+};
+constexpr VariableSpec kVariables[] = {
+    {u"id", FIELD_INT32},           {u"pathid", FIELD_INT32},       {u"parentid", FIELD_INT32},
+    {u"pathname", FIELD_TEXT},      {u"shortpathname", FIELD_TEXT}, {u"filename", FIELD_TEXT},
+    {u"shortfilename", FIELD_TEXT}, {u"md5", FIELD_TEXT},           {u"crc32", FIELD_INT32},
+    {u"q32", FIELD_INT32},
+};
+constexpr const char16_t* kRequiredVariables[] = {
+    u"id", u"pathid", u"parentid", u"pathname", u"shortpathname", u"filename", u"shortfilename"};
+
+bool isShortName(const char16_t* component) {
+  return findSubstring(component, u"~") != nullptr;
+}
+
+}  // namespace
+
+bool CacheSearch::init(const CacheLog& log) {
+  static const char* const kFn = "FS_CacheBase";
+  variables_.reset(new FieldList());
+  for (const VariableSpec& spec : kVariables) variables_->addField(spec.name, spec.type);
+  for (const char16_t* required : kRequiredVariables) {
+    if (!variables_->findField(required)) {
+      log.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - defaultVariables error!", log.name, kFn);
+      return false;
+    }
+  }
+  std::unique_ptr<CriteriaEvaluator>* evaluators[] = {
+      &byPathId_, &byParentId_, &byId_, &byAnyPathName_, &byPathName_, &byAnyFileName_, &byFileName_};
+  const char16_t* texts[] = {u"[PATHID]==pathid",
+                             u"[PARENTID]==parentid",
+                             u"[ID]==id",
+                             u"[SHORTPATHNAME]==shortpathname || [PATHNAME]==pathname",
+                             u"[PATHNAME]==pathname",
+                             u"[PATHID]==pathid && ([FILENAME]==filename || [SHORTFILENAME]==shortfilename)",
+                             u"[PATHID]==pathid && [FILENAME]==filename"};
+  for (size_t i = 0; i < 7; ++i) {
+    evaluators[i]->reset(new CriteriaEvaluator(texts[i]));
+    if (!(*evaluators[i])->valid()) {
+      log.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - criteriaEvaluator creation error!", log.name,
+                           kFn);
+      return false;
+    }
+  }
+  for (auto* evaluator : evaluators) (*evaluator)->setVariables(variables_.get());
+  return true;
+}
+
+Field* CacheSearch::selectByNumber(FS_RecordSet* set, CriteriaEvaluator* criteria, const char16_t* variable,
+                                   const char16_t* column, uint32_t value) {
+  Field* field = variables_->findField(variable);
+  field->setInt32(int32_t(value));
+  indexKey_.reset();
+  indexKey_.setNumber(int64_t(value));
+  indexKey_.setName(column);
+  criteria->setIndexKey(indexKey_);
+  set->setCriteria(criteria, true);
+  return field;
+}
+
+bool CacheSearch::selectById(FS_RecordSet* set, uint32_t id) {
+  selectByNumber(set, byId_.get(), u"id", u"ID", id);
+  bool found = set->moveFirst();
+  if (!found) noteRead(set);
+  return found;
+}
+
+bool CacheSearch::selectByName(FS_RecordSet* set, const char16_t* component, bool caseSensitive) {
+  CriteriaEvaluator* candidates;
+  if (isShortName(component)) {
+    variables_->findField(u"shortpathname")->setText(component);
+    variables_->findField(u"pathname")->setText(component);
+    candidates = byAnyPathName_.get();
+  } else {
+    variables_->findField(u"pathname")->setText(component);
+    indexKey_.reset();
+    indexKey_.type = CriteriaValue::STRING;
+    indexKey_.setText(component);
+    indexKey_.setName(u"PATHNAME");
+    byPathName_->setIndexKey(indexKey_);
+    candidates = byPathName_.get();
+  }
+  set->setCriteria(candidates, caseSensitive);
+  return set->moveFirst();
+}
+
+void CacheSearch::noteRead(const FS_RecordSet* set) {
+  if (set->readFailed()) tableDamaged_ = true;
+}

@@ -1,0 +1,335 @@
+// Building the cache from the file system, the lookup of a cached directory by its path, and the
+// removal of a stale tree.
+#include "cache/tree_builder.h"
+
+#include <cerrno>
+
+#include "base/text_utils.h"
+#include "cache/cache_files.h"
+#include "cache/cache_row.h"
+#include "cache/cache_search.h"
+#include "cache/file_checksums.h"
+#include "cache/fs_cache.h"
+#include "checksums/checksums.h"
+#include "host/cclog.h"
+#include "host/cputhreshold.h"
+#include "paths/path_helper.h"
+#include "store/fs_record_set.h"
+#include "store/fs_table.h"
+#include "walk/directory_walker.h"
+#include "walk/fs_build.h"
+#include "walk/mode_word.h"
+#include "walk/scanned_dirs_log.h"
+
+namespace {
+
+uint32_t nowSeconds() {
+  return uint32_t(currentPlatform().calendarSeconds());
+}
+
+}  // namespace
+
+// The cache build's walk: a directories row per directory, a files row per file (with its
+// checksums when the cache keeps them), under the cache's CPU throttle; and its messages,
+// traceMAX "%s::%s - ..." with the cache's name and "scan", but for the directories written to
+// the scanned-directories log, which are traceMID.
+class CacheBuildWalk final : public WalkVisitor, public WalkTrace {
+ public:
+  CacheBuildWalk(TreeBuilder& builder, FsQueryBase* query) : builder_(builder), query_(query) {}
+
+  uint32_t subdirectory(const char16_t*, const FsFindData& data, uint32_t parentId) override {
+    return builder_.addDirectory(data, parentId);
+  }
+  void file(const char16_t* prefix, const FsFindData& data, uint32_t directoryId) override {
+    builder_.addFile(query_, prefix, data, directoryId);
+  }
+
+  void entered(int32_t depth) override { trace("%s::%s - scan - ENTRY [deep %d]", depth); }
+  void directoryTooLong() override { trace("%s::%s - path too long"); }
+  void opening(const char16_t* pattern, int32_t depth) override {
+    if (depth <= 0) return trace("%s::%s - scanning %S dir", pattern);
+    logScannedDir(builder_.scannedDirsLog_, pattern);
+    builder_.log_.logger->traceMID(__LINE__, __FILE__, kFn, "%s::%s - scanning %S dir", builder_.log_.name,
+                                   kFn, pattern);
+  }
+  void notOpened(const FsFindResult& result, const char16_t* pattern) override {
+    uint32_t code = result.status == FsFindStatus::NoMoreFiles ? 2 : result.code;
+    trace("%s::%s - (FindFirstFile) invalid file handle. Error %u opening '%S' path", code, pattern);
+  }
+  void sharingViolation(ListingCall call, int attempt, const char16_t* pattern) override {
+    trace(call == ListingCall::First
+              ? "%s::%s - (FindFirstFile) get ERROR_SHARING_VIOLATION: %d attempt on '%S'. sleeping..."
+              : "%s::%s - (FindNextFile) get ERROR_SHARING_VIOLATION: %d attempt on '%S'. sleeping...",
+          attempt, pattern);
+  }
+  void timedOut(ListingCall call) override {
+    trace(call == ListingCall::First ? "%s::%s - (FindFirstFile) scan timed out!"
+                                     : "%s::%s - (FindNextFile) scan timed out!");
+  }
+  void entryTooLong() override { trace("%s::%s - path too long!"); }
+  void excluded(const char16_t* path) override { trace("%s::%s - path '%S' excluded!", path); }
+  void broken(const FsFindResult& result, const char16_t* pattern) override {
+    trace("%s::%s - (FindNextFile) error %u opening '%S' path", result.code, pattern);
+  }
+  void finished(int32_t result, int32_t depth) override {
+    trace("%s::%s - scan - EXIT. [retValue is %d] [deep %d]", result, depth);
+  }
+
+ private:
+  static constexpr const char* kFn = "scan";
+  template <typename... Args>
+  void trace(const char* format, Args... args) {
+    builder_.log_.logger->traceMAX(__LINE__, __FILE__, kFn, format, builder_.log_.name, kFn, args...);
+  }
+
+  TreeBuilder& builder_;
+  FsQueryBase* query_;
+};
+
+uint32_t TreeBuilder::addDirectory(const FsFindData& data, uint32_t parentId) {
+  ++directoriesScanned_;
+  uint32_t id = files_.nextDirectoryId();
+  insertDirectoryRow(id, data.name, data.shortName, parentId, nowSeconds());
+  return id;
+}
+
+void TreeBuilder::addFile(FsQueryBase* query, const char16_t* prefix, const FsFindData& data,
+                          uint32_t parentId) {
+  ++filesScanned_;
+  if (filesScanned_ % CpuThreshold::CPU_THROTTLE_NO_OF_SCANNED_FILES_FACTOR == 0) CpuThreshold::doIteration();
+  if (owner_.acceptFile(query, data.name)) storeFile(prefix, data, parentId);
+}
+
+bool TreeBuilder::insertDirectoryRow(uint32_t id, const char16_t* name, const char16_t* shortName,
+                                     uint32_t parentId, uint32_t creationTime) {
+  FS_RecordSet* set = files_.directoriesSet();
+  cell(set, DIR_ID)->setInt32(int32_t(id));
+  cell(set, DIR_PATHNAME)->setText(name);
+  cell(set, DIR_SHORTPATHNAME)->setText(shortName);
+  cell(set, DIR_PARENTID)->setInt32(int32_t(parentId));
+  cell(set, DIR_CREATIONTIME)->setInt32(int32_t(creationTime));
+  return noteWrite(set->addNew());
+}
+
+void TreeBuilder::writeAncestors(const ResolvedPath& root, bool caseSensitive) {
+  FS_RecordSet* directories = files_.directoriesSet();
+  PathList prefixes, components;
+  PathHelper::splitPath(root.path, prefixes, components);
+  size_t missing = prefixes.size();
+  uint32_t parentId = 0;
+  for (size_t i = 0; i < prefixes.size(); ++i) {
+    if (findDirectory(prefixes[i].text(), caseSensitive)) {
+      parentId = uint32_t(cell(directories, DIR_ID)->getInt32());
+      missing = i;
+      break;
+    }
+  }
+  for (size_t j = missing; j-- > 0;) {
+    uint32_t id = files_.nextDirectoryId();
+    insertDirectoryRow(id, components[j].text(), u"", parentId, 0);
+    parentId = id;
+  }
+}
+
+int32_t TreeBuilder::build(FsQueryBase* query, const ResolvedPath& root, const PathList& includes,
+                           const PathList& excludes, bool caseSensitive, uint32_t timeoutMs) {
+  static const char* const kFn = "build";
+  CcLogWrapper* logger = log_.logger;
+  logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - entry.", log_.name, kFn);
+  report_.clear();
+  ResolvedPath entry(root);
+  int32_t traceDepth = getTraceNestedFolderLimit();
+  writeAncestors(entry, caseSensitive);
+
+  const char16_t* rootPath = entry.path.text();
+  logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - scan %S dir", log_.name, kFn, rootPath);
+  if (!rootPath || !findDirectory(rootPath, caseSensitive)) return FS_WALK_DONE;
+  FS_RecordSet* directories = files_.directoriesSet();
+  uint32_t rootId = uint32_t(cell(directories, DIR_ID)->getInt32());
+  cell(directories, DIR_CREATIONTIME)->setInt32(int32_t(nowSeconds()));
+  noteWrite(directories->update());
+
+  if (!excludes.empty() && PathHelper::matchPathList(rootPath, excludes, caseSensitive, entry.path.flag())) {
+    logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - path '%S' excluded!", log_.name, kFn, rootPath);
+    return FS_WALK_DONE;
+  }
+  char16_t check[FS_MAX_PATH];
+  if (!textCopyN(check, FS_MAX_PATH, rootPath) || !fs_isValidPath(check)) {
+    logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - '%S' is a symbolic link or is not a directory!",
+                     log_.name, kFn, rootPath);
+    return FS_WALK_DONE;
+  }
+  // A budget past the signed range would read as already spent: it is taken as the longest one.
+  int32_t budget = timeoutMs > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(timeoutMs);
+  int32_t result = scan(query, entry, rootId, includes, excludes, caseSensitive, budget, traceDepth);
+  CpuThreshold::doIteration();
+  // The walk went on past every directory it could not list; the tree it wrote lacks their
+  // entries, which the driver is told by the code of a failed listing.
+  if (result == FS_WALK_DONE && report_.unlistedDirectories > 0) result = FS_WALK_FAILED;
+  logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - exit. [retValue is %d]", log_.name, kFn, result);
+  return result;
+}
+
+int32_t TreeBuilder::scan(FsQueryBase* query, const ResolvedPath& entry, uint32_t parentId,
+                          const PathList& includes, const PathList& excludes, bool caseSensitive,
+                          int32_t budgetMs, int32_t traceDepth) {
+  CacheBuildWalk walk(*this, query);
+  WalkRules rules;
+  rules.retrySharingViolations = true;
+  rules.throttle = true;
+  DirectoryWalker walker(walk, walk, rules, &report_);
+  return walker.walk(entry, parentId, includes, excludes, caseSensitive, budgetMs, traceDepth);
+}
+
+void TreeBuilder::storeFile(const char16_t* prefix, const FsFindData& data, uint32_t parentId) {
+  FS_RecordSet* filesSet = files_.filesSet();
+  cell(filesSet, FILE_FILENAME)->setText(data.name);
+  cell(filesSet, FILE_SHORTFILENAME)->setText(data.shortName);
+  cell(filesSet, FILE_SIZE)->setInt64(int64_t(data.size));
+  cell(filesSet, FILE_ATTR)->setInt32(int32_t(listingModeWord(data.attributes, data.name, data.shortName)));
+  cell(filesSet, FILE_PATHID)->setInt32(int32_t(parentId));
+  ChecksumRecord record;
+  bool computed = false;
+  if (checksumsWanted_) {
+    record.types = CHECKSUM_CRC32 | CHECKSUM_Q32 | CHECKSUM_MD5;
+    // A read that stops early keeps the values of the part that was read; a file that cannot be
+    // opened keeps the values of "not computed".
+    int32_t rc = checksumListedFile(prefix, data.name, record);
+    computed = rc == CHECKSUMS_OK || rc == CHECKSUMS_READ_ERROR;
+  }
+  if (computed) {
+    char16_t text[MD5_TEXT_UNITS];
+    md5ToWideText(record.md5, text);
+    cell(filesSet, FILE_MD5)->setText(text);
+    cell(filesSet, FILE_CRC32)->setInt32(int32_t(record.crc32));
+    cell(filesSet, FILE_Q32)->setInt32(int32_t(record.q32));
+  } else {
+    cell(filesSet, FILE_MD5)->setText(u"0");
+    cell(filesSet, FILE_CRC32)->setInt32(0);
+    cell(filesSet, FILE_Q32)->setInt32(0);
+  }
+  noteWrite(filesSet->addNew());
+}
+
+bool TreeBuilder::findDirectory(const char16_t* path, bool caseSensitive) {
+  FS_RecordSet* directories = files_.directoriesSet();
+  FS_RecordSet* parents = files_.directoriesSet2();
+  PathList prefixes, components;
+  PathHelper::splitPath(PathItem(path, false), prefixes, components);
+  if (components.empty() || !components[0].text()) return false;
+
+  for (bool found = search_.selectByName(directories, components[0].text(), caseSensitive); found;
+       found = directories->moveNext()) {
+    uint32_t parentId = uint32_t(cell(directories, DIR_PARENTID)->getInt32());
+    if (components.size() == 1) {
+      if (parentId == 0) return true;
+      continue;
+    }
+    for (size_t level = 1; level < components.size(); ++level) {
+      if (parentId == 0 || !search_.selectById(parents, parentId)) break;
+      const char16_t* component = components[level].text();
+      bool sameName = compareText(cell(parents, DIR_PATHNAME)->getText(), component, caseSensitive) == 0;
+      if (!sameName && findSubstring(component, u"~") != nullptr) {
+        sameName = compareText(cell(parents, DIR_SHORTPATHNAME)->getText(), component, caseSensitive) == 0;
+      }
+      if (!sameName) break;
+      parentId = uint32_t(cell(parents, DIR_PARENTID)->getInt32());
+      if (level + 1 == components.size()) {
+        if (parentId == 0) return true;
+        break;
+      }
+    }
+  }
+  search_.noteRead(directories);
+  return false;
+}
+
+void TreeBuilder::removeTree(uint32_t directoryId) {
+  static const char* const kFn = "removeTree";
+  FS_Table* directoriesTable = files_.directoriesTable();
+  FS_RecordSet* set = nullptr;
+  directoriesTable->openRecordSet(&set);
+  if (!set) return;
+  Field* parentVariable =
+      search_.selectByNumber(set, search_.byParentId(), u"parentid", u"PARENTID", directoryId);
+  for (bool found = set->moveFirst(); found;) {
+    removeTree(uint32_t(cell(set, DIR_ID)->getInt32()));
+    // The nested removal changed the variable the walk's criteria read.
+    parentVariable->setInt32(int32_t(directoryId));
+    found = set->moveNext();
+  }
+  search_.noteRead(set);
+
+  removeFiles(directoryId);
+
+  if (search_.selectById(set, directoryId)) set->deleteCurrent();
+  if (!directoriesTable->closeRecordSet(&set)) {
+    log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - closeRecordSet failed!", log_.name, kFn);
+  }
+}
+
+void TreeBuilder::removeFiles(uint32_t directoryId) {
+  static const char* const kFn = "removeFiles";
+  FS_Table* filesTable = files_.filesTable();
+  FS_RecordSet* set = nullptr;
+  filesTable->openRecordSet(&set);
+  if (!set) return;
+  search_.selectByNumber(set, search_.byPathId(), u"pathid", u"PATHID", directoryId);
+  for (bool found = set->moveFirst(); found; found = set->moveNext()) set->deleteCurrent();
+  search_.noteRead(set);
+  if (!filesTable->closeRecordSet(&set)) {
+    log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - closeRecordSet failed!", log_.name, kFn);
+  }
+}
+
+void TreeBuilder::markTreeStale(const char16_t* path, bool caseSensitive) {
+  if (!findDirectory(path, caseSensitive)) return;
+  FS_RecordSet* directories = files_.directoriesSet();
+  cell(directories, DIR_CREATIONTIME)->setInt32(0);
+  noteWrite(directories->update());
+}
+
+bool TreeBuilder::openLog() {
+  return scannedDirsLog_ != nullptr || openScannedDirsLog(&scannedDirsLog_) == 0;
+}
+
+void TreeBuilder::flushLog() {
+  if (scannedDirsLog_) std::fflush(scannedDirsLog_);
+}
+
+void TreeBuilder::closeLog() {
+  closeScannedDirsLog(&scannedDirsLog_);
+}
+
+void TreeBuilder::writeSummary(int64_t startSeconds) {
+  static const char* const kDriver = "executeQueryCacheOnlyEx";
+  uint32_t elapsed = uint32_t(currentPlatform().calendarSeconds() - startSeconds);
+  int files = int(filesScanned_);
+  int dirs = int(directoriesScanned_);
+  char summary[512];
+  if (elapsed == 0) {
+    log_.logger->traceMIN(
+        __LINE__, __FILE__, kDriver,
+        "IMPORTANT: BUILDING CACHE SUMMARY - %d files and %d directories scanned. Scan duration 0 seconds.",
+        files, dirs);
+    std::snprintf(
+        summary, sizeof summary,
+        "File system scan finished - %d files and %d directories scanned.\nScan duration 0 seconds.", files,
+        dirs);
+  } else {
+    long hours = long(elapsed / 3600);
+    long minutes = long(elapsed % 3600 / 60);
+    long seconds = long(elapsed % 60);
+    int rate = int((filesScanned_ + directoriesScanned_) / elapsed);
+    log_.logger->traceMIN(__LINE__, __FILE__, kDriver,
+                          "IMPORTANT: BUILDING CACHE SUMMARY - %d files and %d directories scanned. Scan "
+                          "duration '%ld' hours '%ld' minutes '%ld' seconds. %d entries per second.",
+                          files, dirs, hours, minutes, seconds, rate);
+    std::snprintf(
+        summary, sizeof summary,
+        "File system scan finished - %d files and %d directories scanned.\nScan duration '%ld' hours "
+        "'%ld' minutes '%ld' seconds. %d entries per second.",
+        files, dirs, hours, minutes, seconds, rate);
+  }
+  logScannedDirsLine(scannedDirsLog_, summary);
+}
