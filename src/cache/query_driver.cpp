@@ -10,10 +10,10 @@
 
 #include "cache/cache_row.h"
 #include "cache/fs_cache.h"
-#include "cache/walk_report_messages.h"
 #include "host/cclog.h"
 #include "host/cputhreshold.h"
 #include "host/fsquery.h"
+#include "host/log_messages.h"
 #include "paths/file_filter.h"
 #include "paths/wow64_helper.h"
 #include "store/fs_record_set.h"
@@ -169,10 +169,8 @@ int32_t FS_CacheBase::visitCacheRoot(FsQueryBase* query, const ResolvedPath& ent
   uint32_t foundId = found ? uint32_t(cell(files_.directoriesSet(), DIR_ID)->getInt32()) : 0;
   *valid = rootStillValid(entry, found, oldestTime, *valid);
   if (found && *valid) {
-    log_.logger->traceMIN(
-        __LINE__, __FILE__, kDriver,
-        "IMPORTANT: %s::%s - retrieving data from cache for '%S' (drive: '%S', type: %d, fs: '%S')",
-        log_.name, kDriver, path, drive.drive(), int(drive.type), drive.fsName());
+    log_.logger->traceMIN(__LINE__, __FILE__, kDriver, FS_MSG_ROOT_FROM_CACHE, log_.name, kDriver, path,
+                          drive.drive(), int(drive.type), drive.fsName());
     plan_.addRootReport(position, *plan_.storedReport(path), caseSensitive);
     return SUCCESS;
   }
@@ -195,9 +193,8 @@ int32_t FS_CacheBase::rebuildRoot(FsQueryBase* query, const ResolvedPath& entry,
     logger->traceMAX(__LINE__, __FILE__, kDriver, "%s::%s - tree removed!", log_.name, kDriver);
   }
   ResolvedPath root(PathItem(path, true), drive);
-  logger->traceMIN(__LINE__, __FILE__, kDriver,
-                   "IMPORTANT: File system access on '%S' (drive: '%S', type: %d, fs: '%S')", path,
-                   drive.drive(), int(drive.type), drive.fsName());
+  logger->traceMIN(__LINE__, __FILE__, kDriver, FS_MSG_ROOT_SCANNED, path, drive.drive(), int(drive.type),
+                   drive.fsName());
   if (!builder_.openLog()) {
     logger->traceMIN(__LINE__, __FILE__, kDriver,
                      "%s::%s - Failed to open file to store scanned directories list, errno=%d", log_.name,
@@ -210,19 +207,15 @@ int32_t FS_CacheBase::rebuildRoot(FsQueryBase* query, const ResolvedPath& entry,
     *valid = true;
     plan_.recordBuild(path, builder_.report(), files_.exHashPath(), files_.sideFilePath(u".report").c_str());
     plan_.addRootReport(position, builder_.report(), caseSensitive);
-    logger->traceMIN(__LINE__, __FILE__, kDriver,
-                     "IMPORTANT: (OK) File system access on '%S' (drive: '%S', type: %d, fs: '%S')", path,
-                     drive.drive(), int(drive.type), drive.fsName());
+    logger->traceMIN(__LINE__, __FILE__, kDriver, FS_MSG_ROOT_SCAN_OK, path, drive.drive(), int(drive.type),
+                     drive.fsName());
   } else if (rc == FS_WALK_TIMEOUT) {
-    logger->traceMIN(__LINE__, __FILE__, kDriver,
-                     "IMPORTANT: (TIMEOUT) File system access on '%S' (drive: '%S', type: %d, fs: '%S')",
-                     path, drive.drive(), int(drive.type), drive.fsName());
+    logger->traceMIN(__LINE__, __FILE__, kDriver, FS_MSG_ROOT_TIMED_OUT, path, drive.drive(), int(drive.type),
+                     drive.fsName());
     return BUILD_TIMEOUT;
   } else {
-    logger->traceMIN(
-        __LINE__, __FILE__, kDriver,
-        "IMPORTANT: (ACCESS FAILED) File system access on '%S' (drive: '%S', type: %d, fs: '%S')", path,
-        drive.drive(), int(drive.type), drive.fsName());
+    logger->traceMIN(__LINE__, __FILE__, kDriver, FS_MSG_ROOT_ACCESS_FAILED, path, drive.drive(),
+                     int(drive.type), drive.fsName());
     // The answer holds what was read; the tree is built again by the next query.
     plan_.addRootReport(position, builder_.report(), caseSensitive);
     builder_.markTreeStale(path, caseSensitive);
@@ -234,16 +227,16 @@ void FS_CacheBase::logQueryReport() {
   const WalkReport& report = plan_.queryReport();
   CcLogWrapper* logger = log_.logger;
   if (report.unlistedDirectories > 0) {
-    logger->traceMIN(__LINE__, __FILE__, kDriver, kUnlistedDirectoriesMessage, log_.name, kDriver,
+    logger->traceMIN(__LINE__, __FILE__, kDriver, FS_MSG_UNLISTED_DIRECTORIES, log_.name, kDriver,
                      unsigned(report.unlistedDirectories));
     for (const std::u16string& path : report.unlistedPaths)
-      logger->traceMIN(__LINE__, __FILE__, kDriver, kUnlistedDirectoryMessage, log_.name, kDriver,
+      logger->traceMIN(__LINE__, __FILE__, kDriver, FS_MSG_UNLISTED_DIRECTORY, log_.name, kDriver,
                        path.c_str());
   }
   if (report.longPaths > 0) {
-    logger->traceMIN(__LINE__, __FILE__, kDriver, kLongPathsMessage, log_.name, kDriver,
+    logger->traceMIN(__LINE__, __FILE__, kDriver, FS_MSG_LONG_PATHS, log_.name, kDriver,
                      unsigned(report.longPaths));
     for (const std::u16string& path : report.longPathSamples)
-      logger->traceMIN(__LINE__, __FILE__, kDriver, kLongPathMessage, log_.name, kDriver, path.c_str());
+      logger->traceMIN(__LINE__, __FILE__, kDriver, FS_MSG_LONG_PATH, log_.name, kDriver, path.c_str());
   }
 }

@@ -13,6 +13,7 @@
 #include "checksums/checksums.h"
 #include "host/cclog.h"
 #include "host/cputhreshold.h"
+#include "host/log_messages.h"
 #include "paths/path_helper.h"
 #include "store/fs_record_set.h"
 #include "store/fs_table.h"
@@ -47,9 +48,9 @@ class CacheBuildWalk final : public WalkVisitor, public WalkTrace {
   void entered(int32_t depth) override { trace("%s::%s - scan - ENTRY [deep %d]", depth); }
   void directoryTooLong() override { trace("%s::%s - path too long"); }
   void opening(const char16_t* pattern, int32_t depth) override {
-    if (depth <= 0) return trace("%s::%s - scanning %S dir", pattern);
+    if (depth <= 0) return trace(FS_MSG_SCANNING_DIRECTORY, pattern);
     logScannedDir(builder_.scannedDirsLog_, pattern);
-    builder_.log_.logger->traceMID(__LINE__, __FILE__, kFn, "%s::%s - scanning %S dir", builder_.log_.name,
+    builder_.log_.logger->traceMID(__LINE__, __FILE__, kFn, FS_MSG_SCANNING_DIRECTORY, builder_.log_.name,
                                    kFn, pattern);
   }
   void notOpened(const FsFindResult& result, const char16_t* pattern) override {
@@ -308,10 +309,7 @@ void TreeBuilder::writeSummary(int64_t startSeconds) {
   int dirs = int(directoriesScanned_);
   char summary[512];
   if (elapsed == 0) {
-    log_.logger->traceMIN(
-        __LINE__, __FILE__, kDriver,
-        "IMPORTANT: BUILDING CACHE SUMMARY - %d files and %d directories scanned. Scan duration 0 seconds.",
-        files, dirs);
+    log_.logger->traceMIN(__LINE__, __FILE__, kDriver, FS_MSG_BUILD_SUMMARY_INSTANT, files, dirs);
     std::snprintf(
         summary, sizeof summary,
         "File system scan finished - %d files and %d directories scanned.\nScan duration 0 seconds.", files,
@@ -321,10 +319,8 @@ void TreeBuilder::writeSummary(int64_t startSeconds) {
     long minutes = long(elapsed % 3600 / 60);
     long seconds = long(elapsed % 60);
     int rate = int((filesScanned_ + directoriesScanned_) / elapsed);
-    log_.logger->traceMIN(__LINE__, __FILE__, kDriver,
-                          "IMPORTANT: BUILDING CACHE SUMMARY - %d files and %d directories scanned. Scan "
-                          "duration '%ld' hours '%ld' minutes '%ld' seconds. %d entries per second.",
-                          files, dirs, hours, minutes, seconds, rate);
+    log_.logger->traceMIN(__LINE__, __FILE__, kDriver, FS_MSG_BUILD_SUMMARY, files, dirs, hours, minutes,
+                          seconds, rate);
     std::snprintf(
         summary, sizeof summary,
         "File system scan finished - %d files and %d directories scanned.\nScan duration '%ld' hours "

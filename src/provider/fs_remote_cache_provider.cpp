@@ -6,6 +6,7 @@
 #include "cache/fs_cache.h"
 #include "host/cclog.h"
 #include "host/fshostoptions.h"
+#include "host/log_messages.h"
 #include "provider/provider_answers.h"
 
 FS_RemoteCacheProvider::FS_RemoteCacheProvider(FsHostOptions* options, const char16_t* cacheDirectory)
@@ -46,8 +47,7 @@ int32_t FS_RemoteCacheProvider::createCache(uint32_t timeBudgetMs) {
   if (cache_ == nullptr) return CACHE_FAILURE;
   int32_t locked = cache_->lock(timeBudgetMs);
   if (locked == CACHE_LOCK_TIMEOUT) {
-    logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                      "FS_RemoteCacheProvider::create - cache lock timed out!\n");
+    logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__, FS_MSG_CACHE_LOCK_TIMED_OUT);
     return locked;
   }
   if (locked != SUCCESS) {

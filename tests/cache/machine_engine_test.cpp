@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "cache/engine_fixture.h"
-#include "cache/walk_report_messages.h"
+#include "host/log_messages.h"
 #include "platform/platform.h"
 #include "support/memory_machine.h"
 #include "support/scoped_platform.h"
@@ -142,8 +142,8 @@ TEST_F(MachineEngineTest, ListingFailuresLeaveOutOnlyWhatCouldNotBeRead) {
         EXPECT_EQ(SUCCESS, answer.code) << where;
         EXPECT_EQ(k.rows, answer.rows) << where;
         size_t told = k.failed ? 1 : 0;
-        EXPECT_EQ(told, countLines(answer.log, countMessage(kUnlistedDirectoriesMessage, 1))) << where;
-        EXPECT_EQ(told, countLines(answer.log, pathMessage(kUnlistedDirectoryMessage, "C:\\data\\sub")))
+        EXPECT_EQ(told, countLines(answer.log, countMessage(FS_MSG_UNLISTED_DIRECTORIES, 1))) << where;
+        EXPECT_EQ(told, countLines(answer.log, pathMessage(FS_MSG_UNLISTED_DIRECTORY, "C:\\data\\sub")))
             << where;
         EXPECT_EQ(0u, countLines(answer.log, "paths longer than 259 characters")) << where;
         if (query_ == 0) {
@@ -214,8 +214,8 @@ TEST_F(MachineEngineTest, DirectoriesWhosePathsReachTheLimitAreNotListed) {
   EXPECT_EQ(1u, countLines(answer.log, "- path too long"));
   // What was left out is told, and told again by a later process that answers from the cache,
   // which keeps what the build found beside the root.
-  std::string left = pathMessage(kLongPathMessage, (narrow(tooLong) + "\\*").c_str());
-  EXPECT_EQ(1u, countLines(answer.log, countMessage(kLongPathsMessage, 1))) << answer.log;
+  std::string left = pathMessage(FS_MSG_LONG_PATH, (narrow(tooLong) + "\\*").c_str());
+  EXPECT_EQ(1u, countLines(answer.log, countMessage(FS_MSG_LONG_PATHS, 1))) << answer.log;
   EXPECT_EQ(1u, countLines(answer.log, left)) << answer.log;
   EXPECT_EQ(0u, countLines(answer.log, "could not be listed"));
   harness.finish();
@@ -225,7 +225,7 @@ TEST_F(MachineEngineTest, DirectoriesWhosePathsReachTheLimitAreNotListed) {
     QueryAnswer cached = next.run(query);
     EXPECT_EQ(1u, countLines(cached.log, "retrieving data from cache for 'C:\\L'")) << cached.log;
     EXPECT_EQ(expected, cached.rows);
-    EXPECT_EQ(1u, countLines(cached.log, countMessage(kLongPathsMessage, 1))) << cached.log;
+    EXPECT_EQ(1u, countLines(cached.log, countMessage(FS_MSG_LONG_PATHS, 1))) << cached.log;
     EXPECT_EQ(1u, countLines(cached.log, left)) << cached.log;
   }
   // Without its report the root is not answered from the cache: it is built again.

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cache/walk_report_messages.h"
 #include "host/cclog.h"
+#include "host/log_messages.h"
 #include "scan_summary.h"
 
 namespace {
@@ -57,7 +57,7 @@ TEST(LogWatch, KeepsEachDistinctCriteriaDiagnosticOnce) {
 TEST(LogWatch, HearsNothingOnceGone) {
   { LogWatch first(nullptr); }
   LogWatch second(nullptr);
-  getCcLogFs()->traceMIN(1, "f.cpp", "q", "IMPORTANT: File system access on '%S'", u"C:\\x");
+  getCcLogFs()->traceMIN(1, "f.cpp", "q", FS_MSG_ROOT_SCANNED, u"C:\\x", u"C:", 2, u"NTFS");
   EXPECT_EQ(second.facts().rootsScanned, 1u);
 }
 
@@ -67,14 +67,14 @@ TEST(LogWatch, ReadsTheWalkReportWhateverThePathsHold) {
   LogWatch watch(nullptr);
   CcLogWrapper* log = getCcLogFs();
   const char16_t* odd[] = {u"C:\\it's", u"C:\\a - b\\c::d", u"C:\\100%\\%S", u"C:\\caf\u00e9 ''"};
-  log->traceMIN(1, "d.cpp", "q", kUnlistedDirectoriesMessage, "FS_Cache", "executeQueryCacheOnlyEx",
+  log->traceMIN(1, "d.cpp", "q", FS_MSG_UNLISTED_DIRECTORIES, "FS_Cache", "executeQueryCacheOnlyEx",
                 4000000000u);
   for (const char16_t* path : odd)
-    log->traceMIN(1, "d.cpp", "q", kUnlistedDirectoryMessage, "FS_Cache", "executeQueryCacheOnlyEx", path);
-  log->traceMIN(1, "d.cpp", "q", kLongPathsMessage, "FS_Cache", "executeQueryCacheOnlyEx", 2u);
-  log->traceMIN(1, "d.cpp", "q", kLongPathMessage, "FS_Cache", "executeQueryCacheOnlyEx", u"C:\\x\\*");
+    log->traceMIN(1, "d.cpp", "q", FS_MSG_UNLISTED_DIRECTORY, "FS_Cache", "executeQueryCacheOnlyEx", path);
+  log->traceMIN(1, "d.cpp", "q", FS_MSG_LONG_PATHS, "FS_Cache", "executeQueryCacheOnlyEx", 2u);
+  log->traceMIN(1, "d.cpp", "q", FS_MSG_LONG_PATH, "FS_Cache", "executeQueryCacheOnlyEx", u"C:\\x\\*");
   log->traceMIN(1, "d.cpp", "q", "IMPORTANT: %s::%s - directory not listed", "FS_Cache", "q");
-  log->traceMIN(1, "d.cpp", "q", "IMPORTANT: File system access on '%S'", u"C:\\directory not listed: 'x'");
+  log->traceMIN(1, "d.cpp", "q", FS_MSG_ROOT_SCANNED, u"C:\\directory not listed: 'x'", u"C:", 2, u"NTFS");
   const LogFacts& facts = watch.facts();
   EXPECT_EQ(facts.unlistedDirectories, 4000000000u);
   ASSERT_EQ(facts.unlistedPaths.size(), 4u);

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cache/walk_report_messages.h"
 #include "host/cclog.h"
+#include "host/log_messages.h"
 #include "host/standin/host_utf.h"
 #include "platform/folder_check.h"
 
@@ -15,22 +15,15 @@ bool startsWith(const char* text, const char* prefix) {
   return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-bool contains(const std::string& text, const char* part) {
-  return text.find(part) != std::string::npos;
+bool same(const char* format, const char* known) {
+  return std::strcmp(format, known) == 0;
 }
 
-// The format of the scan's per-directory message.
-bool isDirectoryEntry(const char* format) {
-  return std::strstr(format, " - scanning %S dir") != nullptr;
-}
-
-bool isLockMessage(const char* format) {
-  return startsWith(format, "FS_RemoteCacheProvider::create - cache lock");
-}
-
-// The mutex's traces, among them the refusal of a lock that other users could reach.
-bool isMutexMessage(const char* format) {
-  return startsWith(format, "Win32Mutex::wait");
+// Whether text was written with format (its numbers and texts are not wanted).
+bool writtenWith(const char* format, const std::string& text) {
+  std::vector<uint64_t> numbers;
+  std::vector<std::string> texts;
+  return matchMessage(format, text, &numbers, &texts);
 }
 
 }  // namespace
@@ -39,6 +32,10 @@ bool matchMessage(const char* format, const std::string& text, std::vector<uint6
                   std::vector<std::string>* texts) {
   numbers->clear();
   texts->clear();
+  // The logger hands texts without their closing line breaks.
+  std::string trimmed(format);
+  while (!trimmed.empty() && (trimmed.back() == '\n' || trimmed.back() == '\r')) trimmed.pop_back();
+  format = trimmed.c_str();
   size_t at = 0;
   for (const char* f = format; *f != 0;) {
     if (f[0] != '%' || f[1] == '%') {
@@ -50,6 +47,8 @@ bool matchMessage(const char* format, const std::string& text, std::vector<uint6
     }
     char conversion = f[1];
     f += 2;
+    // A length modifier (%ld) changes nothing in the digits written.
+    while (conversion == 'l' && *f != 0) conversion = *f++;
     if (conversion == 'u' || conversion == 'd') {
       size_t start = at;
       uint64_t value = 0;
@@ -81,7 +80,8 @@ bool matchMessage(const char* format, const std::string& text, std::vector<uint6
 }
 
 bool isCriteriaDiagnostic(const char* format) {
-  return format != nullptr && (startsWith(format, "SyntaxAnalyzer::") || startsWith(format, "SyntaxTree::"));
+  return format != nullptr &&
+         (startsWith(format, FS_MSG_SYNTAX_ANALYZER_PREFIX) || startsWith(format, FS_MSG_SYNTAX_TREE_PREFIX));
 }
 
 LogWatch::LogWatch(std::function<void()> onDirectory) : onDirectory_(std::move(onDirectory)) {
@@ -95,18 +95,18 @@ LogWatch::~LogWatch() {
 bool LogWatch::wants(int level, const char* format) {
   if (format == nullptr) return false;
   if (level == CC_LOG_MIN) return true;
-  return isCriteriaDiagnostic(format) || isDirectoryEntry(format) || isLockMessage(format) ||
-         isMutexMessage(format);
+  return isCriteriaDiagnostic(format) || same(format, FS_MSG_SCANNING_DIRECTORY) ||
+         same(format, FS_MSG_CACHE_LOCK_TIMED_OUT) || same(format, FS_MSG_MUTEX_REFUSED);
 }
 
 void LogWatch::message(int level, const char* function, const std::string& text) {
   if (noteRefusal(text)) return;
-  if (startsWith(text.c_str(), "SyntaxAnalyzer::") || startsWith(text.c_str(), "SyntaxTree::")) {
+  if (isCriteriaDiagnostic(text.c_str())) {
     noteCriteriaError(text);
-  } else if (level != CC_LOG_MIN && contains(text, " - scanning ") && contains(text, " dir")) {
+  } else if (level != CC_LOG_MIN && writtenWith(FS_MSG_SCANNING_DIRECTORY, text)) {
     ++facts_.directoriesEntered;
     if (onDirectory_) onDirectory_();
-  } else if (contains(text, "FS_RemoteCacheProvider::create - cache lock timed out")) {
+  } else if (writtenWith(FS_MSG_CACHE_LOCK_TIMED_OUT, text)) {
     facts_.lockTimedOut = true;
   } else if (level == CC_LOG_MIN) {
     noteOperatorMessage(text);
@@ -136,13 +136,13 @@ void LogWatch::noteCriteriaError(const std::string& text) {
 bool LogWatch::noteWalkReport(const std::string& text) {
   std::vector<uint64_t> numbers;
   std::vector<std::string> texts;
-  if (matchMessage(kUnlistedDirectoriesMessage, text, &numbers, &texts)) {
+  if (matchMessage(FS_MSG_UNLISTED_DIRECTORIES, text, &numbers, &texts)) {
     facts_.unlistedDirectories = numbers[0];
-  } else if (matchMessage(kUnlistedDirectoryMessage, text, &numbers, &texts)) {
+  } else if (matchMessage(FS_MSG_UNLISTED_DIRECTORY, text, &numbers, &texts)) {
     facts_.unlistedPaths.push_back(hostUtf8ToUtf16(texts[2].c_str()));
-  } else if (matchMessage(kLongPathsMessage, text, &numbers, &texts)) {
+  } else if (matchMessage(FS_MSG_LONG_PATHS, text, &numbers, &texts)) {
     facts_.longPaths = numbers[0];
-  } else if (matchMessage(kLongPathMessage, text, &numbers, &texts)) {
+  } else if (matchMessage(FS_MSG_LONG_PATH, text, &numbers, &texts)) {
     facts_.longPathSamples.push_back(hostUtf8ToUtf16(texts[2].c_str()));
   } else {
     return false;
@@ -151,23 +151,21 @@ bool LogWatch::noteWalkReport(const std::string& text) {
 }
 
 void LogWatch::noteOperatorMessage(const std::string& text) {
-  if (noteWalkReport(text)) {
-    return;
-  } else if (contains(text, "retrieving data from cache")) {
+  if (noteWalkReport(text)) return;
+  std::vector<uint64_t> numbers;
+  std::vector<std::string> texts;
+  if (writtenWith(FS_MSG_ROOT_FROM_CACHE, text)) {
     ++facts_.rootsFromCache;
-  } else if (startsWith(text.c_str(), "IMPORTANT: File system access on")) {
+  } else if (writtenWith(FS_MSG_ROOT_SCANNED, text)) {
     ++facts_.rootsScanned;
-  } else if (startsWith(text.c_str(), "IMPORTANT: (TIMEOUT) File system access")) {
+  } else if (writtenWith(FS_MSG_ROOT_TIMED_OUT, text)) {
     ++facts_.rootsTimedOut;
-  } else if (startsWith(text.c_str(), "IMPORTANT: (ACCESS FAILED) File system access")) {
+  } else if (writtenWith(FS_MSG_ROOT_ACCESS_FAILED, text)) {
     ++facts_.rootsFailed;
-  } else if (startsWith(text.c_str(), "IMPORTANT: BUILDING CACHE SUMMARY - ")) {
-    unsigned long long files = 0, dirs = 0;
-    if (std::sscanf(text.c_str(), "IMPORTANT: BUILDING CACHE SUMMARY - %llu files and %llu directories",
-                    &files, &dirs) == 2) {
-      facts_.haveBuildSummary = true;
-      facts_.filesScanned = files;
-      facts_.directoriesScanned = dirs;
-    }
+  } else if (matchMessage(FS_MSG_BUILD_SUMMARY_INSTANT, text, &numbers, &texts) ||
+             matchMessage(FS_MSG_BUILD_SUMMARY, text, &numbers, &texts)) {
+    facts_.haveBuildSummary = true;
+    facts_.filesScanned = numbers[0];
+    facts_.directoriesScanned = numbers[1];
   }
 }

@@ -12,16 +12,17 @@
 #include "host/standin/host_logger.h"
 
 struct LogFacts {
-  uint32_t rootsFromCache = 0;                        // "IMPORTANT: ... retrieving data from cache"
-  uint32_t rootsScanned = 0;                          // "IMPORTANT: File system access on"
-  uint32_t rootsTimedOut = 0;                         // "IMPORTANT: (TIMEOUT) File system access"
-  uint32_t rootsFailed = 0;                           // "IMPORTANT: (ACCESS FAILED) File system access"
+  // The messages of host/log_messages.h that tell them.
+  uint32_t rootsFromCache = 0;                        // FS_MSG_ROOT_FROM_CACHE
+  uint32_t rootsScanned = 0;                          // FS_MSG_ROOT_SCANNED
+  uint32_t rootsTimedOut = 0;                         // FS_MSG_ROOT_TIMED_OUT
+  uint32_t rootsFailed = 0;                           // FS_MSG_ROOT_ACCESS_FAILED
   uint64_t directoriesEntered = 0;                    // directory listings the scan opened so far
-  bool haveBuildSummary = false;                      // the "BUILDING CACHE SUMMARY" message was seen
+  bool haveBuildSummary = false;                      // FS_MSG_BUILD_SUMMARY(_INSTANT) was seen
   uint64_t filesScanned = 0, directoriesScanned = 0;  // from it
   bool lockTimedOut = false;                          // the provider's lock wait ran out
   std::vector<std::string> criteriaErrors;            // distinct diagnostics, in order, at most kMaxErrors
-  // What the walks of the query's roots could not see (walk_report_messages.h): the counts and
+  // What the walks of the query's roots could not see (host/log_messages.h): the counts and
   // the first paths, as the provider names them (Windows form).
   uint64_t unlistedDirectories = 0;
   std::vector<std::u16string> unlistedPaths;
@@ -66,6 +67,7 @@ bool isCriteriaDiagnostic(const char* format);
 // Whether text is a message written with format (the provider's own format constants): its
 // literal characters equal; %s and %S take the text up to the format's next literal (the whole
 // rest of the text, less the format's closing literal, when that literal ends the format); %u
-// and %d take decimal digits. *numbers and *texts are replaced by what was taken, in order.
+// and %d (also %ld) take decimal digits; the format's closing line breaks are not looked for (the
+// logger hands texts without them). *numbers and *texts are replaced by what was taken, in order.
 bool matchMessage(const char* format, const std::string& text, std::vector<uint64_t>* numbers,
                   std::vector<std::string>* texts);

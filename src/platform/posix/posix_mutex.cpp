@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "host/cclog.h"
+#include "host/log_messages.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_mutex_holdings.h"
 
@@ -97,7 +98,7 @@ void PosixMutex::traceOutcome(int32_t result, bool abandoned) {
   CcLogWrapper* log = getCcLogFs();
   if (abandoned) log->traceMAX(__LINE__, __FILE__, "wait", "Win32Mutex::wait() - get WAIT_ABANDONED\n");
   if (result == SYNC_WAIT_FAILED && !refusal.empty())
-    log->traceMAX(__LINE__, __FILE__, "wait", "Win32Mutex::wait() - %s\n", refusal.c_str());
+    log->traceMAX(__LINE__, __FILE__, "wait", FS_MSG_MUTEX_REFUSED, refusal.c_str());
 }
 
 int32_t PosixMutex::wait(uint32_t timeoutMs) {

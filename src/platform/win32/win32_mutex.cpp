@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/cclog.h"
+#include "host/log_messages.h"
 #include "platform/folder_check.h"
 #include "platform/win32/win32_security.h"
 
@@ -62,7 +63,7 @@ int Win32Mutex::release() {
 
 void Win32Mutex::traceRefusal() {
   if (!refusal.empty())
-    getCcLogFs()->traceMAX(__LINE__, __FILE__, "wait", "Win32Mutex::wait() - %s\n", refusal.c_str());
+    getCcLogFs()->traceMAX(__LINE__, __FILE__, "wait", FS_MSG_MUTEX_REFUSED, refusal.c_str());
 }
 
 int32_t Win32Mutex::wait(uint32_t timeoutMs) {

@@ -10,12 +10,12 @@
 // and logs the operator messages of a scan of that path.
 #include <string>
 
-#include "cache/walk_report_messages.h"
 #include "host/cclog.h"
 #include "host/fsconfig.h"
 #include "host/fsprovider.h"
 #include "host/fsquery.h"
 #include "host/fsresults.h"
+#include "host/log_messages.h"
 
 #ifndef FAKE_PROVIDER_EXPORT
 #define FAKE_PROVIDER_EXPORT
@@ -50,19 +50,17 @@ class FakeProvider : public FsProvider {
     for (size_t i = 0; i < includes.count; ++i) {
       std::u16string directory = includes.items[i].path;
       if (directory.empty() || directory.back() != u'\\') directory += u'\\';
-      log->traceMIN(__LINE__, __FILE__, "executeQueryEx", "IMPORTANT: File system access on '%S'",
-                    directory.c_str());
+      log->traceMIN(__LINE__, __FILE__, "executeQueryEx", FS_MSG_ROOT_SCANNED, directory.c_str(), u"C:", 2,
+                    u"NTFS");
       results->addFile(directory.c_str(), u"one file.txt", 5, 0x21B6, u"0", 0, 0);
     }
-    log->traceMIN(__LINE__, __FILE__, "executeQueryEx",
-                  "IMPORTANT: BUILDING CACHE SUMMARY - %d files and %d directories scanned. Scan duration 0 "
-                  "seconds.",
+    log->traceMIN(__LINE__, __FILE__, "executeQueryEx", FS_MSG_BUILD_SUMMARY_INSTANT,
                   static_cast<int>(includes.count), static_cast<int>(includes.count));
     if (includes.count > 0) {
       std::u16string first = includes.items[0].path;
       if (first.empty() || first.back() != u'\\') first += u'\\';
-      logGaps(log, kUnlistedDirectoriesMessage, kUnlistedDirectoryMessage, unlisted_, first, u"dir");
-      logGaps(log, kLongPathsMessage, kLongPathMessage, long_, first, u"long");
+      logGaps(log, FS_MSG_UNLISTED_DIRECTORIES, FS_MSG_UNLISTED_DIRECTORY, unlisted_, first, u"dir");
+      logGaps(log, FS_MSG_LONG_PATHS, FS_MSG_LONG_PATH, long_, first, u"long");
     }
     return answer_;
   }

@@ -1,0 +1,55 @@
+// The messages of the plug-in's log that a host reads: fscan learns from them which roots came
+// from the cache and which were scanned, how far a build has come, the build's summary, what the
+// answer could not include, and why a query was busy or refused. The plug-in writes each of them
+// with the format named here and the host matches the format named here, so that a message
+// cannot change its wording on one side only. Every format is printf's, with %S for wide text.
+#pragma once
+
+// --- The cache build (traceMID while the directory goes to the scanned-directories log, else
+// traceMAX; "%s::%s" is the cache object's name and "scan") ----------------------------------
+// Before each attempt at listing a directory: its listing pattern.
+constexpr const char* FS_MSG_SCANNING_DIRECTORY = "%s::%s - scanning %S dir";
+
+// --- The query driver's roots (traceMIN; path, drive, media type, file system) -------------
+constexpr const char* FS_MSG_ROOT_FROM_CACHE =
+    "IMPORTANT: %s::%s - retrieving data from cache for '%S' (drive: '%S', type: %d, fs: '%S')";
+constexpr const char* FS_MSG_ROOT_SCANNED =
+    "IMPORTANT: File system access on '%S' (drive: '%S', type: %d, fs: '%S')";
+constexpr const char* FS_MSG_ROOT_SCAN_OK =
+    "IMPORTANT: (OK) File system access on '%S' (drive: '%S', type: %d, fs: '%S')";
+constexpr const char* FS_MSG_ROOT_TIMED_OUT =
+    "IMPORTANT: (TIMEOUT) File system access on '%S' (drive: '%S', type: %d, fs: '%S')";
+constexpr const char* FS_MSG_ROOT_ACCESS_FAILED =
+    "IMPORTANT: (ACCESS FAILED) File system access on '%S' (drive: '%S', type: %d, fs: '%S')";
+
+// --- The build summary of a query's pass (traceMIN): files, directories, and for a pass of a
+// second or more the hours, minutes, seconds and entries per second ---------------------------
+constexpr const char* FS_MSG_BUILD_SUMMARY_INSTANT =
+    "IMPORTANT: BUILDING CACHE SUMMARY - %d files and %d directories scanned. Scan duration 0 seconds.";
+constexpr const char* FS_MSG_BUILD_SUMMARY =
+    "IMPORTANT: BUILDING CACHE SUMMARY - %d files and %d directories scanned. Scan duration '%ld' hours "
+    "'%ld' "
+    "minutes '%ld' seconds. %d entries per second.";
+
+// --- What the walks of a query's roots could not see (traceMIN, with every answer of a query
+// whose roots have something to report, scanned now or answered from the cache; "%s::%s" is
+// the cache object's name and the driver's). Per kind with a count that is not 0: the count
+// message, then one path message per kept path (walk/walk_report.h) ----------------------------
+constexpr const char* FS_MSG_UNLISTED_DIRECTORIES =
+    "IMPORTANT: %s::%s - %u directories could not be listed; files in them are missing from the answer.";
+constexpr const char* FS_MSG_UNLISTED_DIRECTORY = "IMPORTANT: %s::%s - directory not listed: '%S'";
+constexpr const char* FS_MSG_LONG_PATHS =
+    "IMPORTANT: %s::%s - %u paths longer than 259 characters were left out of the answer.";
+constexpr const char* FS_MSG_LONG_PATH = "IMPORTANT: %s::%s - path left out for its length: '%S'";
+
+// --- Locks (traceMAX) --------------------------------------------------------------------
+// The provider's first query could not get the cache's lock in time (busy).
+constexpr const char* FS_MSG_CACHE_LOCK_TIMED_OUT =
+    "FS_RemoteCacheProvider::create - cache lock timed out!\n";
+// The named mutex refused a lock that other users could reach: the refusal line
+// (FS_LOCK_REFUSAL of platform/folder_check.h and why).
+constexpr const char* FS_MSG_MUTEX_REFUSED = "Win32Mutex::wait() - %s\n";
+
+// --- The criteria parser's diagnostics begin with the class that wrote them --------------------
+constexpr const char* FS_MSG_SYNTAX_ANALYZER_PREFIX = "SyntaxAnalyzer::";
+constexpr const char* FS_MSG_SYNTAX_TREE_PREFIX = "SyntaxTree::";
