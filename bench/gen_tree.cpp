@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr uint64_t kFanOut = 10;
+constexpr uint64_t FAN_OUT = 10;
 
 // splitmix64: a small, fast generator whose sequence is fixed by its seed.
 struct Random {
@@ -39,11 +39,11 @@ struct Random {
   uint64_t below(uint64_t n) { return next() % n; }
 };
 
-const char* const kWords[] = {"setup",   "readme", "Program", "data",   "config", "install", "License",
+const char* const WORDS[] = {"setup",   "readme", "Program", "data",   "config", "install", "License",
                               "update",  "helper", "core",    "plugin", "Report", "cache",   "service",
                               "manual",  "icon",   "backup",  "Driver", "client", "server",  "util",
                               "runtime", "locale", "theme",   "sample", "module", "Tool",    "index"};
-const char* const kOtherExtensions[] = {".txt", ".h",   ".cpp", ".png", ".log", ".xml", ".json", ".ini",
+const char* const OTHER_EXTENSIONS[] = {".txt", ".h",   ".cpp", ".png", ".log", ".xml", ".json", ".ini",
                                         ".cfg", ".dat", ".htm", ".pdf", ".zip", ".jar", ".so",   ""};
 
 template <typename T, size_t N>
@@ -62,12 +62,12 @@ std::string extensionFor(Random& r, uint64_t* exe, uint64_t* dll) {
     ++*dll;
     return roll == 5 ? ".DLL" : ".dll";
   }
-  return kOtherExtensions[r.below(count(kOtherExtensions))];
+  return OTHER_EXTENSIONS[r.below(count(OTHER_EXTENSIONS))];
 }
 
 // A file name unique in its directory (it carries the file's number there).
 std::string fileName(Random& r, uint64_t number, const std::string& extension) {
-  std::string name = kWords[r.below(count(kWords))];
+  std::string name = WORDS[r.below(count(WORDS))];
   uint64_t shape = r.below(20);
   if (shape == 0) name += " copy";
   if (shape == 1) name += ".old";
@@ -142,8 +142,8 @@ int main(int argc, char** argv) {
   for (uint64_t i = 1; i <= dirs; ++i) {
     char name[64];
     std::snprintf(name, sizeof name, "/d%llu_%s", static_cast<unsigned long long>(i),
-                  kWords[random.below(count(kWords))]);
-    paths[i] = paths[(i - 1) / kFanOut] + name;
+                  WORDS[random.below(count(WORDS))]);
+    paths[i] = paths[(i - 1) / FAN_OUT] + name;
     if (::mkdir(paths[i].c_str(), 0755) != 0) {
       std::fprintf(stderr, "gen_tree: cannot make %s: %s\n", paths[i].c_str(), std::strerror(errno));
       return 1;

@@ -20,9 +20,9 @@
 
 namespace {
 
-// Files per directory of the generated tree: PATHID = row / kFilesPerDir.
-const uint32_t kFilesPerDir = 20;
-const char* const kExtensions[] = {".dll", ".exe", ".txt", ".h", ".cpp", ".png", ".json", ".xml"};
+// Files per directory of the generated tree: PATHID = row / FILES_PER_DIR.
+const uint32_t FILES_PER_DIR = 20;
+const char* const EXTENSIONS_LIST[] = {".dll", ".exe", ".txt", ".h", ".cpp", ".png", ".json", ".xml"};
 
 struct Row {
   std::string name, shortName, md5;
@@ -45,14 +45,14 @@ Row makeRow(uint32_t i) {
   uint32_t h = mix(i + 1);
   char base[32];
   std::snprintf(base, sizeof(base), "%s%x_%u", i % 97 == 0 ? "setup" : "f", h, i % 1000);
-  r.name = std::string(base) + kExtensions[h % 8];
+  r.name = std::string(base) + EXTENSIONS_LIST[h % 8];
   r.shortName = r.name.substr(0, 8);
   for (char& c : r.shortName) c = char(std::toupper(static_cast<unsigned char>(c)));
-  r.shortName += std::string(kExtensions[h % 8]).substr(0, 4);
+  r.shortName += std::string(EXTENSIONS_LIST[h % 8]).substr(0, 4);
   for (char& c : r.shortName) c = char(std::toupper(static_cast<unsigned char>(c)));
   r.md5 = "0";
   r.attr = 0x2092;
-  r.pathId = int32_t(i / kFilesPerDir);
+  r.pathId = int32_t(i / FILES_PER_DIR);
   r.crc = int32_t(h);
   r.q32 = 0;
   r.size = int64_t(h % 5000000);
@@ -85,13 +85,13 @@ struct Result {
 };
 
 // Read-only phases run this many times; the fastest run counts (the machine is shared).
-const int kRounds = 3;
+const int ROUNDS = 3;
 
-// The shortest time of kRounds runs of body.
+// The shortest time of ROUNDS runs of body.
 template <typename Body>
 double bestOf(Body body) {
   double best = 0;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < ROUNDS; ++round) {
     auto a = std::chrono::steady_clock::now();
     body();
     double s = seconds(a, std::chrono::steady_clock::now());
@@ -100,7 +100,7 @@ double bestOf(Body body) {
   return best;
 }
 
-const char16_t* const kPatternCriteria = u"[FILENAME]=={\"*.dll\",\"*.exe\",\"setup*\"}";
+const char16_t* const PATTERN_CRITERIA = u"[FILENAME]=={\"*.dll\",\"*.exe\",\"setup*\"}";
 
 Result runStore(const std::filesystem::path& dir, uint32_t rows, uint32_t lookups) {
   Result res;
@@ -109,7 +109,7 @@ Result runStore(const std::filesystem::path& dir, uint32_t rows, uint32_t lookup
   for (char16_t& c : win)
     if (c == u'/') c = u'\\';
   FS_Table t(u"fsc_fil", win.c_str(), true);
-  addCacheColumns(t, kFileColumns);
+  addCacheColumns(t, FILE_COLUMNS);
   if (!t.create() || !t.createIndex(u"fsc_fil_FILENAME", u"FILENAME") ||
       !t.createIndex(u"fsc_fil_SHORTFILENAME", u"SHORTFILENAME") ||
       !t.createIndex(u"fsc_fil_PATHID", u"PATHID")) {
@@ -148,7 +148,7 @@ Result runStore(const std::filesystem::path& dir, uint32_t rows, uint32_t lookup
   CriteriaEvaluator byPathId(u"[PATHID]==pathid");
   byPathId.setVariables(&variables);
   CriteriaValue key;
-  uint32_t dirs = (rows + kFilesPerDir - 1) / kFilesPerDir;
+  uint32_t dirs = (rows + FILES_PER_DIR - 1) / FILES_PER_DIR;
   res.lookupRate = lookups / bestOf([&] {
                      res.lookupRows = 0;
                      for (uint32_t i = 0; i < lookups; ++i) {
@@ -201,7 +201,7 @@ Result runStore(const std::filesystem::path& dir, uint32_t rows, uint32_t lookup
     if (selected == 1) std::printf("\n");
   }
 
-  CriteriaEvaluator patterns(kPatternCriteria);
+  CriteriaEvaluator patterns(PATTERN_CRITERIA);
   set->setCriteria(&patterns, false);
   res.walkRate = rows / bestOf([&] {
                    res.walkMatches = 0;
@@ -279,7 +279,7 @@ Result runSqlite(const std::filesystem::path& dir, uint32_t rows, uint32_t looku
   // Each lookup reads every column of the matching rows, as the store's record buffer does.
   sqlite3_stmt* byPathId = nullptr;
   check(sqlite3_prepare_v2(db, "SELECT * FROM files WHERE PATHID=?", -1, &byPathId, nullptr), db, "prepare");
-  uint32_t dirs = (rows + kFilesPerDir - 1) / kFilesPerDir;
+  uint32_t dirs = (rows + FILES_PER_DIR - 1) / FILES_PER_DIR;
   uint64_t touched = 0;
   res.lookupRate = lookups / bestOf([&] {
                      res.lookupRows = 0;
@@ -364,7 +364,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   Result q = runSqlite(base / "sqlite", rows, lookups);
-  std::printf("rows %u, lookups %u (each yields the %u rows of one PATHID)\n", rows, lookups, kFilesPerDir);
+  std::printf("rows %u, lookups %u (each yields the %u rows of one PATHID)\n", rows, lookups, FILES_PER_DIR);
   std::printf("insert:  store %.0f rows/s, sqlite %.0f rows/s, ratio %.2f (target >= 5)\n", s.insertRate,
               q.insertRate, s.insertRate / q.insertRate);
   std::printf(

@@ -1,5 +1,6 @@
-// Little-endian numbers in the store's files: the one family of helpers that every reader and
-// writer of records, headers, position entries, index nodes, catalogs and markers uses.
+// Little-endian numbers: the one family of helpers that every reader and writer of the system's
+// files (the store's records, headers, position entries, index nodes, catalogs and markers; the
+// cache's counter, ex_hash and roots' reports) and the digests' words use.
 #pragma once
 
 #include <cstddef>

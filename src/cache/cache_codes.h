@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-constexpr int32_t SUCCESS = 0;
+// Done (the description calls it SUCCESS; prefixed like the codes below).
+constexpr int32_t CACHE_SUCCESS = 0;
 // Not initialised, not opened or marked for discarding; or extraction found the cache
 // inconsistent.
 constexpr int32_t CACHE_INVALID = -40;

@@ -25,8 +25,8 @@ void addTableFiles(const char16_t* name, const char16_t* const (&columns)[N],
 std::vector<std::u16string> cacheFileNames(const char16_t* directoriesTable, const char16_t* filesTable) {
   std::vector<std::u16string> names;
   if (!directoriesTable || !filesTable) return names;
-  addTableFiles(directoriesTable, kDirectoryIndexColumns, &names);
-  addTableFiles(filesTable, kFileIndexColumns, &names);
+  addTableFiles(directoriesTable, DIRECTORY_INDEX_COLUMNS, &names);
+  addTableFiles(filesTable, FILE_INDEX_COLUMNS, &names);
   names.push_back(std::u16string(directoriesTable) + u".counter");
   names.push_back(std::u16string(directoriesTable) + u".cuflag");
   names.push_back(std::u16string(directoriesTable) + u".report");

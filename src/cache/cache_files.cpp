@@ -20,6 +20,7 @@
 #include "record/text_block.h"
 #include "store/fs_record_set.h"
 #include "store/fs_table.h"
+#include "base/little_endian.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ CacheFiles::~CacheFiles() {
 
 bool CacheFiles::init(const char16_t* directoriesTableName, const char16_t* filesTableName,
                       const char16_t* cacheDirectory, bool compressed, bool cacheChecker) {
-  static const char* const kFn = "FS_CacheBase";
+  static const char* const FN = "FS_CacheBase";
   compressed_ = compressed;
   cacheChecker_ = cacheChecker;
   if (!directoriesTableName || !filesTableName || !cacheDirectory) return false;
@@ -94,20 +95,20 @@ bool CacheFiles::init(const char16_t* directoriesTableName, const char16_t* file
 
   cacheDir_ = PathHelper::realPath(cacheDirectory);
   if (!cacheDir_) {
-    log_.logger->traceMAX(__LINE__, __FILE__, kFn,
+    log_.logger->traceMAX(__LINE__, __FILE__, FN,
                           "%s::%s - cachePathName name is NULL, pathHelper.realPath() failed!", log_.name,
-                          kFn);
+                          FN);
     return false;
   }
   mutexName_ = makeMutexName(cacheDir_);
   exHashPath_ = duplicateText((std::u16string(cacheDir_) + u"\\ex_hash").c_str());
-  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - accessMutex name is '%ls'", log_.name, kFn,
+  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - accessMutex name is '%ls'", log_.name, FN,
                         mutexName_);
   // The mutex's lock lives in the cache folder itself, which lock() checks before the first wait:
   // only those who may use the cache can reach it.
   accessMutex_ = mutexName_ ? createMutex(mutexName_, cacheDir_) : nullptr;
   if (!accessMutex_ || !exHashPath_) {
-    log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - accessMutex name is NULL", log_.name, kFn);
+    log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - accessMutex name is NULL", log_.name, FN);
     return false;
   }
   return true;
@@ -128,33 +129,33 @@ bool CacheFiles::folderUsable(const char* fn) {
 }
 
 int32_t CacheFiles::lock(uint32_t timeoutMs) {
-  static const char* const kFn = "lock";
+  static const char* const FN = "lock";
   if (!accessMutex_) return CACHE_FAILURE;
-  if (!folderUsable(kFn)) return CACHE_FAILURE;
+  if (!folderUsable(FN)) return CACHE_FAILURE;
   CcLogWrapper* logger = log_.logger;
   const char* name = log_.name;
-  logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - waiting for accessMutex [timeout: %d]...", name, kFn,
+  logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - waiting for accessMutex [timeout: %d]...", name, FN,
                    int(timeoutMs));
   int32_t result;
   int32_t wait = accessMutex_->wait(timeoutMs);
   if (wait == SYNC_WAIT_OK) {
-    logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - accessMutex SUCCESS!", name, kFn);
-    result = SUCCESS;
+    logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - accessMutex SUCCESS!", name, FN);
+    result = CACHE_SUCCESS;
   } else if (wait == SYNC_WAIT_TIMEOUT) {
-    logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - accessMutex TIMED_OUT!", name, kFn);
+    logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - accessMutex TIMED_OUT!", name, FN);
     result = CACHE_LOCK_TIMEOUT;
   } else {
-    logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - accessMutex FAILED!", name, kFn);
+    logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - accessMutex FAILED!", name, FN);
     result = CACHE_FAILURE;
   }
-  logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - exit. [retValue is %d]", name, kFn, result);
+  logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - exit. [retValue is %d]", name, FN, result);
   return result;
 }
 
 void CacheFiles::unlock() {
-  static const char* const kFn = "unlock";
+  static const char* const FN = "unlock";
   if (!accessMutex_) return;
-  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - accessMutex RELEASED!", log_.name, kFn);
+  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - accessMutex RELEASED!", log_.name, FN);
   accessMutex_->release();
 }
 
@@ -186,8 +187,8 @@ bool CacheFiles::compact() {
   beginCacheUpdate();
   // Compaction rewrites closed tables; an open one (a compact without close) is closed first.
   closeTables();
-  bool compacted = directoriesTable_->compact(kCompactThresholdPercent) == 1 &&
-                   filesTable_->compact(kCompactThresholdPercent) == 1;
+  bool compacted = directoriesTable_->compact(COMPACT_THRESHOLD_PERCENT) == 1 &&
+                   filesTable_->compact(COMPACT_THRESHOLD_PERCENT) == 1;
   if (!compacted) discardOnClose_ = true;
   endCacheUpdate();
   return compacted;
@@ -239,120 +240,120 @@ bool CacheFiles::createTables() {
 }
 
 bool CacheFiles::createFilesTable(FS_Table** slot, const char16_t* tableName) {
-  static const char* const kFn = "createFilesTable";
-  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - entering...", log_.name, kFn);
-  bool done = createCacheTable(slot, tableName, cacheDir_, compressed_, kFileColumns, kFileIndexColumns);
-  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - exit. [retValue is %d]", log_.name, kFn,
+  static const char* const FN = "createFilesTable";
+  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - entering...", log_.name, FN);
+  bool done = createCacheTable(slot, tableName, cacheDir_, compressed_, FILE_COLUMNS, FILE_INDEX_COLUMNS);
+  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - exit. [retValue is %d]", log_.name, FN,
                         done ? 1 : 0);
   return done;
 }
 
 bool CacheFiles::createDirectoriesTable(FS_Table** slot, const char16_t* tableName) {
-  static const char* const kFn = "createDirectoriesTable";
-  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - entering...", log_.name, kFn);
+  static const char* const FN = "createDirectoriesTable";
+  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - entering...", log_.name, FN);
   bool done =
-      createCacheTable(slot, tableName, cacheDir_, compressed_, kDirectoryColumns, kDirectoryIndexColumns);
-  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - exit. [retValue is %d]", log_.name, kFn,
+      createCacheTable(slot, tableName, cacheDir_, compressed_, DIRECTORY_COLUMNS, DIRECTORY_INDEX_COLUMNS);
+  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - exit. [retValue is %d]", log_.name, FN,
                         done ? 1 : 0);
   return done;
 }
 
 bool CacheFiles::openTable(FS_Table** slot, const char16_t* tableName) {
-  static const char* const kFn = "openTable";
-  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - entering... [%ls]", log_.name, kFn, tableName);
+  static const char* const FN = "openTable";
+  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - entering... [%ls]", log_.name, FN, tableName);
   *slot = new FS_Table(tableName, cacheDir_, compressed_);
   bool done = (*slot)->open();
   if (!done) {
     delete *slot;
     *slot = nullptr;
   }
-  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - exit. [retValue is %d]", log_.name, kFn,
+  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - exit. [retValue is %d]", log_.name, FN,
                         done ? 1 : 0);
   return done;
 }
 
 bool CacheFiles::openCache() {
-  static const char* const kFn = "openCache";
-  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - entering...", log_.name, kFn);
-  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - cacheInitialized is true", log_.name, kFn);
+  static const char* const FN = "openCache";
+  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - entering...", log_.name, FN);
+  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - cacheInitialized is true", log_.name, FN);
   bool result = false;
   bool corrupt = true;
   uint32_t counter = 0;
-  if (!insideCacheUpdate() && readCounter(&counter) && counter < kDirectoriesIndexLimit) {
+  if (!insideCacheUpdate() && readCounter(&counter) && counter < DIRECTORIES_INDEX_LIMIT) {
     directoriesIndex_ = counter;
     corrupt = false;
     if (openTables()) {
       // Files that open but are not this cache's tables, or a counter behind the IDs the
       // directories table already holds (new IDs would repeat old ones), are a corrupt cache.
-      if (!hasColumns(filesTable_, kFileColumns) || !hasColumns(directoriesTable_, kDirectoryColumns) ||
+      if (!hasColumns(filesTable_, FILE_COLUMNS) || !hasColumns(directoriesTable_, DIRECTORY_COLUMNS) ||
           search_.selectById(directoriesSet_, directoriesIndex_ + 1)) {
         releaseTables();
         corrupt = true;
       } else {
         beginCacheUpdate();
         discardOnClose_ = false;
-        log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - cache opened!", log_.name, kFn);
+        log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - cache opened!", log_.name, FN);
         result = true;
       }
     }
   }
   if (corrupt) {
-    log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s() - cache corrupted or directoriesIndex invalid",
-                          log_.name, kFn);
+    log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s() - cache corrupted or directoriesIndex invalid",
+                          log_.name, FN);
     discardOnClose_ = true;
   }
-  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - exit. %d", log_.name, kFn, result ? 1 : 0);
+  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - exit. %d", log_.name, FN, result ? 1 : 0);
   return result;
 }
 
 bool CacheFiles::openTables() {
-  static const char* const kFn = "openCache";
+  static const char* const FN = "openCache";
   releaseTables();
   if (!openTable(&filesTable_, filesTableName_)) {
-    log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - open tbFiles failed!", log_.name, kFn);
+    log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - open tbFiles failed!", log_.name, FN);
     return false;
   }
   if (!openTable(&directoriesTable_, directoriesTableName_)) {
-    log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - open tbDirectories failed!", log_.name, kFn);
+    log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - open tbDirectories failed!", log_.name, FN);
     delete filesTable_;
     filesTable_ = nullptr;
     return false;
   }
-  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s() - directoriesIndex = %d", log_.name, kFn,
+  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s() - directoriesIndex = %d", log_.name, FN,
                         int(directoriesIndex_));
   openRecordSets();
   return true;
 }
 
 void CacheFiles::beginCacheUpdate() {
-  static const char* const kFn = "beginCacheUpdate";
+  static const char* const FN = "beginCacheUpdate";
   if (!cacheChecker_) return;
   std::u16string path = sideFilePath(u".cuflag");
-  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - begin cache update: %ls", log_.name, kFn,
+  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - begin cache update: %ls", log_.name, FN,
                         path.c_str());
   std::unique_ptr<AbstractMmFile> marker(createMmFile(path.c_str()));
   if (marker && marker->create()) marker->close();
 }
 
 void CacheFiles::endCacheUpdate() {
-  static const char* const kFn = "endCacheUpdate";
+  static const char* const FN = "endCacheUpdate";
   if (!cacheChecker_) return;
   std::u16string path = sideFilePath(u".cuflag");
-  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - end cache update: %ls", log_.name, kFn,
+  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - end cache update: %ls", log_.name, FN,
                         path.c_str());
   currentPlatform().removeFile(path.c_str());
 }
 
 bool CacheFiles::insideCacheUpdate() {
-  static const char* const kFn = "insideCacheUpdate";
+  static const char* const FN = "insideCacheUpdate";
   if (!cacheChecker_) {
-    log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - cacheChecker disabled!", log_.name, kFn);
+    log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - cacheChecker disabled!", log_.name, FN);
     return false;
   }
   std::unique_ptr<AbstractMmFile> marker(createMmFile(sideFilePath(u".cuflag").c_str()));
   bool inside = marker && marker->open();
   if (inside) marker->close();
-  log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - inside cache update = %s", log_.name, kFn,
+  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - inside cache update = %s", log_.name, FN,
                         inside ? "true" : "false");
   return inside;
 }
@@ -360,8 +361,8 @@ bool CacheFiles::insideCacheUpdate() {
 bool CacheFiles::writeCounter() {
   std::unique_ptr<AbstractMmFile> file(createMmFile(sideFilePath(u".counter").c_str()));
   if (!file || !file->create()) return false;
-  uint8_t bytes[4] = {uint8_t(directoriesIndex_), uint8_t(directoriesIndex_ >> 8),
-                      uint8_t(directoriesIndex_ >> 16), uint8_t(directoriesIndex_ >> 24)};
+  uint8_t bytes[4];
+  storeLE32(bytes, directoriesIndex_);
   bool written = file->write(bytes, 4) == 4;
   return file->close() && written;
 }
@@ -373,6 +374,6 @@ bool CacheFiles::readCounter(uint32_t* value) {
   bool read = file->read(bytes, 4) == 4;
   file->close();
   if (!read) return false;
-  *value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+  *value = loadLE32(bytes);
   return true;
 }

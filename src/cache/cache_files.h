@@ -38,7 +38,7 @@ class CacheFiles {
   // Whether the cache folder passed the platform's check (asked until it passed; each refusal is
   // logged at traceMIN as operation fn's).
   bool folderUsable(const char* fn);
-  // Waits for the mutex: SUCCESS, CACHE_LOCK_TIMEOUT or CACHE_FAILURE (no mutex, or a refused
+  // Waits for the mutex: CACHE_SUCCESS, CACHE_LOCK_TIMEOUT or CACHE_FAILURE (no mutex, or a refused
   // folder).
   int32_t lock(uint32_t timeoutMs);
   void unlock();
@@ -96,9 +96,9 @@ class CacheFiles {
   void releaseTables();
 
   // Tables are compacted when more than this share of their records is dead.
-  static constexpr int32_t kCompactThresholdPercent = 30;
+  static constexpr int32_t COMPACT_THRESHOLD_PERCENT = 30;
   // A counter at or above this (95 % of the 32-bit range) makes the cache corrupt.
-  static constexpr uint32_t kDirectoriesIndexLimit = 4080218932u;
+  static constexpr uint32_t DIRECTORIES_INDEX_LIMIT = 4080218932u;
 
   const CacheLog& log_;
   CacheSearch& search_;

@@ -48,41 +48,41 @@ FS_CacheBase::~FS_CacheBase() {
 }
 
 int32_t FS_CacheBase::create(uint32_t timeoutMs, int32_t disposition) {
-  static const char* const kFn = "create";
+  static const char* const FN = "create";
   CcLogWrapper* logger = log_.logger;
-  logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - entering... [timeout = %d]", log_.name, kFn,
+  logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - entering... [timeout = %d]", log_.name, FN,
                    int(timeoutMs));
   int32_t result = CACHE_FAILURE;
   if (initialised_) {
     if (opened_) {
-      logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - retValue is CACHE_ALREADY_OPENED!", log_.name, kFn);
+      logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - retValue is CACHE_ALREADY_OPENED!", log_.name, FN);
       result = CACHE_ALREADY_OPENED;
-    } else if (!files_.folderUsable(kFn)) {
+    } else if (!files_.folderUsable(FN)) {
       // Nothing in a refused folder is read or written, the fingerprints included.
     } else {
       bool done = false;
       if (disposition == FS_CACHE_CREATE) {
-        logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - creationDisposition is FS_CACHE_CREATE",
-                         log_.name, kFn);
+        logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - creationDisposition is FS_CACHE_CREATE",
+                         log_.name, FN);
         done = files_.createTables();
       } else if (disposition == FS_CACHE_OPEN) {
-        logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - creationDisposition is FS_CACHE_OPEN", log_.name,
-                         kFn);
+        logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - creationDisposition is FS_CACHE_OPEN", log_.name,
+                         FN);
         done = files_.openCache();
       } else if (disposition == FS_CACHE_OPEN_ALWAYS) {
-        logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - creationDisposition is FS_CACHE_OPEN_ALWAYS",
-                         log_.name, kFn);
+        logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - creationDisposition is FS_CACHE_OPEN_ALWAYS",
+                         log_.name, FN);
         done = files_.openCache() || files_.createTables();
       }
       if (done) {
-        logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - retValue is SUCCESS", log_.name, kFn);
-        result = SUCCESS;
+        logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - retValue is SUCCESS", log_.name, FN);
+        result = CACHE_SUCCESS;
         opened_ = true;
       }
       plan_.readFingerprints(files_.exHashPath(), files_.sideFilePath(u".report").c_str());
     }
   }
-  logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - exit. %d", log_.name, kFn, result);
+  logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - exit. %d", log_.name, FN, result);
   return result;
 }
 
@@ -107,15 +107,15 @@ bool FS_CacheBase::compact() {
 int32_t FS_CacheBase::runQuery(FsResultsBase* results, FsQueryBase* query, uint32_t timeoutMs,
                                uint32_t maxCacheAge) {
   if (!initialised_ || !opened_ || files_.discardOnClose()) return CACHE_INVALID;
-  static const char* const kFn = "runQuery";
+  static const char* const FN = "runQuery";
   uint32_t before = files_.directoriesIndex();
   builder_.clearWriteFailure();
   search_.clearDamage();
   int32_t result = executeQueryCacheOnlyEx(results, query, timeoutMs, maxCacheAge);
   if (builder_.rowWriteFailed() || search_.damaged()) {
     log_.logger->traceMAX(
-        __LINE__, __FILE__, kFn, "%s::%s - the tables are damaged (%s), the cache is discarded!", log_.name,
-        kFn, builder_.rowWriteFailed() ? "a row could not be written" : "a record could not be read");
+        __LINE__, __FILE__, FN, "%s::%s - the tables are damaged (%s), the cache is discarded!", log_.name,
+        FN, builder_.rowWriteFailed() ? "a row could not be written" : "a record could not be read");
     result = CACHE_INVALID;
   }
   if (result == BUILD_TIMEOUT || result == CACHE_INVALID) {

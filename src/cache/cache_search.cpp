@@ -13,13 +13,13 @@ struct VariableSpec {
   const char16_t* name;
   FieldType type;
 };
-constexpr VariableSpec kVariables[] = {
+constexpr VariableSpec VARIABLES[] = {
     {u"id", FIELD_INT32},           {u"pathid", FIELD_INT32},       {u"parentid", FIELD_INT32},
     {u"pathname", FIELD_TEXT},      {u"shortpathname", FIELD_TEXT}, {u"filename", FIELD_TEXT},
     {u"shortfilename", FIELD_TEXT}, {u"md5", FIELD_TEXT},           {u"crc32", FIELD_INT32},
     {u"q32", FIELD_INT32},
 };
-constexpr const char16_t* kRequiredVariables[] = {
+constexpr const char16_t* REQUIRED_VARIABLES[] = {
     u"id", u"pathid", u"parentid", u"pathname", u"shortpathname", u"filename", u"shortfilename"};
 
 bool isShortName(const char16_t* component) {
@@ -29,12 +29,12 @@ bool isShortName(const char16_t* component) {
 }  // namespace
 
 bool CacheSearch::init(const CacheLog& log) {
-  static const char* const kFn = "FS_CacheBase";
+  static const char* const FN = "FS_CacheBase";
   variables_.reset(new FieldList());
-  for (const VariableSpec& spec : kVariables) variables_->addField(spec.name, spec.type);
-  for (const char16_t* required : kRequiredVariables) {
+  for (const VariableSpec& spec : VARIABLES) variables_->addField(spec.name, spec.type);
+  for (const char16_t* required : REQUIRED_VARIABLES) {
     if (!variables_->findField(required)) {
-      log.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - defaultVariables error!", log.name, kFn);
+      log.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - defaultVariables error!", log.name, FN);
       return false;
     }
   }
@@ -50,8 +50,8 @@ bool CacheSearch::init(const CacheLog& log) {
   for (size_t i = 0; i < 7; ++i) {
     evaluators[i]->reset(new CriteriaEvaluator(texts[i]));
     if (!(*evaluators[i])->valid()) {
-      log.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - criteriaEvaluator creation error!", log.name,
-                           kFn);
+      log.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - criteriaEvaluator creation error!", log.name,
+                           FN);
       return false;
     }
   }

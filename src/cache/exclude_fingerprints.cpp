@@ -9,43 +9,33 @@
 #include "checksums/md5.h"
 #include "host/cclog.h"
 #include "host/cputhreshold.h"
+#include "base/little_endian.h"
 
 namespace {
 
 // Key buffer of an ex_hash record: keys are written with at most 259 bytes, so a length field
 // that leaves no room for a terminator in 260 bytes belongs to a damaged file.
-constexpr uint32_t KEY_BUFFER_BYTES = FINGERPRINT_TEXT_BYTES + 1;
 
 const uint8_t ZERO_DIGEST[MD5_DIGEST_BYTES] = {};
-
-// The 4 bytes of value, little-endian.
-void encodeU32(uint32_t value, uint8_t bytes[4]) {
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint32_t decodeU32(const uint8_t bytes[4]) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
 
 // Writes one record: length, key bytes, digest. Write errors are not reported: a file cut short
 // is read up to its last whole record, and the roots after it are rebuilt.
 void writeRecord(FILE* file, const std::string& key, const uint8_t digest[MD5_DIGEST_BYTES]) {
   uint8_t length[4];
-  encodeU32(static_cast<uint32_t>(key.size()), length);
+  storeLE32(length, static_cast<uint32_t>(key.size()));
   fwrite(length, sizeof length, 1, file);
   if (!key.empty()) fwrite(key.data(), key.size(), 1, file);
   fwrite(digest, MD5_DIGEST_BYTES, 1, file);
 }
 
 // Reads one record into key and digest; false at the end of the file, at a record cut short,
-// and at a length field of KEY_BUFFER_BYTES or more (the rest of a damaged file is ignored).
+// and at a length field of FINGERPRINT_KEY_BUFFER_BYTES or more (the rest of a damaged file is ignored).
 bool readRecord(FILE* file, std::string* key, uint8_t digest[MD5_DIGEST_BYTES]) {
   uint8_t lengthBytes[4];
   if (fread(lengthBytes, sizeof lengthBytes, 1, file) != 1) return false;
-  uint32_t length = decodeU32(lengthBytes);
-  if (length >= KEY_BUFFER_BYTES) return false;
-  char buffer[KEY_BUFFER_BYTES] = {};
+  uint32_t length = loadLE32(lengthBytes);
+  if (length >= FINGERPRINT_KEY_BUFFER_BYTES) return false;
+  char buffer[FINGERPRINT_KEY_BUFFER_BYTES] = {};
   if (length > 0 && fread(buffer, length, 1, file) != 1) return false;
   if (fread(digest, MD5_DIGEST_BYTES, 1, file) != 1) return false;
   key->assign(buffer);  // the bytes up to the first zero

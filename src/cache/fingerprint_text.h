@@ -10,6 +10,9 @@
 // Longest narrow text that the fingerprints hash or store, in bytes (a 260-byte buffer less its
 // terminator).
 constexpr size_t FINGERPRINT_TEXT_BYTES = 259;
+// The key buffer of the fingerprint files' readers: the longest text and its terminator; a
+// stored key length of this or more is damage.
+constexpr size_t FINGERPRINT_KEY_BUFFER_BYTES = FINGERPRINT_TEXT_BYTES + 1;
 
 // The narrow form of text (currentPlatform().toNarrow: the ANSI code page on Windows, UTF-8 on the
 // native build), at most FINGERPRINT_TEXT_BYTES bytes. A longer form is cut after the last whole

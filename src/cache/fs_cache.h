@@ -51,14 +51,14 @@ class FS_CacheBase {
   // Whether scan stores the row of the file named longName.
   virtual bool acceptFile(FsQueryBase* query, const char16_t* longName) = 0;
 
-  // Waits for the cache's mutex: SUCCESS, CACHE_LOCK_TIMEOUT or CACHE_FAILURE. First the cache
+  // Waits for the cache's mutex: CACHE_SUCCESS, CACHE_LOCK_TIMEOUT or CACHE_FAILURE. First the cache
   // folder must pass the platform's check (a real folder of the user or the administrators that
   // nobody else can change, folder_check.h): a refused folder answers CACHE_FAILURE, with the
   // refusal in the log at traceMIN, and nothing in it is touched (the mutex's lock file lives
   // there too).
   int32_t lock(uint32_t timeoutMs) { return files_.lock(timeoutMs); }
   void unlock() { files_.unlock(); }
-  // Creates or opens the tables by disposition (timeoutMs is only logged): SUCCESS,
+  // Creates or opens the tables by disposition (timeoutMs is only logged): CACHE_SUCCESS,
   // CACHE_ALREADY_OPENED after an earlier success, or CACHE_FAILURE. Loads the exclusion
   // fingerprints and the roots' reports whatever the outcome, but for a cache folder that fails
   // the check (made when lock has not made it), which answers CACHE_FAILURE and reads nothing.

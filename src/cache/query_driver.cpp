@@ -23,10 +23,10 @@ int cacheRedirectionSlot();
 
 namespace {
 
-const char* const kDriver = "executeQueryCacheOnlyEx";
+const char* const DRIVER_FN = "executeQueryCacheOnlyEx";
 
 // The budget of a direct walk: practically without limit.
-constexpr int32_t kDirectWalkBudgetMs = 2000000000;
+constexpr int32_t DIRECT_WALK_BUDGET_MS = 2000000000;
 
 const char* yesNo(bool value) {
   return value ? "true" : "false";
@@ -63,8 +63,8 @@ int32_t FS_CacheBase::executeQueryCacheOnlyEx(FsResultsBase* results, FsQueryBas
   // Criteria that cannot be parsed would match nothing: the query fails at once, before any
   // build, instead of answering an empty success; the parser's own messages say why.
   if (criteriaMalformed(query->getCriteria(), caseSensitive)) {
-    log_.logger->traceMAX(__LINE__, __FILE__, kDriver, "%s::%s - criteria are not valid!", log_.name,
-                          kDriver);
+    log_.logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - criteria are not valid!", log_.name,
+                          DRIVER_FN);
     return CACHE_FAILURE;
   }
   if (plan_.firstQuery()) {
@@ -77,7 +77,7 @@ int32_t FS_CacheBase::executeQueryCacheOnlyEx(FsResultsBase* results, FsQueryBas
     bool valid = plan_.previousProviderMatches();
     if (!plan_.rootsExaminedFor(fingerprint)) {
       int32_t rc = runRootLoop(results, query, timeoutMs, oldestTime, valid);
-      if (rc != SUCCESS) return rc;
+      if (rc != CACHE_SUCCESS) return rc;
       plan_.rootsExamined(fingerprint);
     }
     plan_.queryDone();
@@ -86,7 +86,7 @@ int32_t FS_CacheBase::executeQueryCacheOnlyEx(FsResultsBase* results, FsQueryBas
   logQueryReport();
   int32_t result = extractor_.extractResults(results, query->getCriteria(), plan_.extractIncludes(),
                                              plan_.extractExcludes(), caseSensitive, timeoutMs);
-  log_.logger->traceMAX(__LINE__, __FILE__, kDriver, "%s::%s - exit. [retValue is %d]", log_.name, kDriver,
+  log_.logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - exit. [retValue is %d]", log_.name, DRIVER_FN,
                         result);
   return result;
 }
@@ -106,30 +106,30 @@ int32_t FS_CacheBase::runRootLoop(FsResultsBase* results, FsQueryBase* query, ui
     } else {
       rc = visitCacheRoot(query, entry, i, timeoutMs, oldestTime, &valid, &scannedAny);
     }
-    if (rc != SUCCESS) return rc;
+    if (rc != CACHE_SUCCESS) return rc;
   }
   if (scannedAny) builder_.writeSummary(start);
   builder_.closeLog();
-  return SUCCESS;
+  return CACHE_SUCCESS;
 }
 
 int32_t FS_CacheBase::walkDirectly(FsResultsBase* results, FsQueryBase* query, const ResolvedPath& entry,
                                    size_t position) {
-  log_.logger->traceMAX(__LINE__, __FILE__, kDriver,
+  log_.logger->traceMAX(__LINE__, __FILE__, DRIVER_FN,
                         "%s::%s - scanning [mdRemoteDriveGroup] and [mdOtherDriveGroup] [%S] path...",
-                        log_.name, kDriver, entry.path.text());
+                        log_.name, DRIVER_FN, entry.path.text());
   plan_.prepareDirectWalk(entry);
   bool caseSensitive = query->isCaseSensitive();
   std::unique_ptr<FileFilter> filter = makeFileFilter(query->getCriteria(), caseSensitive);
   ResolvedPath root(entry);
   WalkReport report;
   int32_t rc = filter ? fs_build(results, filter.get(), root, plan_.entryIncludes(), plan_.entryExcludes(),
-                                 caseSensitive, kDirectWalkBudgetMs, &report)
+                                 caseSensitive, DIRECT_WALK_BUDGET_MS, &report)
                       : FS_WALK_DONE;
   if (rc == FS_WALK_TIMEOUT) return QUERY_TIMEOUT;
   plan_.addRootReport(position, report, caseSensitive);
   plan_.endDirectWalk();
-  return SUCCESS;
+  return CACHE_SUCCESS;
 }
 
 bool FS_CacheBase::rootStillValid(const ResolvedPath& entry, bool found, uint32_t oldestTime, bool valid) {
@@ -137,23 +137,23 @@ bool FS_CacheBase::rootStillValid(const ResolvedPath& entry, bool found, uint32_
   const char16_t* path = entry.path.text();
   if (valid) {
     valid = found && uint32_t(cell(files_.directoriesSet(), DIR_CREATIONTIME)->getInt32()) >= oldestTime;
-    logger->traceMAX(__LINE__, __FILE__, kDriver, "%s::%s - (cacheValid check2) cache is valid: %s",
-                     log_.name, kDriver, yesNo(valid));
+    logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - (cacheValid check2) cache is valid: %s",
+                     log_.name, DRIVER_FN, yesNo(valid));
   }
   plan_.prepareBuild(entry, cacheRemoteDrives_);
   if (valid) {
     valid = plan_.exclusionsUnchanged(path);
-    logger->traceMAX(__LINE__, __FILE__, kDriver, "%s::%s - (cacheIsValid check3) cache is valid: %s",
-                     log_.name, kDriver, yesNo(valid));
+    logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - (cacheIsValid check3) cache is valid: %s",
+                     log_.name, DRIVER_FN, yesNo(valid));
   }
   // The tree answers only with what its build could not see: a root whose report is lost (or
   // that was never built as a root of its own) is built again.
   if (valid) {
     valid = plan_.storedReport(path) != nullptr;
-    logger->traceMAX(__LINE__, __FILE__, kDriver, "%s::%s - (cacheIsValid check4) walk report known: %s",
-                     log_.name, kDriver, yesNo(valid));
+    logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - (cacheIsValid check4) walk report known: %s",
+                     log_.name, DRIVER_FN, yesNo(valid));
   }
-  logger->traceMID(__LINE__, __FILE__, kDriver, "%s::%s - cacheIsValid for [%S]: %s.", log_.name, kDriver,
+  logger->traceMID(__LINE__, __FILE__, DRIVER_FN, "%s::%s - cacheIsValid for [%S]: %s.", log_.name, DRIVER_FN,
                    path, yesNo(valid));
   return valid;
 }
@@ -163,16 +163,16 @@ int32_t FS_CacheBase::visitCacheRoot(FsQueryBase* query, const ResolvedPath& ent
   const char16_t* path = entry.path.text();
   const DriveEntry& drive = entry.drive;
   bool caseSensitive = query->isCaseSensitive();
-  log_.logger->traceMAX(__LINE__, __FILE__, kDriver, "%s::%s - scanning [mdLocalDriveGroup] [%S] path...",
-                        log_.name, kDriver, path);
+  log_.logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - scanning [mdLocalDriveGroup] [%S] path...",
+                        log_.name, DRIVER_FN, path);
   bool found = builder_.findDirectory(path, caseSensitive);
   uint32_t foundId = found ? uint32_t(cell(files_.directoriesSet(), DIR_ID)->getInt32()) : 0;
   *valid = rootStillValid(entry, found, oldestTime, *valid);
   if (found && *valid) {
-    log_.logger->traceMIN(__LINE__, __FILE__, kDriver, FS_MSG_ROOT_FROM_CACHE, log_.name, kDriver, path,
+    log_.logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_FROM_CACHE, log_.name, DRIVER_FN, path,
                           drive.drive(), int(drive.type), drive.fsName());
     plan_.addRootReport(position, *plan_.storedReport(path), caseSensitive);
-    return SUCCESS;
+    return CACHE_SUCCESS;
   }
   *scannedAny = true;
   return rebuildRoot(query, entry, position, timeoutMs, found, foundId, valid);
@@ -186,19 +186,19 @@ int32_t FS_CacheBase::rebuildRoot(FsQueryBase* query, const ResolvedPath& entry,
   bool caseSensitive = query->isCaseSensitive();
   if (found) {
     logger->traceMIN(
-        __LINE__, __FILE__, kDriver,
+        __LINE__, __FILE__, DRIVER_FN,
         "%s::%s - Existing tree for '%S' in the cache is not valid. Removing it, then recreating.", log_.name,
-        kDriver, path);
+        DRIVER_FN, path);
     builder_.removeTree(foundId);
-    logger->traceMAX(__LINE__, __FILE__, kDriver, "%s::%s - tree removed!", log_.name, kDriver);
+    logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - tree removed!", log_.name, DRIVER_FN);
   }
   ResolvedPath root(PathItem(path, true), drive);
-  logger->traceMIN(__LINE__, __FILE__, kDriver, FS_MSG_ROOT_SCANNED, path, drive.drive(), int(drive.type),
+  logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_SCANNED, path, drive.drive(), int(drive.type),
                    drive.fsName());
   if (!builder_.openLog()) {
-    logger->traceMIN(__LINE__, __FILE__, kDriver,
+    logger->traceMIN(__LINE__, __FILE__, DRIVER_FN,
                      "%s::%s - Failed to open file to store scanned directories list, errno=%d", log_.name,
-                     kDriver, errno);
+                     DRIVER_FN, errno);
   }
   int32_t rc =
       builder_.build(query, root, plan_.buildIncludes(), plan_.buildExcludes(), caseSensitive, timeoutMs);
@@ -207,36 +207,36 @@ int32_t FS_CacheBase::rebuildRoot(FsQueryBase* query, const ResolvedPath& entry,
     *valid = true;
     plan_.recordBuild(path, builder_.report(), files_.exHashPath(), files_.sideFilePath(u".report").c_str());
     plan_.addRootReport(position, builder_.report(), caseSensitive);
-    logger->traceMIN(__LINE__, __FILE__, kDriver, FS_MSG_ROOT_SCAN_OK, path, drive.drive(), int(drive.type),
+    logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_SCAN_OK, path, drive.drive(), int(drive.type),
                      drive.fsName());
   } else if (rc == FS_WALK_TIMEOUT) {
-    logger->traceMIN(__LINE__, __FILE__, kDriver, FS_MSG_ROOT_TIMED_OUT, path, drive.drive(), int(drive.type),
+    logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_TIMED_OUT, path, drive.drive(), int(drive.type),
                      drive.fsName());
     return BUILD_TIMEOUT;
   } else {
-    logger->traceMIN(__LINE__, __FILE__, kDriver, FS_MSG_ROOT_ACCESS_FAILED, path, drive.drive(),
+    logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_ACCESS_FAILED, path, drive.drive(),
                      int(drive.type), drive.fsName());
     // The answer holds what was read; the tree is built again by the next query.
     plan_.addRootReport(position, builder_.report(), caseSensitive);
     builder_.markTreeStale(path, caseSensitive);
   }
-  return SUCCESS;
+  return CACHE_SUCCESS;
 }
 
 void FS_CacheBase::logQueryReport() {
   const WalkReport& report = plan_.queryReport();
   CcLogWrapper* logger = log_.logger;
   if (report.unlistedDirectories > 0) {
-    logger->traceMIN(__LINE__, __FILE__, kDriver, FS_MSG_UNLISTED_DIRECTORIES, log_.name, kDriver,
+    logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_UNLISTED_DIRECTORIES, log_.name, DRIVER_FN,
                      unsigned(report.unlistedDirectories));
     for (const std::u16string& path : report.unlistedPaths)
-      logger->traceMIN(__LINE__, __FILE__, kDriver, FS_MSG_UNLISTED_DIRECTORY, log_.name, kDriver,
+      logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_UNLISTED_DIRECTORY, log_.name, DRIVER_FN,
                        path.c_str());
   }
   if (report.longPaths > 0) {
-    logger->traceMIN(__LINE__, __FILE__, kDriver, FS_MSG_LONG_PATHS, log_.name, kDriver,
+    logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_LONG_PATHS, log_.name, DRIVER_FN,
                      unsigned(report.longPaths));
     for (const std::u16string& path : report.longPathSamples)
-      logger->traceMIN(__LINE__, __FILE__, kDriver, FS_MSG_LONG_PATH, log_.name, kDriver, path.c_str());
+      logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_LONG_PATH, log_.name, DRIVER_FN, path.c_str());
   }
 }

@@ -12,7 +12,7 @@
 namespace {
 
 // The function name of every message of the plan: the driver's.
-const char* const kDriver = "executeQueryCacheOnlyEx";
+const char* const DRIVER_FN = "executeQueryCacheOnlyEx";
 
 }  // namespace
 
@@ -25,7 +25,7 @@ void QueryPlan::readFingerprints(const char16_t* exHashPath, const char16_t* rep
 }
 
 void QueryPlan::trace(const char* format) {
-  log_.logger->traceMAX(__LINE__, __FILE__, kDriver, format, log_.name, kDriver);
+  log_.logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, format, log_.name, DRIVER_FN);
 }
 
 void QueryPlan::reportThrottle(const char* throttle) {
@@ -35,17 +35,17 @@ void QueryPlan::reportThrottle(const char* throttle) {
   if (throttle && std::sscanf(throttle, "%d:%d:%ld:%ld", &a, &b, &c, &d) == 4) {
     if (d != 0 && c + d != 0) {
       float percent = float(c) / float(c + d) * 100.0f;
-      logger->traceMIN(__LINE__, __FILE__, kDriver,
-                       "IMPORTANT: %s::%s - CpuThreshold is set to: %0.1f%% (%s).", log_.name, kDriver,
+      logger->traceMIN(__LINE__, __FILE__, DRIVER_FN,
+                       "IMPORTANT: %s::%s - CpuThreshold is set to: %0.1f%% (%s).", log_.name, DRIVER_FN,
                        double(percent), throttle);
     } else {
-      logger->traceMIN(__LINE__, __FILE__, kDriver,
-                       "IMPORTANT: %s::%s - CpuThreshold is set to : 100%% (%s).", log_.name, kDriver,
+      logger->traceMIN(__LINE__, __FILE__, DRIVER_FN,
+                       "IMPORTANT: %s::%s - CpuThreshold is set to : 100%% (%s).", log_.name, DRIVER_FN,
                        throttle);
     }
   } else {
-    logger->traceMIN(__LINE__, __FILE__, kDriver, "IMPORTANT: %s::%s - CpuThreshold is set to: 0:0:0:0",
-                     log_.name, kDriver);
+    logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, "IMPORTANT: %s::%s - CpuThreshold is set to: 0:0:0:0",
+                     log_.name, DRIVER_FN);
   }
 }
 
@@ -152,8 +152,8 @@ bool QueryPlan::previousProviderMatches() {
   bool valid = false;
   if (previousProvider_.readPrHash()) {
     if (previousProvider_.matchesPrHash(providerName_.c_str())) {
-      log_.logger->traceMAX(__LINE__, __FILE__, kDriver, "%s::%s - (cacheValid check1) cache is valid: %s",
-                            log_.name, kDriver, "true");
+      log_.logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - (cacheValid check1) cache is valid: %s",
+                            log_.name, DRIVER_FN, "true");
       valid = true;
     } else {
       trace("%s::%s - (cacheValid check1) previous provider differs, therefore cache is invalid.");

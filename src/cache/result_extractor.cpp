@@ -11,6 +11,7 @@
 #include "cache/cache_search.h"
 #include "cache/file_checksums.h"
 #include "checksums/checksums.h"
+#include "checksums/md5.h"
 #include "host/cclog.h"
 #include "host/fshostoptions.h"
 #include "host/fsresults.h"
@@ -24,25 +25,7 @@
 namespace {
 
 // The memo of directory names is emptied when it holds more than this many entries.
-constexpr size_t kPathIdMemoLimit = 32;
-
-// The 16 bytes of an MD5 text: each hexadecimal digit sets the current value (16 before the
-// first digit), any other unit keeps it; unit i adds its value times 16 (i even) or its value
-// (i odd) to byte i/2. At most 32 units are read.
-void md5TextToBytes(const char16_t* text, uint8_t bytes[16]) {
-  std::memset(bytes, 0, 16);
-  unsigned value = 16;
-  for (size_t i = 0; text && i < 32 && text[i]; ++i) {
-    char16_t unit = text[i];
-    if (unit >= u'0' && unit <= u'9')
-      value = unsigned(unit - u'0');
-    else if (unit >= u'a' && unit <= u'f')
-      value = unsigned(unit - u'a' + 10);
-    else if (unit >= u'A' && unit <= u'F')
-      value = unsigned(unit - u'A' + 10);
-    bytes[i / 2] = uint8_t(bytes[i / 2] + (i % 2 == 0 ? value * 16 : value));
-  }
-}
+constexpr size_t PATH_ID_MEMO_LIMIT = 32;
 
 bool filterAccepts(const FsChecksumFilter& filter, const ChecksumRecord& record) {
   if (record.types == 0) return false;
@@ -88,7 +71,7 @@ bool ResultExtractor::findPathById(uint32_t id, char16_t* out, size_t units) {
   out[0] = 0;
   size_t length = 0;  // units composed in out so far
   for (bool first = true;; first = false) {
-    if (pathIdMemo_.size() > kPathIdMemoLimit) clearPathIdMemo();
+    if (pathIdMemo_.size() > PATH_ID_MEMO_LIMIT) clearPathIdMemo();
     auto memo = pathIdMemo_.find(id);
     if (memo == pathIdMemo_.end()) {
       if (!search_.selectById(directoriesSet, id)) return false;
@@ -126,7 +109,7 @@ bool ResultExtractor::checksumFilterAccepts(const char16_t* directory) {
   } else {
     record.crc32 = uint32_t(cell(filesSet, FILE_CRC32)->getInt32());
     record.q32 = uint32_t(cell(filesSet, FILE_Q32)->getInt32());
-    md5TextToBytes(cell(filesSet, FILE_MD5)->getText(), record.md5);
+    md5FromWideText(cell(filesSet, FILE_MD5)->getText(), record.md5);
   }
   return filterAccepts(*checksumFilter_, record);
 }
@@ -134,11 +117,11 @@ bool ResultExtractor::checksumFilterAccepts(const char16_t* directory) {
 int32_t ResultExtractor::extractResults(FsResultsBase* results, const char16_t* criteria,
                                         const PathList& includes, const PathList& excludes,
                                         bool caseSensitive, uint32_t timeoutMs) {
-  static const char* const kFn = "extractResults";
+  static const char* const FN = "extractResults";
   FS_RecordSet* filesSet = files_.filesSet();
   if (includes.empty()) {
-    log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - no included paths specified!", log_.name, kFn);
-    return SUCCESS;
+    log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - no included paths specified!", log_.name, FN);
+    return CACHE_SUCCESS;
   }
   CriteriaEvaluator evaluator(criteria ? criteria : u"");
   filesSet->setCriteria(&evaluator, caseSensitive);
@@ -147,36 +130,36 @@ int32_t ResultExtractor::extractResults(FsResultsBase* results, const char16_t* 
   uint32_t budget = timeoutMs > uint32_t(INT32_MAX) ? uint32_t(INT32_MAX) : timeoutMs;
   uint32_t start = currentPlatform().tickCount();
   bool found = filesSet->moveFirst();
-  if (!found) return filesSet->readFailed() ? CACHE_INVALID : SUCCESS;
+  if (!found) return filesSet->readFailed() ? CACHE_INVALID : CACHE_SUCCESS;
 
   bool filterInForce = checksumFilter_ && checksumFilter_->active != 0;
   char16_t composed[FS_MAX_PATH];
   char16_t directory[FS_MAX_PATH + 1];
   uint32_t lastPathId = 0;
   bool include = false;
-  int32_t result = SUCCESS;
+  int32_t result = CACHE_SUCCESS;
   while (found) {
     if (int32_t(start + budget - currentPlatform().tickCount()) <= 0) {
-      log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - timed out!", log_.name, kFn);
+      log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - timed out!", log_.name, FN);
       result = QUERY_TIMEOUT;
       break;
     }
     uint32_t pathId = uint32_t(cell(filesSet, FILE_PATHID)->getInt32());
     if (pathId != lastPathId) {
       include = false;
-      log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s bIncludeFile=false", log_.name, kFn);
+      log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s bIncludeFile=false", log_.name, FN);
       if (!findPathById(pathId, composed, FS_MAX_PATH)) {
-        log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - findPathById() failed! extract interrupted!",
-                              log_.name, kFn);
+        log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - findPathById() failed! extract interrupted!",
+                              log_.name, FN);
         result = CACHE_INVALID;
         break;
       }
-      log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s for path: '%S'", log_.name, kFn, composed);
+      log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s for path: '%S'", log_.name, FN, composed);
       lastPathId = pathId;
       include = PathHelper::matchPathList(composed, includes, caseSensitive, false) &&
                 (excludes.empty() || !PathHelper::matchPathList(composed, excludes, caseSensitive, false));
       if (include) {
-        log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s PATH INCLUDED: '%S'", log_.name, kFn,
+        log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s PATH INCLUDED: '%S'", log_.name, FN,
                               composed);
         size_t length = textCopy(directory, composed) ? textLength(directory) : 0;
         if (length == 0 || directory[length - 1] != u'\\') {
@@ -184,7 +167,7 @@ int32_t ResultExtractor::extractResults(FsResultsBase* results, const char16_t* 
           directory[length + 1] = 0;
         }
       } else {
-        log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s PATH NOT included: '%S'", log_.name, kFn,
+        log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s PATH NOT included: '%S'", log_.name, FN,
                               composed);
       }
     }
@@ -198,9 +181,9 @@ int32_t ResultExtractor::extractResults(FsResultsBase* results, const char16_t* 
     found = filesSet->moveNext();
   }
   // A walk that stopped at a record it could not read has not seen every file.
-  if (result == SUCCESS && filesSet->readFailed()) {
-    log_.logger->traceMAX(__LINE__, __FILE__, kFn,
-                          "%s::%s - a record could not be read! extract interrupted!", log_.name, kFn);
+  if (result == CACHE_SUCCESS && filesSet->readFailed()) {
+    log_.logger->traceMAX(__LINE__, __FILE__, FN,
+                          "%s::%s - a record could not be read! extract interrupted!", log_.name, FN);
     result = CACHE_INVALID;
   }
   return result;

@@ -32,7 +32,7 @@ class ResultExtractor {
     checksumFilter_ = filter;
     checksumsWanted_ = kept;
   }
-  // SUCCESS (also when nothing matched or includes is empty), QUERY_TIMEOUT when the budget ran
+  // CACHE_SUCCESS (also when nothing matched or includes is empty), QUERY_TIMEOUT when the budget ran
   // out (the rows handed over stay handed over), CACHE_INVALID when a file's directory path
   // could not be composed or a record could not be read.
   int32_t extractResults(FsResultsBase* results, const char16_t* criteria, const PathList& includes,

@@ -14,13 +14,12 @@ namespace {
 // Bounds of a record, so that a damaged size or count can neither make the reader allocate
 // without end nor read past the record: keys are written with at most 259 bytes, kept paths are
 // at most a directory prefix and a name (518 units) long.
-constexpr uint32_t kKeyBufferBytes = FINGERPRINT_TEXT_BYTES + 1;
-constexpr uint32_t kMaxPathUnits = 1024;
-constexpr uint32_t kMaxRecordBytes =
-    4 + kKeyBufferBytes + 8 + 2 + 2 * WalkReport::kKeptPaths * (2 + 2 * kMaxPathUnits) + 4;
+constexpr uint32_t MAX_PATH_UNITS = 1024;
+constexpr uint32_t MAX_RECORD_BYTES =
+    4 + FINGERPRINT_KEY_BUFFER_BYTES + 8 + 2 + 2 * WalkReport::KEPT_PATHS * (2 + 2 * MAX_PATH_UNITS) + 4;
 
 void appendPath(std::vector<uint8_t>& out, const std::u16string& path) {
-  size_t units = path.size() < kMaxPathUnits ? path.size() : kMaxPathUnits;
+  size_t units = path.size() < MAX_PATH_UNITS ? path.size() : MAX_PATH_UNITS;
   appendLE(out, units, 2);
   for (size_t i = 0; i < units; ++i) appendLE(out, path[i], 2);
 }
@@ -32,10 +31,10 @@ std::vector<uint8_t> encodeRecord(const std::string& key, const WalkReport& repo
   record.insert(record.end(), key.begin(), key.end());
   appendLE(record, report.unlistedDirectories, 4);
   appendLE(record, report.longPaths, 4);
-  size_t unlisted = report.unlistedPaths.size() < WalkReport::kKeptPaths ? report.unlistedPaths.size()
-                                                                         : WalkReport::kKeptPaths;
-  size_t samples = report.longPathSamples.size() < WalkReport::kKeptPaths ? report.longPathSamples.size()
-                                                                          : WalkReport::kKeptPaths;
+  size_t unlisted = report.unlistedPaths.size() < WalkReport::KEPT_PATHS ? report.unlistedPaths.size()
+                                                                         : WalkReport::KEPT_PATHS;
+  size_t samples = report.longPathSamples.size() < WalkReport::KEPT_PATHS ? report.longPathSamples.size()
+                                                                          : WalkReport::KEPT_PATHS;
   appendLE(record, unlisted, 1);
   appendLE(record, samples, 1);
   for (size_t i = 0; i < unlisted; ++i) appendPath(record, report.unlistedPaths[i]);
@@ -62,7 +61,7 @@ class RecordReader {
   }
   bool path(std::u16string* out) {
     uint32_t units = 0;
-    if (!number(2, &units) || units > kMaxPathUnits || bytes_.size() - at_ < 2 * size_t(units)) return false;
+    if (!number(2, &units) || units > MAX_PATH_UNITS || bytes_.size() - at_ < 2 * size_t(units)) return false;
     out->clear();
     for (uint32_t i = 0; i < units; ++i) out->push_back(char16_t(loadLE16(bytes_.data() + at_ + 2 * i)));
     at_ += 2 * size_t(units);
@@ -80,12 +79,12 @@ class RecordReader {
 bool decodeRecord(const std::vector<uint8_t>& bytes, std::string* key, WalkReport* report) {
   RecordReader reader(bytes);
   uint32_t keyLength = 0, unlisted = 0, samples = 0;
-  if (!reader.number(4, &keyLength) || keyLength >= kKeyBufferBytes || !reader.text(keyLength, key))
+  if (!reader.number(4, &keyLength) || keyLength >= FINGERPRINT_KEY_BUFFER_BYTES || !reader.text(keyLength, key))
     return false;
   *report = WalkReport();
   if (!reader.number(4, &report->unlistedDirectories) || !reader.number(4, &report->longPaths) ||
-      !reader.number(1, &unlisted) || !reader.number(1, &samples) || unlisted > WalkReport::kKeptPaths ||
-      samples > WalkReport::kKeptPaths)
+      !reader.number(1, &unlisted) || !reader.number(1, &samples) || unlisted > WalkReport::KEPT_PATHS ||
+      samples > WalkReport::KEPT_PATHS)
     return false;
   std::u16string path;
   for (uint32_t i = 0; i < unlisted + samples; ++i) {
@@ -102,7 +101,7 @@ bool readRecord(FILE* file, std::string* key, WalkReport* report) {
   uint8_t sizeBytes[4];
   if (std::fread(sizeBytes, sizeof sizeBytes, 1, file) != 1) return false;
   uint32_t size = loadLE32(sizeBytes);
-  if (size < 4 || size > kMaxRecordBytes) return false;
+  if (size < 4 || size > MAX_RECORD_BYTES) return false;
   std::vector<uint8_t> record(size);
   if (std::fread(record.data(), size, 1, file) != 1) return false;
   if (crc32Of(record.data(), size - 4) != loadLE32(record.data() + size - 4)) return false;

@@ -50,8 +50,8 @@ class CacheBuildWalk final : public WalkVisitor, public WalkTrace {
   void opening(const char16_t* pattern, int32_t depth) override {
     if (depth <= 0) return trace(FS_MSG_SCANNING_DIRECTORY, pattern);
     logScannedDir(builder_.scannedDirsLog_, pattern);
-    builder_.log_.logger->traceMID(__LINE__, __FILE__, kFn, FS_MSG_SCANNING_DIRECTORY, builder_.log_.name,
-                                   kFn, pattern);
+    builder_.log_.logger->traceMID(__LINE__, __FILE__, FN, FS_MSG_SCANNING_DIRECTORY, builder_.log_.name,
+                                   FN, pattern);
   }
   void notOpened(const FsFindResult& result, const char16_t* pattern) override {
     uint32_t code = result.status == FsFindStatus::NoMoreFiles ? 2 : result.code;
@@ -77,10 +77,10 @@ class CacheBuildWalk final : public WalkVisitor, public WalkTrace {
   }
 
  private:
-  static constexpr const char* kFn = "scan";
+  static constexpr const char* FN = "scan";
   template <typename... Args>
   void trace(const char* format, Args... args) {
-    builder_.log_.logger->traceMAX(__LINE__, __FILE__, kFn, format, builder_.log_.name, kFn, args...);
+    builder_.log_.logger->traceMAX(__LINE__, __FILE__, FN, format, builder_.log_.name, FN, args...);
   }
 
   TreeBuilder& builder_;
@@ -134,16 +134,16 @@ void TreeBuilder::writeAncestors(const ResolvedPath& root, bool caseSensitive) {
 
 int32_t TreeBuilder::build(FsQueryBase* query, const ResolvedPath& root, const PathList& includes,
                            const PathList& excludes, bool caseSensitive, uint32_t timeoutMs) {
-  static const char* const kFn = "build";
+  static const char* const FN = "build";
   CcLogWrapper* logger = log_.logger;
-  logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - entry.", log_.name, kFn);
+  logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - entry.", log_.name, FN);
   report_.clear();
   ResolvedPath entry(root);
   int32_t traceDepth = getTraceNestedFolderLimit();
   writeAncestors(entry, caseSensitive);
 
   const char16_t* rootPath = entry.path.text();
-  logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - scan %S dir", log_.name, kFn, rootPath);
+  logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - scan %S dir", log_.name, FN, rootPath);
   if (!rootPath || !findDirectory(rootPath, caseSensitive)) return FS_WALK_DONE;
   FS_RecordSet* directories = files_.directoriesSet();
   uint32_t rootId = uint32_t(cell(directories, DIR_ID)->getInt32());
@@ -151,13 +151,13 @@ int32_t TreeBuilder::build(FsQueryBase* query, const ResolvedPath& root, const P
   noteWrite(directories->update());
 
   if (!excludes.empty() && PathHelper::matchPathList(rootPath, excludes, caseSensitive, entry.path.flag())) {
-    logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - path '%S' excluded!", log_.name, kFn, rootPath);
+    logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - path '%S' excluded!", log_.name, FN, rootPath);
     return FS_WALK_DONE;
   }
   char16_t check[FS_MAX_PATH];
   if (!textCopyN(check, FS_MAX_PATH, rootPath) || !fs_isValidPath(check)) {
-    logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - '%S' is a symbolic link or is not a directory!",
-                     log_.name, kFn, rootPath);
+    logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - '%S' is a symbolic link or is not a directory!",
+                     log_.name, FN, rootPath);
     return FS_WALK_DONE;
   }
   // A budget past the signed range would read as already spent: it is taken as the longest one.
@@ -167,7 +167,7 @@ int32_t TreeBuilder::build(FsQueryBase* query, const ResolvedPath& root, const P
   // The walk went on past every directory it could not list; the tree it wrote lacks their
   // entries, which the driver is told by the code of a failed listing.
   if (result == FS_WALK_DONE && report_.unlistedDirectories > 0) result = FS_WALK_FAILED;
-  logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - exit. [retValue is %d]", log_.name, kFn, result);
+  logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - exit. [retValue is %d]", log_.name, FN, result);
   return result;
 }
 
@@ -246,7 +246,7 @@ bool TreeBuilder::findDirectory(const char16_t* path, bool caseSensitive) {
 }
 
 void TreeBuilder::removeTree(uint32_t directoryId) {
-  static const char* const kFn = "removeTree";
+  static const char* const FN = "removeTree";
   FS_Table* directoriesTable = files_.directoriesTable();
   FS_RecordSet* set = nullptr;
   directoriesTable->openRecordSet(&set);
@@ -265,12 +265,12 @@ void TreeBuilder::removeTree(uint32_t directoryId) {
 
   if (search_.selectById(set, directoryId)) set->deleteCurrent();
   if (!directoriesTable->closeRecordSet(&set)) {
-    log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - closeRecordSet failed!", log_.name, kFn);
+    log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - closeRecordSet failed!", log_.name, FN);
   }
 }
 
 void TreeBuilder::removeFiles(uint32_t directoryId) {
-  static const char* const kFn = "removeFiles";
+  static const char* const FN = "removeFiles";
   FS_Table* filesTable = files_.filesTable();
   FS_RecordSet* set = nullptr;
   filesTable->openRecordSet(&set);
@@ -279,7 +279,7 @@ void TreeBuilder::removeFiles(uint32_t directoryId) {
   for (bool found = set->moveFirst(); found; found = set->moveNext()) set->deleteCurrent();
   search_.noteRead(set);
   if (!filesTable->closeRecordSet(&set)) {
-    log_.logger->traceMAX(__LINE__, __FILE__, kFn, "%s::%s - closeRecordSet failed!", log_.name, kFn);
+    log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - closeRecordSet failed!", log_.name, FN);
   }
 }
 
@@ -303,13 +303,13 @@ void TreeBuilder::closeLog() {
 }
 
 void TreeBuilder::writeSummary(int64_t startSeconds) {
-  static const char* const kDriver = "executeQueryCacheOnlyEx";
+  static const char* const DRIVER_FN = "executeQueryCacheOnlyEx";
   uint32_t elapsed = uint32_t(currentPlatform().calendarSeconds() - startSeconds);
   int files = int(filesScanned_);
   int dirs = int(directoriesScanned_);
   char summary[512];
   if (elapsed == 0) {
-    log_.logger->traceMIN(__LINE__, __FILE__, kDriver, FS_MSG_BUILD_SUMMARY_INSTANT, files, dirs);
+    log_.logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_BUILD_SUMMARY_INSTANT, files, dirs);
     std::snprintf(
         summary, sizeof summary,
         "File system scan finished - %d files and %d directories scanned.\nScan duration 0 seconds.", files,
@@ -319,7 +319,7 @@ void TreeBuilder::writeSummary(int64_t startSeconds) {
     long minutes = long(elapsed % 3600 / 60);
     long seconds = long(elapsed % 60);
     int rate = int((filesScanned_ + directoriesScanned_) / elapsed);
-    log_.logger->traceMIN(__LINE__, __FILE__, kDriver, FS_MSG_BUILD_SUMMARY, files, dirs, hours, minutes,
+    log_.logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_BUILD_SUMMARY, files, dirs, hours, minutes,
                           seconds, rate);
     std::snprintf(
         summary, sizeof summary,

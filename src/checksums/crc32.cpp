@@ -5,6 +5,7 @@
 // register is exactly the one the byte-at-a-time loop would hold, at about four times its speed,
 // which matters because every cached file's contents pass through here.
 #include "checksums/crc32.h"
+#include "base/little_endian.h"
 
 #include <cstring>
 
@@ -29,25 +30,21 @@ struct Crc32Tables {
   }
 };
 
-constexpr Crc32Tables kTables;
+constexpr Crc32Tables CRC32_TABLES;
 
 inline uint32_t step(uint32_t crcRegister, uint8_t byte) {
-  return kTables.tables[0][(crcRegister ^ byte) & 0xFF] ^ (crcRegister >> 8);
+  return CRC32_TABLES.tables[0][(crcRegister ^ byte) & 0xFF] ^ (crcRegister >> 8);
 }
 
-// Little-endian 32-bit load that needs no alignment.
-inline uint32_t load32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 }  // namespace
 
 uint32_t crc32Add(uint32_t crcRegister, const void* data, size_t size) {
   const uint8_t* bytes = static_cast<const uint8_t*>(data);
-  const auto& t = kTables.tables;
+  const auto& t = CRC32_TABLES.tables;
   while (size >= 8) {
-    uint32_t low = load32(bytes) ^ crcRegister;
-    uint32_t high = load32(bytes + 4);
+    uint32_t low = loadLE32(bytes) ^ crcRegister;
+    uint32_t high = loadLE32(bytes + 4);
     crcRegister = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
                   t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
     bytes += 8;

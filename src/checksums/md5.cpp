@@ -2,6 +2,7 @@
 #include "checksums/md5.h"
 
 #include "checksums/block_feeder.h"
+#include "base/little_endian.h"
 
 #include <cstdio>
 #include <cstring>
@@ -30,10 +31,7 @@ inline uint32_t stepI(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t a
 // 2^32 * |sin(i)| for i = 1..64, as the RFC tabulates them.
 void transform(uint32_t state[4], const uint8_t* block) {
   uint32_t m[16];
-  for (int i = 0; i < 16; ++i) {
-    m[i] = static_cast<uint32_t>(block[4 * i]) | static_cast<uint32_t>(block[4 * i + 1]) << 8 |
-           static_cast<uint32_t>(block[4 * i + 2]) << 16 | static_cast<uint32_t>(block[4 * i + 3]) << 24;
-  }
+  for (int i = 0; i < 16; ++i) m[i] = loadLE32(block + 4 * i);
   uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
   a = stepF(a, b, c, d, m[0] + 0xd76aa478u, 7);
   d = stepF(d, a, b, c, m[1] + 0xe8c7b756u, 12);
@@ -123,9 +121,9 @@ void md5Finish(Md5Context* context, uint8_t digest[MD5_DIGEST_BYTES]) {
   uint64_t bitCount = context->byteCount * 8;
   uint8_t padding[72] = {0x80};
   size_t padBytes = digestPaddingBytes(context->byteCount);
-  for (int i = 0; i < 8; ++i) padding[padBytes + i] = static_cast<uint8_t>(bitCount >> (8 * i));
+  storeLE(padding + padBytes, bitCount, 8);
   md5Add(context, padding, padBytes + 8);
-  for (int i = 0; i < 16; ++i) digest[i] = static_cast<uint8_t>(context->state[i / 4] >> (8 * (i % 4)));
+  for (int i = 0; i < 4; ++i) storeLE32(digest + 4 * i, context->state[i]);
 }
 
 void md5Of(const void* data, size_t size, uint8_t digest[MD5_DIGEST_BYTES]) {
@@ -145,4 +143,19 @@ void md5ToWideText(const uint8_t digest[MD5_DIGEST_BYTES], char16_t text[MD5_TEX
   char narrow[MD5_TEXT_UNITS];
   md5ToText(digest, narrow);
   for (size_t i = 0; i < MD5_TEXT_UNITS; ++i) text[i] = static_cast<char16_t>(narrow[i]);
+}
+
+void md5FromWideText(const char16_t* text, uint8_t bytes[MD5_DIGEST_BYTES]) {
+  std::memset(bytes, 0, 16);
+  unsigned value = 16;
+  for (size_t i = 0; text && i < 32 && text[i]; ++i) {
+    char16_t unit = text[i];
+    if (unit >= u'0' && unit <= u'9')
+      value = unsigned(unit - u'0');
+    else if (unit >= u'a' && unit <= u'f')
+      value = unsigned(unit - u'a' + 10);
+    else if (unit >= u'A' && unit <= u'F')
+      value = unsigned(unit - u'A' + 10);
+    bytes[i / 2] = uint8_t(bytes[i / 2] + (i % 2 == 0 ? value * 16 : value));
+  }
 }

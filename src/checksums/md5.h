@@ -30,3 +30,8 @@ void md5Of(const void* data, size_t size, uint8_t digest[MD5_DIGEST_BYTES]);
 void md5ToText(const uint8_t digest[MD5_DIGEST_BYTES], char text[MD5_TEXT_UNITS]);
 // The same digits written unit by unit into a wide buffer of MD5_TEXT_UNITS units, terminated.
 void md5ToWideText(const uint8_t digest[MD5_DIGEST_BYTES], char16_t text[MD5_TEXT_UNITS]);
+// The digest of a wide MD5 text (the files table's MD5 column): 16 zero bytes to start; of at
+// most the first 32 units, each hexadecimal digit (either case) sets the current value, any
+// other unit keeps it (16 before the first digit); unit i adds its value times 16 (i even) or
+// its value (i odd) to byte i/2, modulo 256. "0" (and a null text) give 16 zero bytes.
+void md5FromWideText(const char16_t* text, uint8_t digest[MD5_DIGEST_BYTES]);

@@ -8,7 +8,7 @@
 namespace {
 
 // The first 32 bits of the fractional parts of the cube roots of the first 64 primes.
-const uint32_t kRoundConstants[64] = {
+const uint32_t ROUND_CONSTANTS[64] = {
     0x428a2f98u, 0x71374491u, 0xb5c0fbcfu, 0xe9b5dba5u, 0x3956c25bu, 0x59f111f1u, 0x923f82a4u, 0xab1c5ed5u,
     0xd807aa98u, 0x12835b01u, 0x243185beu, 0x550c7dc3u, 0x72be5d74u, 0x80deb1feu, 0x9bdc06a7u, 0xc19bf174u,
     0xe49b69c1u, 0xefbe4786u, 0x0fc19dc6u, 0x240ca1ccu, 0x2de92c6fu, 0x4a7484aau, 0x5cb0a9dcu, 0x76f988dau,
@@ -41,7 +41,7 @@ void transform(uint32_t state[8], const uint8_t* block) {
   for (int i = 0; i < 64; ++i) {
     uint32_t sum1 = rotateRight(e, 6) ^ rotateRight(e, 11) ^ rotateRight(e, 25);
     uint32_t choose = (e & f) ^ (~e & g);
-    uint32_t t1 = h + sum1 + choose + kRoundConstants[i] + w[i];
+    uint32_t t1 = h + sum1 + choose + ROUND_CONSTANTS[i] + w[i];
     uint32_t sum0 = rotateRight(a, 2) ^ rotateRight(a, 13) ^ rotateRight(a, 22);
     uint32_t majority = (a & b) ^ (a & c) ^ (b & c);
     uint32_t t2 = sum0 + majority;

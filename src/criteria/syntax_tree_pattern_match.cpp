@@ -9,7 +9,7 @@
 namespace {
 
 // Texts up to this many units are lowered on the stack; longer ones take the walk.
-constexpr size_t kStackUnits = 256;
+constexpr size_t STACK_UNITS = 256;
 
 bool isEqualityTest(const CriteriaToken& t) {
   return t.kind == CriteriaToken::RELATIONAL &&
@@ -36,8 +36,8 @@ bool SyntaxTree::evaluatePatternTest(const FieldList* recordFields, CriteriaValu
   if (field == nullptr || field->type() != FIELD_TEXT) return false;
   const TextField& text = static_cast<const TextField&>(*field);
   size_t n = text.value != nullptr ? text.length : 0;
-  if (n >= kStackUnits) return false;
-  char16_t lowered[kStackUnits];
+  if (n >= STACK_UNITS) return false;
+  char16_t lowered[STACK_UNITS];
   for (size_t i = 0; i < n; ++i) lowered[i] = lowerUnit(text.value[i]);
   lowered[n] = 0;
   bool equal = patternTest_->right->token.patternSet->match(lowered, n);

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char16_t kUnknownFileSystem[] = u"Unknown";
+const char16_t UNKNOWN_FILE_SYSTEM[] = u"Unknown";
 
 // True when name equals one of the texts of list without regard to case.
 bool nameInList(const char16_t* name, const TextList& list) {
@@ -63,7 +63,7 @@ bool DriveHelper::buildDriveList(DriveList& list, uint32_t mediaMask) {
     if (!platform.volumeFileSystem(root, &fsName) || fsName.size() >= FS_MAX_PATH) {
       log_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
                      "DriveHelper::buildDriveList - GetVolumeInformation(...) failed!\n");
-      fsName = kUnknownFileSystem;
+      fsName = UNKNOWN_FILE_SYSTEM;
     }
     log_->traceMAX(__LINE__, __FILE__, __FUNCTION__, "DriveHelper::buildDriveList - drive: %S (%S), %d\n",
                    root, fsName.c_str(), static_cast<int>(bit));

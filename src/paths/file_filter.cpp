@@ -3,27 +3,22 @@
 
 #include <new>
 
+#include "record/cache_schema.h"
+
 namespace {
 
-struct FilterField {
-  const char16_t* name;
-  FieldType type;
-};
-
-// Named and typed like the columns of the files table, so that one criteria text serves both.
-const FilterField kFilterFields[] = {
-    {u"FILENAME", FIELD_TEXT}, {u"SHORTFILENAME", FIELD_TEXT}, {u"SIZE", FIELD_INT64},
-    {u"ATTR", FIELD_INT32},    {u"PATHID", FIELD_INT32},       {u"MD5", FIELD_TEXT},
-    {u"CRC32", FIELD_INT32},   {u"Q32", FIELD_INT32},
-};
+// The files table's columns in the order of the filter's record (its size before its mode word):
+// named and typed as the table's, so that one criteria text serves both.
+constexpr FileColumn FILTER_COLUMNS[] = {FILE_FILENAME, FILE_SHORTFILENAME, FILE_SIZE, FILE_ATTR,
+                                         FILE_PATHID,   FILE_MD5,           FILE_CRC32, FILE_Q32};
 
 }  // namespace
 
 std::unique_ptr<FileFilter> makeFileFilter(const char16_t* criteria, bool caseSensitive) {
   std::unique_ptr<FileFilter> filter(new (std::nothrow) FileFilter());
   if (!filter) return nullptr;
-  for (const FilterField& field : kFilterFields) {
-    if (!filter->record.addField(field.name, field.type)) return nullptr;
+  for (FileColumn column : FILTER_COLUMNS) {
+    if (!filter->record.addField(FILE_COLUMNS[column].name, FILE_COLUMNS[column].type)) return nullptr;
   }
   filter->evaluator.reset(new (std::nothrow) CriteriaEvaluator(criteria));
   if (!filter->evaluator) return nullptr;

@@ -16,7 +16,7 @@ struct FolderToken {
 };
 
 // In lookup order; the last entry only marks the end of the table.
-const FolderToken kFolderTokens[] = {
+const FolderToken FOLDER_TOKENS[] = {
     {u"CSIDL_WINDOWS", CSIDL_WINDOWS, true},
     {u"CSIDL_PROGRAM_FILES", CSIDL_PROGRAM_FILES, true},
     {u"CSIDL_SYSTEM", CSIDL_SYSTEM, true},
@@ -26,14 +26,14 @@ const FolderToken kFolderTokens[] = {
     {u"CSIDL_COMMON_PROGRAMS", CSIDL_COMMON_PROGRAMS, true},
     {u"__LAST_ENTRY__", 0, false},
 };
-const size_t kFolderTokenCount = sizeof(kFolderTokens) / sizeof(kFolderTokens[0]) - 1;
+const size_t FOLDER_TOKEN_COUNT = sizeof(FOLDER_TOKENS) / sizeof(FOLDER_TOKENS[0]) - 1;
 
 // The first token whose name begins with the length units at name; null when there is none.
 const FolderToken* findFolderToken(const char16_t* name, size_t length) {
-  for (size_t i = 0; i < kFolderTokenCount; ++i) {
-    const char16_t* tokenName = kFolderTokens[i].name;
+  for (size_t i = 0; i < FOLDER_TOKEN_COUNT; ++i) {
+    const char16_t* tokenName = FOLDER_TOKENS[i].name;
     if (textLength(tokenName) >= length && std::memcmp(tokenName, name, length * sizeof(char16_t)) == 0)
-      return &kFolderTokens[i];
+      return &FOLDER_TOKENS[i];
   }
   return nullptr;
 }

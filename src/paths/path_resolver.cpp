@@ -18,14 +18,14 @@ struct MediaName {
   uint32_t mask;
 };
 
-const MediaName kMediaPrefixes[] = {
+const MediaName MEDIA_PREFIXES[] = {
     {u"$local", mdLocalDriveGroup},
     {u"$remote", mdRemoteDriveGroup},
     {u"$all", mdAllDriveGroup},
     {u"$other", mdOtherDriveGroup},
 };
 
-const MediaName kMediaDriveTokens[] = {
+const MediaName MEDIA_DRIVE_TOKENS[] = {
     {u"$local:", mdLocalDriveGroup},
     {u"$remote:", mdRemoteDriveGroup},
     {u"$all:", mdAllDriveGroup},
@@ -158,7 +158,7 @@ void PathHelper::resolveSpecification(PathResolverRun& run, const PathItem& spec
                  "PathHelper::pathResolver - NEXT path, media: '%S', pathName: '%S', recursive: '%s'\n",
                  media.c_str(), path.c_str(), flag ? "true" : "false");
   bool notResolved = true;
-  uint32_t specMask = maskOfName(kMediaPrefixes, media);
+  uint32_t specMask = maskOfName(MEDIA_PREFIXES, media);
   if (specMask == 0) {
     log_->traceMAX(__LINE__, __FILE__, "pathResolver",
                    "PathHelper::pathResolver - media type ['%S'] not supported!\n", media.c_str());
@@ -198,7 +198,7 @@ void PathHelper::resolveSpecification(PathResolverRun& run, const PathItem& spec
 void PathHelper::resolveOnMediaToken(PathResolverRun& run, const std::u16string& drivePart,
                                      const std::u16string& rest, bool flag, const DriveList& drives,
                                      uint32_t specMask, bool* notResolved) {
-  uint32_t tokenMask = maskOfName(kMediaDriveTokens, drivePart);
+  uint32_t tokenMask = maskOfName(MEDIA_DRIVE_TOKENS, drivePart);
   if (tokenMask == 0) {
     log_->traceMAX(__LINE__, __FILE__, "pathResolver",
                    "PathHelper::pathResolver - drive type ['%S'] not supported!\n", drivePart.c_str());

@@ -11,7 +11,7 @@
 
 FS_RemoteCacheProvider::FS_RemoteCacheProvider(FsHostOptions* options, const char16_t* cacheDirectory)
     : options_(options), logger_(getCcLogFs()) {
-  cache_ = new (std::nothrow) FS_Cache(kDirectoriesTable, kFilesTable, cacheDirectory, /*compressed=*/true,
+  cache_ = new (std::nothrow) FS_Cache(DIRECTORIES_TABLE, FILES_TABLE, cacheDirectory, /*compressed=*/true,
                                        /*cacheChecker=*/true, options_, u"provider_remote_cache");
 }
 
@@ -50,7 +50,7 @@ int32_t FS_RemoteCacheProvider::createCache(uint32_t timeBudgetMs) {
     logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__, FS_MSG_CACHE_LOCK_TIMED_OUT);
     return locked;
   }
-  if (locked != SUCCESS) {
+  if (locked != CACHE_SUCCESS) {
     logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
                       "FS_RemoteCacheProvider::create - cache lock failed!\n");
     return locked;
@@ -70,7 +70,7 @@ int FS_RemoteCacheProvider::executeQueryEx(FsResultsBase* results, FsQueryBase* 
     logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
                       "FS_RemoteCacheProvider::executeQueryEx - creating cache...\n");
     int32_t created = createCache(timeBudgetMs);
-    if (created != SUCCESS) {
+    if (created != CACHE_SUCCESS) {
       logger_->traceMidExit(__LINE__, __FILE__, __FUNCTION__,
                             "FS_RemoteCacheProvider::executeQueryEx - create cache failed with error %d\n",
                             static_cast<int>(created));

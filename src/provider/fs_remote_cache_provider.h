@@ -47,8 +47,8 @@ class FS_RemoteCacheProvider : public FsProvider {
 
  private:
   // The cache's two tables.
-  static constexpr const char16_t* kDirectoriesTable = u"fsc_dir";
-  static constexpr const char16_t* kFilesTable = u"fsc_fil";
+  static constexpr const char16_t* DIRECTORIES_TABLE = u"fsc_dir";
+  static constexpr const char16_t* FILES_TABLE = u"fsc_fil";
 
   // Locks the cache with timeBudgetMs and opens or creates it; 0 or the failing code.
   int32_t createCache(uint32_t timeBudgetMs);

@@ -14,7 +14,7 @@ bool isBusy(int32_t code) {
 }  // namespace
 
 int queryAnswer(int32_t cacheCode) {
-  if (cacheCode == SUCCESS) return FS_PROVIDER_SUCCESS;
+  if (cacheCode == CACHE_SUCCESS) return FS_PROVIDER_SUCCESS;
   return isBusy(cacheCode) ? FS_PROVIDER_BUSY : FS_PROVIDER_FAILURE;
 }
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// The answer to a query for the code of the cache's runQuery: 0 for SUCCESS; 2 for
+// The answer to a query for the code of the cache's runQuery: 0 for CACHE_SUCCESS; 2 for
 // CACHE_LOCK_TIMEOUT, BUILD_TIMEOUT and QUERY_TIMEOUT; 1 for every other code.
 int queryAnswer(int32_t cacheCode);
 

@@ -34,7 +34,7 @@ int FS_RemoteCacheProvider::shutdown(const FsConfig* config) {
   logger_->traceMidEntry(__LINE__, __FILE__, __FUNCTION__, "FS_RemoteCacheProvider::shutdown - enter...\n");
   bool globalCache = config != nullptr && providerGlobalCache(config);
   if (cache_ == nullptr) return FS_PROVIDER_SUCCESS;
-  if (cache_->lock(SHUTDOWN_TIMEOUT_MS) != SUCCESS) {
+  if (cache_->lock(SHUTDOWN_TIMEOUT_MS) != CACHE_SUCCESS) {
     logger_->traceMidExit(__LINE__, __FILE__, __FUNCTION__,
                           "FS_RemoteCacheProvider::shutdown - could not lock cache %d!\n", 1);
     return FS_PROVIDER_FAILURE;
@@ -43,7 +43,7 @@ int FS_RemoteCacheProvider::shutdown(const FsConfig* config) {
   // instead of a second one, which nothing would ever give back.
   if (lockHeld_) cache_->unlock();
   lockHeld_ = true;
-  if (cache_->create(SHUTDOWN_TIMEOUT_MS, FS_CACHE_CREATE) != SUCCESS) {
+  if (cache_->create(SHUTDOWN_TIMEOUT_MS, FS_CACHE_CREATE) != CACHE_SUCCESS) {
     logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
                       "FS_RemoteCacheProvider::shutdown - cache creation failed!\n");
     return FS_PROVIDER_FAILURE;
@@ -104,7 +104,7 @@ void FS_RemoteCacheProvider::removeAdministratorCache(const FsConfig* config, bo
 // the cache's own files go (and fscan's checksum cache in its folder below), then the folders
 // that are left empty. A folder that fails the check is left untouched, with its refusal logged.
 void FS_RemoteCacheProvider::removeGlobalCacheFiles(const char16_t* home) {
-  std::vector<std::u16string> names = cacheFileNames(kDirectoriesTable, kFilesTable);
+  std::vector<std::u16string> names = cacheFileNames(DIRECTORIES_TABLE, FILES_TABLE);
   std::string logName = SCANNED_DIRS_LOG_NAME;
   names.push_back(std::u16string(logName.begin(), logName.end()));
   std::u16string below(home);

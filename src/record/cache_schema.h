@@ -13,7 +13,7 @@ struct CacheColumn {
   FieldType type;
 };
 
-// Positions of the columns in kDirectoryColumns and kFileColumns. The cache opens only tables
+// Positions of the columns in DIRECTORY_COLUMNS and FILE_COLUMNS. The cache opens only tables
 // whose schemas are these lists, so a record buffer's field at a position is that column.
 enum DirectoryColumn : uint32_t { DIR_ID, DIR_PATHNAME, DIR_SHORTPATHNAME, DIR_PARENTID, DIR_CREATIONTIME };
 enum FileColumn : uint32_t {
@@ -27,12 +27,12 @@ enum FileColumn : uint32_t {
   FILE_Q32
 };
 
-constexpr CacheColumn kDirectoryColumns[] = {
+constexpr CacheColumn DIRECTORY_COLUMNS[] = {
     {u"ID", FIELD_INT32},       {u"PATHNAME", FIELD_TEXT},      {u"SHORTPATHNAME", FIELD_TEXT},
     {u"PARENTID", FIELD_INT32}, {u"CREATIONTIME", FIELD_INT32},
 };
 
-constexpr CacheColumn kFileColumns[] = {
+constexpr CacheColumn FILE_COLUMNS[] = {
     {u"FILENAME", FIELD_TEXT}, {u"SHORTFILENAME", FIELD_TEXT}, {u"ATTR", FIELD_INT32},
     {u"SIZE", FIELD_INT64},    {u"PATHID", FIELD_INT32},       {u"MD5", FIELD_TEXT},
     {u"CRC32", FIELD_INT32},   {u"Q32", FIELD_INT32},
@@ -40,8 +40,8 @@ constexpr CacheColumn kFileColumns[] = {
 
 // The indexed columns of each table, in the order their indexes are made (index name = table
 // name + "_" + column).
-constexpr const char16_t* kDirectoryIndexColumns[] = {u"PATHNAME", u"SHORTPATHNAME", u"ID", u"PARENTID"};
-constexpr const char16_t* kFileIndexColumns[] = {u"FILENAME", u"SHORTFILENAME", u"PATHID"};
+constexpr const char16_t* DIRECTORY_INDEX_COLUMNS[] = {u"PATHNAME", u"SHORTPATHNAME", u"ID", u"PARENTID"};
+constexpr const char16_t* FILE_INDEX_COLUMNS[] = {u"FILENAME", u"SHORTFILENAME", u"PATHID"};
 
 // Appends the columns to a schema (a FieldList or an FS_Table); false as soon as one is refused.
 template <typename Schema, size_t N>

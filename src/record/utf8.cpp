@@ -1,23 +1,13 @@
 // The store's UTF-8 conversion: unit by unit, surrogates encoded one by one as three bytes.
 #include <cstring>
 
+#include "base/utf8.h"
 #include "record/stored_form.h"
 
 size_t toUtf8(const char16_t* text, size_t units, uint8_t* out) {
   size_t n = 0;
-  for (size_t i = 0; i < units; ++i) {
-    uint32_t u = text[i];
-    if (u < 0x80) {
-      out[n++] = uint8_t(u);
-    } else if (u < 0x800) {
-      out[n++] = uint8_t(0xC0 | (u >> 6));
-      out[n++] = uint8_t(0x80 | (u & 0x3F));
-    } else {
-      out[n++] = uint8_t(0xE0 | (u >> 12));
-      out[n++] = uint8_t(0x80 | ((u >> 6) & 0x3F));
-      out[n++] = uint8_t(0x80 | (u & 0x3F));
-    }
-  }
+  // Unit by unit: a surrogate is stored alone, in its three bytes.
+  for (size_t i = 0; i < units; ++i) n += putUtf8(text[i], out + n);
   out[n] = 0;
   return n;
 }

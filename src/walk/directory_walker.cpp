@@ -11,8 +11,8 @@
 namespace {
 
 // Sharing violations: a 2-second pause before each new attempt, at most 31 attempts per call.
-constexpr uint32_t kSharingRetryPauseMs = 2000;
-constexpr int kListingAttempts = 32;
+constexpr uint32_t SHARING_RETRY_PAUSE_MS = 2000;
+constexpr int LISTING_ATTEMPTS = 32;
 
 // Time left of budgetMs started at tick start, in the tick counter's signed 32-bit arithmetic
 // (so that the counter's wrap is harmless); not positive once the deadline has passed.
@@ -118,7 +118,7 @@ bool DirectoryWalker::openListing(Directory& dir, int32_t* result) {
         *result = FS_WALK_TIMEOUT;
         return false;
       }
-      if (attempt < kListingAttempts) continue;
+      if (attempt < LISTING_ATTEMPTS) continue;
       noteUnlisted(dir);
       return false;
     }
@@ -142,7 +142,7 @@ bool DirectoryWalker::nextEntry(Directory& dir, int32_t* result) {
         *result = FS_WALK_TIMEOUT;
         return false;
       }
-      if (attempt < kListingAttempts) continue;
+      if (attempt < LISTING_ATTEMPTS) continue;
       noteUnlisted(dir);
       return false;
     }
@@ -157,7 +157,7 @@ bool DirectoryWalker::nextEntry(Directory& dir, int32_t* result) {
 bool DirectoryWalker::pauseAfterSharingViolation(ListingCall call, int attempt, const Directory& dir,
                                                  uint32_t start) {
   trace_.sharingViolation(call, attempt, dir.pattern);
-  currentPlatform().sleepMs(kSharingRetryPauseMs);
+  currentPlatform().sleepMs(SHARING_RETRY_PAUSE_MS);
   if (remainingMs(start, dir.budgetMs) > 0) return true;
   trace_.timedOut(call);
   return false;

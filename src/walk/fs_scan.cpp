@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const kFn = "fs_scan";
+const char* const FN = "fs_scan";
 
 // The filter record's fields that the walk fills, looked up once per walk.
 struct FilterFields {
@@ -93,20 +93,20 @@ void DirectVisitor::file(const char16_t* prefix, const FsFindData& data, uint32_
 // The direct walk's messages: traceMAX, "::fs_scan - ...".
 class DirectTrace final : public WalkTrace {
  public:
-  void directoryTooLong() override { log_->traceMAX(__LINE__, __FILE__, kFn, "::fs_scan - path too long\n"); }
+  void directoryTooLong() override { log_->traceMAX(__LINE__, __FILE__, FN, "::fs_scan - path too long\n"); }
   void notOpened(const FsFindResult& result, const char16_t* pattern) override {
-    log_->traceMAX(__LINE__, __FILE__, kFn, "::fs_scan - invalid file handle. Error %u opening '%S' path\n",
+    log_->traceMAX(__LINE__, __FILE__, FN, "::fs_scan - invalid file handle. Error %u opening '%S' path\n",
                    result.code, pattern);
   }
   void opened(const char16_t* pattern) override {
-    log_->traceMAX(__LINE__, __FILE__, kFn, "::fs_scan - opening '%S' path", pattern);
+    log_->traceMAX(__LINE__, __FILE__, FN, "::fs_scan - opening '%S' path", pattern);
   }
-  void entryTooLong() override { log_->traceMAX(__LINE__, __FILE__, kFn, "::fs_scan - path too long\n"); }
+  void entryTooLong() override { log_->traceMAX(__LINE__, __FILE__, FN, "::fs_scan - path too long\n"); }
   void excluded(const char16_t* path) override {
-    log_->traceMAX(__LINE__, __FILE__, kFn, "::fs_scan - path '%S' excluded!\n", path);
+    log_->traceMAX(__LINE__, __FILE__, FN, "::fs_scan - path '%S' excluded!\n", path);
   }
   void broken(const FsFindResult& result, const char16_t*) override {
-    log_->traceMAX(__LINE__, __FILE__, kFn, "::fs_scan - FindNextFile error. Error is %u\n", result.code);
+    log_->traceMAX(__LINE__, __FILE__, FN, "::fs_scan - FindNextFile error. Error is %u\n", result.code);
   }
 
  private:

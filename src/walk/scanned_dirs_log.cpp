@@ -12,7 +12,7 @@
 
 namespace {
 
-const char kHeader[] = "LIST OF SCANNED DIRECTORIES DURING SOFTWARE SCAN:\n";
+const char LOG_HEADER[] = "LIST OF SCANNED DIRECTORIES DURING SOFTWARE SCAN:\n";
 constexpr int32_t DEFAULT_TRACE_DEPTH = 4;
 constexpr long long MAX_TRACE_DEPTH = 99999;
 
@@ -52,7 +52,7 @@ int openScannedDirsLog(FILE** file) {
   path += SCANNED_DIRS_LOG_NAME;
   *file = openForWriting(path);
   if (*file == nullptr) return 1;
-  std::fputs(kHeader, *file);
+  std::fputs(LOG_HEADER, *file);
   return 0;
 }
 

@@ -12,7 +12,7 @@ void countOne(uint32_t& count, uint32_t more = 1) {
 }
 
 void keep(std::vector<std::u16string>& kept, const std::u16string& path) {
-  if (kept.size() < WalkReport::kKeptPaths) kept.push_back(path);
+  if (kept.size() < WalkReport::KEPT_PATHS) kept.push_back(path);
 }
 
 }  // namespace
@@ -24,7 +24,7 @@ void WalkReport::noteUnlisted(const char16_t* directory) {
 
 void WalkReport::noteLongPath(const char16_t* prefix, const char16_t* name) {
   countOne(longPaths);
-  if (longPathSamples.size() >= kKeptPaths) return;
+  if (longPathSamples.size() >= KEPT_PATHS) return;
   std::u16string path(prefix != nullptr ? prefix : u"");
   if (name != nullptr) path += name;
   longPathSamples.push_back(path);

@@ -1,7 +1,7 @@
 // What a walk of the file system could not see: directories whose listing failed (they could
 // not be opened, or their listing broke off part-way) and entries whose paths would pass the
 // platform's 259 units, which are left out. A walk notes each one; the counts are exact and the
-// first kKeptPaths paths of each kind are kept, so that a user can be told where to look.
+// first KEPT_PATHS paths of each kind are kept, so that a user can be told where to look.
 #pragma once
 
 #include <cstddef>
@@ -11,11 +11,11 @@
 
 struct WalkReport {
   // Paths kept per kind: enough to point at the trouble without carrying a long list around.
-  static constexpr size_t kKeptPaths = 5;
+  static constexpr size_t KEPT_PATHS = 5;
 
   uint32_t unlistedDirectories = 0;           // directories whose entries are missing in part or whole
   uint32_t longPaths = 0;                     // entries left out for the length of their path
-  std::vector<std::u16string> unlistedPaths;  // the first kKeptPaths of them, in Windows form
+  std::vector<std::u16string> unlistedPaths;  // the first KEPT_PATHS of them, in Windows form
   std::vector<std::u16string> longPathSamples;
 
   // A directory (its path, without a trailing "\*") whose listing failed.

@@ -20,7 +20,7 @@ struct WildcardCase {
   bool expected;
 };
 
-const WildcardCase kWildcardCases[] = {
+const WildcardCase WILDCARD_CASES[] = {
     {u"*.EXE", u"setup.exe", false, true},
     {u"*.EXE", u"SeTuP.ExE", false, true},
     {u"*.EXE", u"setup.exe.bak", false, false},
@@ -48,7 +48,7 @@ const WildcardCase kWildcardCases[] = {
 };
 
 TEST(MatchWildcard, TableOfCases) {
-  for (const WildcardCase& c : kWildcardCases) {
+  for (const WildcardCase& c : WILDCARD_CASES) {
     EXPECT_EQ(c.expected, matchWildcard(c.pattern, c.text, c.leadingPartOk))
         << "pattern '" << narrow(c.pattern) << "' text '" << narrow(c.text) << "' leadingPartOk "
         << c.leadingPartOk;
@@ -62,7 +62,7 @@ struct PatternCase {
   bool expected;
 };
 
-const PatternCase kPatternCases[] = {
+const PatternCase PATTERN_CASES[] = {
     {u"*.EXE", u"a.exe", false, true},
     {u"*.EXE", u"a.exe", true, false},
     {u"*.exe", u"a.exe", true, true},
@@ -81,7 +81,7 @@ const PatternCase kPatternCases[] = {
 };
 
 TEST(MatchPattern, TableOfCases) {
-  for (const PatternCase& c : kPatternCases) {
+  for (const PatternCase& c : PATTERN_CASES) {
     EXPECT_EQ(c.expected, matchPattern(c.pattern, c.text, c.caseSensitive))
         << "pattern '" << narrow(c.pattern) << "' text '" << narrow(c.text) << "' caseSensitive "
         << c.caseSensitive;
@@ -96,7 +96,7 @@ struct PathCase {
   bool expected;
 };
 
-const PathCase kPathCases[] = {
+const PathCase PATH_CASES[] = {
     // A plain directory pattern: the directory itself, and below it only with sub-path matching.
     {u"C:\\dir", u"C:\\dir", false, false, true},
     {u"C:\\dir", u"C:\\dir", true, true, true},
@@ -145,7 +145,7 @@ const PathCase kPathCases[] = {
 };
 
 TEST(MatchPathPattern, TableOfCases) {
-  for (const PathCase& c : kPathCases) {
+  for (const PathCase& c : PATH_CASES) {
     EXPECT_EQ(c.expected, matchPathPattern(c.pattern, c.path, c.subPathsMatch, c.caseSensitive))
         << "pattern '" << narrow(c.pattern) << "' path '" << narrow(c.path) << "' subPathsMatch "
         << c.subPathsMatch << " caseSensitive " << c.caseSensitive;

@@ -69,9 +69,9 @@ TEST_F(BuildRowsTest, ARootGetsItsAncestorsThenItsTree) {
   machine_.addFile(u"C:\\A\\B\\C\\sys.dll", 5, FS_ATTR_SYSTEM);
   machine_.addFile(u"C:\\A\\outside.txt", 6);
   CacheHarness harness(cacheRoot_.path());
-  ASSERT_EQ(SUCCESS, harness.open());
+  ASSERT_EQ(CACHE_SUCCESS, harness.open());
   FsQuery query = makeQuery({u"C:\\A\\B"});
-  ASSERT_EQ(SUCCESS, harness.run(query).code);
+  ASSERT_EQ(CACHE_SUCCESS, harness.run(query).code);
   EXPECT_EQ((std::vector<std::string>{
                 "ID=1 PATHNAME=C:\\ SHORTPATHNAME= PARENTID=0 CREATIONTIME=0",
                 "ID=2 PATHNAME=A SHORTPATHNAME= PARENTID=1 CREATIONTIME=0",
@@ -93,7 +93,7 @@ TEST_F(BuildRowsTest, ARootGetsItsAncestorsThenItsTree) {
   // rebuilds what lies below.
   machine_.addFile(u"C:\\A\\D\\d.txt", 7);
   FsQuery sibling = makeQuery({u"C:\\A\\D"});
-  ASSERT_EQ(SUCCESS, harness.run(sibling).code);
+  ASSERT_EQ(CACHE_SUCCESS, harness.run(sibling).code);
   std::vector<std::string> rows = rowsOf(harness.cache()->directoriesTable());
   EXPECT_EQ("ID=5 PATHNAME=D SHORTPATHNAME= PARENTID=2 CREATIONTIME=65000000", rows.back());
   EXPECT_EQ(5u, rows.size());
@@ -105,17 +105,17 @@ TEST_F(BuildRowsTest, AStaleTreeIsRemovedWholeBeforeItIsRebuilt) {
   machine_.addFile(u"C:\\T\\f3.txt", 3);
   machine_.addFile(u"C:\\U\\f4.txt", 4);
   CacheHarness harness(cacheRoot_.path());
-  ASSERT_EQ(SUCCESS, harness.open());
+  ASSERT_EQ(CACHE_SUCCESS, harness.open());
   FsQuery query = makeQuery({u"C:\\T", u"C:\\U"});
-  ASSERT_EQ(SUCCESS, harness.run(query).code);
+  ASSERT_EQ(CACHE_SUCCESS, harness.run(query).code);
   size_t directories = rowsOf(harness.cache()->directoriesTable()).size();
   size_t files = rowsOf(harness.cache()->filesTable()).size();
   harness.finish();
   machine_.advanceMs(10000);
   CacheHarness next(cacheRoot_.path());
-  ASSERT_EQ(SUCCESS, next.open());
+  ASSERT_EQ(CACHE_SUCCESS, next.open());
   QueryAnswer answer = next.run(query, /*maxAge=*/5);
-  EXPECT_EQ(SUCCESS, answer.code);
+  EXPECT_EQ(CACHE_SUCCESS, answer.code);
   EXPECT_EQ(1u, countLines(answer.log, "Existing tree for 'C:\\T' in the cache is not valid."));
   // Both roots were rebuilt (the first failed check makes the pass rebuild), and nothing is
   // stored twice.
@@ -137,9 +137,9 @@ TEST_F(BuildRowsTest, TheTraceDepthLimitsTheScannedDirectoriesLog) {
     machine_.passThrough(cacheDir.path());
     CacheHarness harness(cacheDir.path());
     ZytCfg::setKey("common_trace_path", logDir.c_str());
-    ASSERT_EQ(SUCCESS, harness.open());
+    ASSERT_EQ(CACHE_SUCCESS, harness.open());
     FsQuery query = makeQuery({u"C:\\R"});
-    ASSERT_EQ(SUCCESS, harness.run(query).code);
+    ASSERT_EQ(CACHE_SUCCESS, harness.run(query).code);
     std::string native;
     ASSERT_TRUE(
         systemPlatform().nativePath((cacheRoot_.path() + u"\\traceZYT_scanned_dirs.log").c_str(), &native));

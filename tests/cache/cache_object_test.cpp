@@ -84,8 +84,8 @@ TEST_F(CacheObjectTest, AnObjectWithoutNamesAnswersFailure) {
 
 TEST_F(CacheObjectTest, CreateTwiceAnswersAlreadyOpenedWhateverTheDisposition) {
   std::unique_ptr<FS_Cache> cache = make();
-  ASSERT_EQ(SUCCESS, cache->lock(1000));
-  ASSERT_EQ(SUCCESS, cache->create(0, FS_CACHE_CREATE));
+  ASSERT_EQ(CACHE_SUCCESS, cache->lock(1000));
+  ASSERT_EQ(CACHE_SUCCESS, cache->create(0, FS_CACHE_CREATE));
   for (int32_t disposition : {FS_CACHE_CREATE, FS_CACHE_OPEN, FS_CACHE_OPEN_ALWAYS, 7}) {
     EXPECT_EQ(CACHE_ALREADY_OPENED, cache->create(0, disposition)) << disposition;
   }
@@ -114,9 +114,9 @@ TEST_F(CacheObjectTest, OpenOnAnEmptyDirectoryFailsAndMarksTheObject) {
 // A sound cache on disk: created, given one directory row, closed.
 void makeSoundCache(const std::u16string& dir, const std::u16string& tree) {
   CacheHarness harness(dir);
-  ASSERT_EQ(SUCCESS, harness.open());
+  ASSERT_EQ(CACHE_SUCCESS, harness.open());
   FsQuery query = makeQuery({u"|" + tree});
-  ASSERT_EQ(SUCCESS, harness.run(query).code);
+  ASSERT_EQ(CACHE_SUCCESS, harness.run(query).code);
 }
 
 TEST_F(CacheObjectTest, TheCounterDecidesWhetherAnExistingCacheOpens) {
@@ -147,7 +147,7 @@ TEST_F(CacheObjectTest, TheCounterDecidesWhetherAnExistingCacheOpens) {
     }
     FS_Cache cache(u"fsc_dir", u"fsc_fil", dir.path().c_str(), true, true, &options_,
                    u"provider_remote_cache");
-    EXPECT_EQ(c.opens ? SUCCESS : CACHE_FAILURE, cache.create(0, FS_CACHE_OPEN)) << c.what;
+    EXPECT_EQ(c.opens ? CACHE_SUCCESS : CACHE_FAILURE, cache.create(0, FS_CACHE_OPEN)) << c.what;
     EXPECT_EQ(!c.opens, cache.discardOnClose()) << c.what;
     cache.close();
   }
@@ -159,19 +159,19 @@ TEST_F(CacheObjectTest, ACorruptCacheIsCreatedAfreshByOpenAlways) {
   makeSoundCache(dir_.path(), tree.path());
   ASSERT_TRUE(writeBytes(file(u"fsc_dir.cuflag"), ""));
   CacheHarness harness(dir_.path());
-  ASSERT_EQ(SUCCESS, harness.open());
+  ASSERT_EQ(CACHE_SUCCESS, harness.open());
   EXPECT_FALSE(harness.cache()->discardOnClose());
   EXPECT_EQ(0u, harness.cache()->directoriesIndex());
   FsQuery query = makeQuery({u"|" + tree.path()});
   QueryAnswer answer = harness.run(query);
-  EXPECT_EQ(SUCCESS, answer.code);
+  EXPECT_EQ(CACHE_SUCCESS, answer.code);
   EXPECT_EQ(1u, answer.rows.size());
   EXPECT_EQ(1u, countLines(answer.log, "IMPORTANT: (OK) File system access on"));
 }
 
 TEST_F(CacheObjectTest, WithoutTheCheckerNoMarkerIsWritten) {
   std::unique_ptr<FS_Cache> cache = make(/*cacheChecker=*/false);
-  ASSERT_EQ(SUCCESS, cache->create(0, FS_CACHE_OPEN_ALWAYS));
+  ASSERT_EQ(CACHE_SUCCESS, cache->create(0, FS_CACHE_OPEN_ALWAYS));
   EXPECT_FALSE(fileExists(file(u"fsc_dir.cuflag")));
   EXPECT_FALSE(CacheEngineProbe::insideCacheUpdate(*cache));
   ASSERT_TRUE(writeBytes(file(u"fsc_dir.cuflag"), ""));
@@ -183,7 +183,7 @@ TEST_F(CacheObjectTest, CloseOfAMarkedCacheDeletesItsFiles) {
   TempDirectory tree;
   ASSERT_TRUE(tree.ok());
   CacheHarness harness(dir_.path());
-  ASSERT_EQ(SUCCESS, harness.open());
+  ASSERT_EQ(CACHE_SUCCESS, harness.open());
   FsQuery query = makeQuery({tree.path()});
   ASSERT_EQ(BUILD_TIMEOUT, harness.run(query, 3600, 0).code);
   EXPECT_TRUE(harness.cache()->discardOnClose());
@@ -201,7 +201,7 @@ TEST_F(CacheObjectTest, CloseOfAMarkedCacheDeletesItsFiles) {
 
 TEST_F(CacheObjectTest, RemoveCacheFilesAfterCreate) {
   std::unique_ptr<FS_Cache> cache = make();
-  ASSERT_EQ(SUCCESS, cache->create(0, FS_CACHE_CREATE));
+  ASSERT_EQ(CACHE_SUCCESS, cache->create(0, FS_CACHE_CREATE));
   EXPECT_FALSE(cache->removeCacheFiles());  // tables still open
   cache->close();
   EXPECT_TRUE(cache->removeCacheFiles());
@@ -241,10 +241,10 @@ TEST_F(CacheObjectTest, BuildSummaryOfAnHourAndMore) {
 
 TEST_F(CacheObjectTest, AnObjectThatNeverGotTheLockLeavesTheMarkerOfTheOneUsingTheCache) {
   std::unique_ptr<FS_Cache> user = make();
-  ASSERT_EQ(SUCCESS, user->lock(1000));
-  ASSERT_EQ(SUCCESS, user->create(0, FS_CACHE_OPEN_ALWAYS));
+  ASSERT_EQ(CACHE_SUCCESS, user->lock(1000));
+  ASSERT_EQ(CACHE_SUCCESS, user->create(0, FS_CACHE_OPEN_ALWAYS));
   ASSERT_TRUE(fileExists(file(u"fsc_dir.cuflag")));
-  int32_t locked = SUCCESS;
+  int32_t locked = CACHE_SUCCESS;
   std::thread other([&] {
     // As a provider whose first query timed out on the lock is destroyed.
     std::unique_ptr<FS_Cache> busy = make();

@@ -8,7 +8,7 @@
 #include "host/zytcfg.h"
 #include "platform/platform.h"
 
-const char* const kCrashChildFlag = "--cache-crash-child";
+const char* const CRASH_CHILD_FLAG = "--cache-crash-child";
 
 namespace {
 
@@ -47,7 +47,7 @@ void setCrashSelfPath(const char* path) {
 }
 
 int runCrashChild(const std::u16string& cacheDir, const std::u16string& root, unsigned dieAt) {
-  std::string command = shellArg(selfPath()) + " " + kCrashChildFlag + " " + shellArg(narrow(cacheDir)) +
+  std::string command = shellArg(selfPath()) + " " + CRASH_CHILD_FLAG + " " + shellArg(narrow(cacheDir)) +
                         " " + shellArg(narrow(root)) + " " + std::to_string(dieAt);
   if (platformIsWindows()) command = "\"" + command + "\"";
   return std::system(command.c_str());
@@ -61,9 +61,9 @@ int runCrashChild(int argc, char** argv) {
   ZytCfg::setKey("common_trace_path", argv[0]);
   FsHostOptions options;
   DyingCache cache(cacheDir.c_str(), &options, unsigned(std::strtoul(argv[2], nullptr, 10)));
-  if (cache.lock(5000) != SUCCESS || cache.create(5000, FS_CACHE_OPEN_ALWAYS) != SUCCESS) return 3;
+  if (cache.lock(5000) != CACHE_SUCCESS || cache.create(5000, FS_CACHE_OPEN_ALWAYS) != CACHE_SUCCESS) return 3;
   FsQuery query = makeQuery({root});
   FsResults results;
   int32_t code = cache.runQuery(&results, &query, 60000, 3600);
-  std::_Exit(code == SUCCESS ? 0 : 4);
+  std::_Exit(code == CACHE_SUCCESS ? 0 : 4);
 }

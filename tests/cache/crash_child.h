@@ -7,7 +7,7 @@
 
 #include <string>
 
-extern const char* const kCrashChildFlag;
+extern const char* const CRASH_CHILD_FLAG;
 
 void setCrashSelfPath(const char* path);
 // Runs the child and waits for it: 0 when it ended normally, another value when it died (at its

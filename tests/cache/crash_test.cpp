@@ -24,10 +24,10 @@ TEST(CacheCrashTest, TheNextProcessRebuildsWhatADeadOneLeft) {
   {
     TempDirectory freshCache;
     CacheHarness harness(freshCache.path());
-    ASSERT_EQ(SUCCESS, harness.open());
+    ASSERT_EQ(CACHE_SUCCESS, harness.open());
     FsQuery query = makeQuery({tree.path()});
     QueryAnswer answer = harness.run(query);
-    ASSERT_EQ(SUCCESS, answer.code);
+    ASSERT_EQ(CACHE_SUCCESS, answer.code);
     fresh = answer.rows;
     ASSERT_EQ(240u, fresh.size());
   }
@@ -45,10 +45,10 @@ TEST(CacheCrashTest, TheNextProcessRebuildsWhatADeadOneLeft) {
         EXPECT_EQ(0, status);
     }
     CacheHarness harness(cacheRoot.path());
-    ASSERT_EQ(SUCCESS, harness.open()) << sequence.front();
+    ASSERT_EQ(CACHE_SUCCESS, harness.open()) << sequence.front();
     FsQuery query = makeQuery({tree.path()});
     QueryAnswer answer = harness.run(query);
-    EXPECT_EQ(SUCCESS, answer.code) << sequence.front();
+    EXPECT_EQ(CACHE_SUCCESS, answer.code) << sequence.front();
     EXPECT_EQ(fresh, answer.rows) << sequence.front();
     EXPECT_EQ(1u, countLines(answer.log, "IMPORTANT: (OK) File system access on")) << sequence.front();
   }

@@ -78,10 +78,10 @@ TEST_F(DamageTest, EveryFileKindDamagedEveryWay) {
   {
     TempDirectory cache;
     CacheHarness harness(cache.path());
-    ASSERT_EQ(SUCCESS, harness.open());
+    ASSERT_EQ(CACHE_SUCCESS, harness.open());
     FsQuery q = query();
     QueryAnswer answer = harness.run(q);
-    ASSERT_EQ(SUCCESS, answer.code);
+    ASSERT_EQ(CACHE_SUCCESS, answer.code);
     fresh = answer.rows;
     ASSERT_EQ(84u, fresh.size());
   }
@@ -107,9 +107,9 @@ TEST_F(DamageTest, EveryFileKindDamagedEveryWay) {
       TempDirectory cache;
       {
         CacheHarness harness(cache.path());
-        ASSERT_EQ(SUCCESS, harness.open()) << what;
+        ASSERT_EQ(CACHE_SUCCESS, harness.open()) << what;
         FsQuery q = query();
-        ASSERT_EQ(SUCCESS, harness.run(q).code) << what;
+        ASSERT_EQ(CACHE_SUCCESS, harness.run(q).code) << what;
       }
       std::string bytes;
       ASSERT_TRUE(readAll(cache.join(kind), &bytes)) << what;
@@ -118,8 +118,8 @@ TEST_F(DamageTest, EveryFileKindDamagedEveryWay) {
         CacheHarness harness(cache.path());
         int32_t opened = harness.open();
         FsQuery q = query();
-        QueryAnswer answer = opened == SUCCESS ? harness.run(q) : QueryAnswer{opened, {}, ""};
-        if (answer.code == SUCCESS) {
+        QueryAnswer answer = opened == CACHE_SUCCESS ? harness.run(q) : QueryAnswer{opened, {}, ""};
+        if (answer.code == CACHE_SUCCESS) {
           EXPECT_EQ(fresh, answer.rows) << what;
           continue;
         }
@@ -127,10 +127,10 @@ TEST_F(DamageTest, EveryFileKindDamagedEveryWay) {
         for (const std::string& row : answer.rows) EXPECT_EQ(1u, fresh.count(row)) << what << " " << row;
       }
       CacheHarness after(cache.path());
-      ASSERT_EQ(SUCCESS, after.open()) << what;
+      ASSERT_EQ(CACHE_SUCCESS, after.open()) << what;
       FsQuery q = query();
       QueryAnswer answer = after.run(q);
-      EXPECT_EQ(SUCCESS, answer.code) << what;
+      EXPECT_EQ(CACHE_SUCCESS, answer.code) << what;
       EXPECT_EQ(fresh, answer.rows) << what;
     }
   }
@@ -143,17 +143,17 @@ TEST_F(DamageTest, AnUpdateMarkerOfAnyContentDiscardsTheCache) {
     TempDirectory cache;
     {
       CacheHarness harness(cache.path());
-      ASSERT_EQ(SUCCESS, harness.open());
+      ASSERT_EQ(CACHE_SUCCESS, harness.open());
       FsQuery q = query();
-      ASSERT_EQ(SUCCESS, harness.run(q).code);
+      ASSERT_EQ(CACHE_SUCCESS, harness.run(q).code);
     }
     ASSERT_TRUE(writeAll(cache.join(u"fsc_dir.cuflag"), content));
     CacheHarness harness(cache.path());
-    ASSERT_EQ(SUCCESS, harness.open());
+    ASSERT_EQ(CACHE_SUCCESS, harness.open());
     EXPECT_EQ(0u, harness.cache()->directoriesIndex());
     FsQuery q = query();
     QueryAnswer answer = harness.run(q);
-    EXPECT_EQ(SUCCESS, answer.code);
+    EXPECT_EQ(CACHE_SUCCESS, answer.code);
     EXPECT_EQ(84u, answer.rows.size());
     EXPECT_EQ(1u, countLines(answer.log, "IMPORTANT: (OK) File system access on"));
   }

@@ -49,7 +49,7 @@ CacheHarness::~CacheHarness() {
 
 int32_t CacheHarness::open(uint32_t timeoutMs) {
   int32_t locked = cache_->lock(timeoutMs);
-  if (locked != SUCCESS) return locked;
+  if (locked != CACHE_SUCCESS) return locked;
   return cache_->create(timeoutMs, FS_CACHE_OPEN_ALWAYS);
 }
 

@@ -44,10 +44,10 @@ class MachineEngineTest : public ::testing::Test {
 TEST_F(MachineEngineTest, SharingViolationsAreRetriedAfterPausesOfTheMachineClock) {
   machine_.shareViolations(u"C:\\data\\sub", 3);
   CacheHarness harness(cacheRoot_.path());
-  ASSERT_EQ(SUCCESS, harness.open());
+  ASSERT_EQ(CACHE_SUCCESS, harness.open());
   FsQuery query = makeQuery({u"C:\\data"});
   QueryAnswer answer = harness.run(query);
-  EXPECT_EQ(SUCCESS, answer.code);
+  EXPECT_EQ(CACHE_SUCCESS, answer.code);
   // The junction to C:\other is not entered.
   EXPECT_EQ(dataRows(), answer.rows);
   EXPECT_EQ(3u, machine_.sleepCalls());
@@ -60,7 +60,7 @@ TEST_F(MachineEngineTest, SharingViolationsAreRetriedAfterPausesOfTheMachineCloc
 TEST_F(MachineEngineTest, SharingViolationsPastTheBudgetTimeTheBuildOut) {
   machine_.shareViolations(u"C:\\data\\sub", 31);
   CacheHarness harness(cacheRoot_.path());
-  ASSERT_EQ(SUCCESS, harness.open());
+  ASSERT_EQ(CACHE_SUCCESS, harness.open());
   FsQuery query = makeQuery({u"C:\\data"});
   QueryAnswer answer = harness.run(query, 3600, /*timeoutMs=*/5000);
   EXPECT_EQ(BUILD_TIMEOUT, answer.code);
@@ -133,13 +133,13 @@ TEST_F(MachineEngineTest, ListingFailuresLeaveOutOnlyWhatCouldNotBeRead) {
     FsQuery query = makeQuery({u"C:\\data", u"C:\\other"});
     for (int process = 0; process < 2; ++process) {
       CacheHarness harness(cacheRoot.path());
-      ASSERT_EQ(SUCCESS, harness.open());
+      ASSERT_EQ(CACHE_SUCCESS, harness.open());
       // The second query of a process answers from the cache without a pass and says it again.
       for (int query_ = 0; query_ < 2; ++query_) {
         QueryAnswer answer = harness.run(query, 3600, /*timeoutMs=*/600000);
         std::string where = std::string(k.label) + ", process " + std::to_string(process) + ", query " +
                             std::to_string(query_) + "\n" + answer.log;
-        EXPECT_EQ(SUCCESS, answer.code) << where;
+        EXPECT_EQ(CACHE_SUCCESS, answer.code) << where;
         EXPECT_EQ(k.rows, answer.rows) << where;
         size_t told = k.failed ? 1 : 0;
         EXPECT_EQ(told, countLines(answer.log, countMessage(FS_MSG_UNLISTED_DIRECTORIES, 1))) << where;
@@ -169,26 +169,26 @@ TEST_F(MachineEngineTest, ListingFailuresLeaveOutOnlyWhatCouldNotBeRead) {
 TEST_F(MachineEngineTest, ABuildTimeOutDiscardsTheCacheAndTheNextProviderRebuilds) {
   {
     CacheHarness harness(cacheRoot_.path());
-    ASSERT_EQ(SUCCESS, harness.open());
+    ASSERT_EQ(CACHE_SUCCESS, harness.open());
     FsQuery query = makeQuery({u"C:\\data"});
     QueryAnswer answer = harness.run(query, 3600, /*timeoutMs=*/0);
     EXPECT_EQ(BUILD_TIMEOUT, answer.code);
     EXPECT_EQ(1u, countLines(answer.log, "IMPORTANT: (TIMEOUT) File system access on 'C:\\data'"));
   }
   CacheHarness next(cacheRoot_.path());
-  ASSERT_EQ(SUCCESS, next.open());
+  ASSERT_EQ(CACHE_SUCCESS, next.open());
   FsQuery query = makeQuery({u"C:\\data"});
   QueryAnswer answer = next.run(query);
-  EXPECT_EQ(SUCCESS, answer.code);
+  EXPECT_EQ(CACHE_SUCCESS, answer.code);
   EXPECT_EQ(1u, countLines(answer.log, "IMPORTANT: (OK) File system access on 'C:\\data'"));
   EXPECT_EQ(dataRows(), answer.rows);
 }
 
 TEST_F(MachineEngineTest, AnExtractionBudgetOfZeroTimesOutBeforeTheFirstFile) {
   CacheHarness harness(cacheRoot_.path());
-  ASSERT_EQ(SUCCESS, harness.open());
+  ASSERT_EQ(CACHE_SUCCESS, harness.open());
   FsQuery query = makeQuery({u"C:\\data"});
-  ASSERT_EQ(SUCCESS, harness.run(query).code);
+  ASSERT_EQ(CACHE_SUCCESS, harness.run(query).code);
   QueryAnswer answer = harness.run(query, 3600, /*timeoutMs=*/0);
   EXPECT_EQ(QUERY_TIMEOUT, answer.code);
   EXPECT_TRUE(answer.rows.empty());
@@ -205,10 +205,10 @@ TEST_F(MachineEngineTest, DirectoriesWhosePathsReachTheLimitAreNotListed) {
   machine_.addFile((tooLong + u"\\out.txt").c_str(), 2);
   machine_.addFile(u"C:\\L\\top.txt", 3);
   CacheHarness harness(cacheRoot_.path());
-  ASSERT_EQ(SUCCESS, harness.open());
+  ASSERT_EQ(CACHE_SUCCESS, harness.open());
   FsQuery query = makeQuery({u"C:\\L"});
   QueryAnswer answer = harness.run(query);
-  EXPECT_EQ(SUCCESS, answer.code);
+  EXPECT_EQ(CACHE_SUCCESS, answer.code);
   std::set<std::string> expected = {row("C:\\L\\", "top.txt", 3), narrow(fits) + "\\|in.txt|1|21b6"};
   EXPECT_EQ(expected, answer.rows);
   EXPECT_EQ(1u, countLines(answer.log, "- path too long"));
@@ -221,7 +221,7 @@ TEST_F(MachineEngineTest, DirectoriesWhosePathsReachTheLimitAreNotListed) {
   harness.finish();
   {
     CacheHarness next(cacheRoot_.path());
-    ASSERT_EQ(SUCCESS, next.open());
+    ASSERT_EQ(CACHE_SUCCESS, next.open());
     QueryAnswer cached = next.run(query);
     EXPECT_EQ(1u, countLines(cached.log, "retrieving data from cache for 'C:\\L'")) << cached.log;
     EXPECT_EQ(expected, cached.rows);
@@ -231,7 +231,7 @@ TEST_F(MachineEngineTest, DirectoriesWhosePathsReachTheLimitAreNotListed) {
   // Without its report the root is not answered from the cache: it is built again.
   ASSERT_EQ(0, systemPlatform().removeFile(cacheRoot_.join(u"fsc_dir.report").c_str()));
   CacheHarness last(cacheRoot_.path());
-  ASSERT_EQ(SUCCESS, last.open());
+  ASSERT_EQ(CACHE_SUCCESS, last.open());
   QueryAnswer rebuilt = last.run(query);
   EXPECT_EQ(1u, countLines(rebuilt.log, "(cacheIsValid check4) walk report known: false")) << rebuilt.log;
   EXPECT_EQ(1u, countLines(rebuilt.log, "IMPORTANT: (OK) File system access on 'C:\\L'")) << rebuilt.log;
@@ -243,12 +243,12 @@ TEST_F(MachineEngineTest, ValidityChecksRebuildExactlyTheRootsTheyShould) {
   FsQuery both = makeQuery({u"C:\\data", u"C:\\other"});
   {
     CacheHarness harness(cacheRoot_.path());
-    ASSERT_EQ(SUCCESS, harness.open());
+    ASSERT_EQ(CACHE_SUCCESS, harness.open());
     FsQuery dataOnly = makeQuery({u"C:\\data"});
-    ASSERT_EQ(SUCCESS, harness.run(dataOnly).code);  // C:\data built at t0
+    ASSERT_EQ(CACHE_SUCCESS, harness.run(dataOnly).code);  // C:\data built at t0
     machine_.advanceMs(50000);
     QueryAnswer answer = harness.run(both);  // C:\other built at t0 + 50
-    ASSERT_EQ(SUCCESS, answer.code);
+    ASSERT_EQ(CACHE_SUCCESS, answer.code);
     EXPECT_EQ(1u, countLines(answer.log, "retrieving data from cache for 'C:\\data'"));
     EXPECT_EQ(1u, countLines(answer.log, "IMPORTANT: (OK) File system access on 'C:\\other'"));
   }
@@ -259,9 +259,9 @@ TEST_F(MachineEngineTest, ValidityChecksRebuildExactlyTheRootsTheyShould) {
   } ages[] = {{110, 0}, {109, 1}};
   for (const auto& age : ages) {
     CacheHarness harness(cacheRoot_.path());
-    ASSERT_EQ(SUCCESS, harness.open());
+    ASSERT_EQ(CACHE_SUCCESS, harness.open());
     QueryAnswer answer = harness.run(both, age.maxAge);
-    EXPECT_EQ(SUCCESS, answer.code);
+    EXPECT_EQ(CACHE_SUCCESS, answer.code);
     EXPECT_EQ(age.dataBuilt, countLines(answer.log, "File system access on 'C:\\data'") / 2) << age.maxAge;
     EXPECT_EQ(1u, countLines(answer.log, "retrieving data from cache for 'C:\\other'")) << age.maxAge;
     EXPECT_EQ(4u, answer.rows.size());
@@ -269,10 +269,10 @@ TEST_F(MachineEngineTest, ValidityChecksRebuildExactlyTheRootsTheyShould) {
   // An exclusion that changes below C:\data rebuilds that root alone.
   {
     CacheHarness harness(cacheRoot_.path());
-    ASSERT_EQ(SUCCESS, harness.open());
+    ASSERT_EQ(CACHE_SUCCESS, harness.open());
     FsQuery excluding = makeQuery({u"C:\\data", u"C:\\other"}, {u"C:\\data\\sub"});
     QueryAnswer answer = harness.run(excluding);
-    EXPECT_EQ(SUCCESS, answer.code);
+    EXPECT_EQ(CACHE_SUCCESS, answer.code);
     EXPECT_EQ(1u, countLines(answer.log, "(cacheIsValid check3) cache is valid: false"));
     EXPECT_EQ(1u, countLines(answer.log, "IMPORTANT: (OK) File system access on 'C:\\data'"));
     EXPECT_EQ(1u, countLines(answer.log, "retrieving data from cache for 'C:\\other'"));
@@ -282,7 +282,7 @@ TEST_F(MachineEngineTest, ValidityChecksRebuildExactlyTheRootsTheyShould) {
   // Another provider used the cache last: the first root is rebuilt, then the checks resume.
   {
     CacheHarness stranger(cacheRoot_.path(), u"another_provider");
-    ASSERT_EQ(SUCCESS, stranger.open());
+    ASSERT_EQ(CACHE_SUCCESS, stranger.open());
     FsQuery excluding = makeQuery({u"C:\\data", u"C:\\other"}, {u"C:\\data\\sub"});
     QueryAnswer answer = stranger.run(excluding);
     EXPECT_EQ(1u, countLines(answer.log, "previous provider differs, therefore cache is invalid."));
@@ -299,11 +299,11 @@ TEST_F(MachineEngineTest, RemoteRootsAreServedFromTheCacheWhenTheHostAsks) {
   options.cacheRemoteDrives = 1;
   FS_Cache cache(u"fsc_dir", u"fsc_fil", cacheRoot_.path().c_str(), true, true, &options,
                  u"provider_remote_cache");
-  ASSERT_EQ(SUCCESS, cache.lock(1000));
-  ASSERT_EQ(SUCCESS, cache.create(1000, FS_CACHE_OPEN_ALWAYS));
+  ASSERT_EQ(CACHE_SUCCESS, cache.lock(1000));
+  ASSERT_EQ(CACHE_SUCCESS, cache.create(1000, FS_CACHE_OPEN_ALWAYS));
   FsQuery query = makeQuery({u"$remote::N:\\share"});
   FsResults results;
-  ASSERT_EQ(SUCCESS, cache.runQuery(&results, &query, 60000, 3600));
+  ASSERT_EQ(CACHE_SUCCESS, cache.runQuery(&results, &query, 60000, 3600));
   ASSERT_EQ(1u, results.rows().size());
   EXPECT_EQ(u"N:\\share\\", results.rows()[0].directory);
   EXPECT_FALSE(results.rows()[0].fromFileInfo);
@@ -313,7 +313,7 @@ TEST_F(MachineEngineTest, RemoteRootsAreServedFromTheCacheWhenTheHostAsks) {
 
 TEST_F(MachineEngineTest, InvalidCriteriaFailTheQueryWithoutDiscardingTheCache) {
   CacheHarness harness(cacheRoot_.path());
-  ASSERT_EQ(SUCCESS, harness.open());
+  ASSERT_EQ(CACHE_SUCCESS, harness.open());
   FsQuery query = makeQuery({u"C:\\data"}, {}, u"[FILENAME]==");
   QueryAnswer answer = harness.run(query);
   EXPECT_EQ(CACHE_FAILURE, answer.code);
@@ -328,16 +328,16 @@ TEST_F(MachineEngineTest, InvalidCriteriaFailTheQueryWithoutDiscardingTheCache) 
 TEST_F(MachineEngineTest, ALostExclusionFingerprintRebuildsTheRoot) {
   {
     CacheHarness harness(cacheRoot_.path());
-    ASSERT_EQ(SUCCESS, harness.open());
+    ASSERT_EQ(CACHE_SUCCESS, harness.open());
     FsQuery excluding = makeQuery({u"C:\\data"}, {u"C:\\data\\sub"});
-    ASSERT_EQ(SUCCESS, harness.run(excluding).code);
+    ASSERT_EQ(CACHE_SUCCESS, harness.run(excluding).code);
   }
   ASSERT_EQ(0, systemPlatform().removeFile(cacheRoot_.join(u"ex_hash").c_str()));
   CacheHarness next(cacheRoot_.path());
-  ASSERT_EQ(SUCCESS, next.open());
+  ASSERT_EQ(CACHE_SUCCESS, next.open());
   FsQuery all = makeQuery({u"C:\\data"});
   QueryAnswer answer = next.run(all);
-  EXPECT_EQ(SUCCESS, answer.code);
+  EXPECT_EQ(CACHE_SUCCESS, answer.code);
   EXPECT_EQ(1u, countLines(answer.log, "IMPORTANT: (OK) File system access on 'C:\\data'"));
   EXPECT_EQ(dataRows(), answer.rows);
 }

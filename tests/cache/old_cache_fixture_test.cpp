@@ -27,7 +27,7 @@
 namespace {
 
 // The files of the fixture, which the build copies beside the test executable (old_cache/).
-const char* const kFixtureFiles[] = {"fsc_dir.dat",
+const char* const FIXTURE_FILES[] = {"fsc_dir.dat",
                                      "fsc_dir.pxx",
                                      "fsc_dir_idx.dat",
                                      "fsc_dir_PATHNAME.idx",
@@ -46,7 +46,7 @@ const char* const kFixtureFiles[] = {"fsc_dir.dat",
                                      "pr_hash"};
 
 // The clock the fixture was written at.
-constexpr int64_t kWrittenAt = 1700000000;
+constexpr int64_t WRITTEN_AT = 1700000000;
 
 std::string readBytes(const std::string& path) {
   std::ifstream in(path.c_str(), std::ios::binary);
@@ -95,7 +95,7 @@ class ChecksumCache {
   }
   int32_t open() {
     int32_t locked = cache_->lock(5000);
-    return locked != SUCCESS ? locked : cache_->create(5000, FS_CACHE_OPEN_ALWAYS);
+    return locked != CACHE_SUCCESS ? locked : cache_->create(5000, FS_CACHE_OPEN_ALWAYS);
   }
   // Answers the query over C:\data less C:\data\skip with criteria; the log goes to *log.
   int32_t run(const char16_t* criteria, std::set<std::string>* rows, std::string* log) {
@@ -118,7 +118,7 @@ class OldCacheFixtureTest : public ::testing::Test {
   OldCacheFixtureTest() : scoped_(machine_) {
     machine_.addDrive(u"C:", FS_DRIVE_FIXED, u"NTFS");
     machine_.passThrough(cacheRoot_.path());
-    machine_.setClock(kWrittenAt, 1000);
+    machine_.setClock(WRITTEN_AT, 1000);
   }
 
   // The tree the fixture was built from: names outside ASCII and beyond the BMP, a short name,
@@ -164,17 +164,17 @@ long firstDifference(const std::string& a, const std::string& b) {
 }
 
 TEST_F(OldCacheFixtureTest, ACacheWrittenByAnEarlierBuildOpensAndAnswersFromTheCache) {
-  for (const char* name : kFixtureFiles) {
+  for (const char* name : FIXTURE_FILES) {
     std::string bytes = readBytes(std::string("old_cache/") + name);
     ASSERT_NE("<missing>", bytes) << name;
     ASSERT_TRUE(cacheRoot_.writeFile(widen(name), bytes)) << name;
   }
   // No tree on the machine: whatever is answered comes from the cache's own rows.
   ChecksumCache cache(cacheRoot_.path());
-  ASSERT_EQ(SUCCESS, cache.open());
+  ASSERT_EQ(CACHE_SUCCESS, cache.open());
   std::set<std::string> rows;
   std::string log;
-  ASSERT_EQ(SUCCESS, cache.run(u"", &rows, &log));
+  ASSERT_EQ(CACHE_SUCCESS, cache.run(u"", &rows, &log));
   EXPECT_EQ(fixtureRows(), rows);
   EXPECT_EQ(1u, countLines(log, "retrieving data from cache for 'C:\\data'"));
   EXPECT_EQ(0u, countLines(log, "File system access on"));
@@ -189,7 +189,7 @@ TEST_F(OldCacheFixtureTest, ACacheWrittenByAnEarlierBuildOpensAndAnswersFromTheC
                         {u"[MD5]==\"2c1743a391305fbf367df8e4f069f9f9\"", "|a.txt|"},
                         {u"[FILENAME]==\"r\u00e9sum\u00e9.txt\"", "|r\xc3\xa9sum\xc3\xa9.txt|"}};
   for (const Case& c : cases) {
-    ASSERT_EQ(SUCCESS, cache.run(c.criteria, &rows, &log));
+    ASSERT_EQ(CACHE_SUCCESS, cache.run(c.criteria, &rows, &log));
     ASSERT_EQ(1u, rows.size()) << c.file;
     EXPECT_NE(std::string::npos, rows.begin()->find(c.file));
   }
@@ -199,14 +199,14 @@ TEST_F(OldCacheFixtureTest, ThisBuildWritesTheBytesOfTheFixture) {
   addTree();
   {
     ChecksumCache cache(cacheRoot_.path());
-    ASSERT_EQ(SUCCESS, cache.open());
+    ASSERT_EQ(CACHE_SUCCESS, cache.open());
     std::set<std::string> rows;
     std::string log;
-    ASSERT_EQ(SUCCESS, cache.run(u"", &rows, &log));
+    ASSERT_EQ(CACHE_SUCCESS, cache.run(u"", &rows, &log));
     EXPECT_EQ(fixtureRows(), rows);
     EXPECT_EQ(1u, countLines(log, "IMPORTANT: (OK) File system access on 'C:\\data'"));
   }  // closed and compacted, as the provider leaves it
-  for (const char* name : kFixtureFiles) {
+  for (const char* name : FIXTURE_FILES) {
     std::string native;
     ASSERT_TRUE(systemPlatform().nativePath(cacheRoot_.join(widen(name)).c_str(), &native));
     std::string written = readBytes(native);

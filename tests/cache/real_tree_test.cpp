@@ -145,7 +145,7 @@ TEST_F(RealTreeTest, ReportsExactlyTheFilesOfTheQuery) {
   };
   for (const auto& c : cases) {
     CacheHarness harness(cacheRoot_.path());
-    ASSERT_EQ(SUCCESS, harness.open()) << c.what;
+    ASSERT_EQ(CACHE_SUCCESS, harness.open()) << c.what;
     FsQuery query;
     for (const std::u16string& path : c.includes) {
       bool flat = path[0] == u'|';
@@ -155,14 +155,14 @@ TEST_F(RealTreeTest, ReportsExactlyTheFilesOfTheQuery) {
     query.setCriteria(c.criteria);
     query.setCaseSensitive(c.caseSensitive);
     QueryAnswer answer = harness.run(query);
-    EXPECT_EQ(SUCCESS, answer.code) << c.what;
+    EXPECT_EQ(CACHE_SUCCESS, answer.code) << c.what;
     EXPECT_EQ(expected(c.keep), answer.rows) << c.what;
     // The same query from a cache reopened by another process answers from the cache alone.
     harness.finish();
     CacheHarness again(cacheRoot_.path());
-    ASSERT_EQ(SUCCESS, again.open()) << c.what;
+    ASSERT_EQ(CACHE_SUCCESS, again.open()) << c.what;
     QueryAnswer cached = again.run(query);
-    EXPECT_EQ(SUCCESS, cached.code) << c.what;
+    EXPECT_EQ(CACHE_SUCCESS, cached.code) << c.what;
     EXPECT_EQ(expected(c.keep), cached.rows) << c.what;
     EXPECT_EQ(0u, countLines(cached.log, "IMPORTANT: File system access on")) << c.what;
   }
@@ -170,14 +170,14 @@ TEST_F(RealTreeTest, ReportsExactlyTheFilesOfTheQuery) {
 
 TEST_F(RealTreeTest, SecondIdenticalQueryGoesStraightToExtraction) {
   CacheHarness harness(cacheRoot_.path());
-  ASSERT_EQ(SUCCESS, harness.open());
+  ASSERT_EQ(CACHE_SUCCESS, harness.open());
   FsQuery query = makeQuery({root()}, {root() + u"\\skip"});
   QueryAnswer first = harness.run(query);
-  ASSERT_EQ(SUCCESS, first.code);
+  ASSERT_EQ(CACHE_SUCCESS, first.code);
   EXPECT_EQ(1u, countLines(first.log, "IMPORTANT: File system access on"));
   EXPECT_LT(0u, countLines(first.log, "TCHECK2"));
   QueryAnswer second = harness.run(query);
-  EXPECT_EQ(SUCCESS, second.code);
+  EXPECT_EQ(CACHE_SUCCESS, second.code);
   EXPECT_EQ(first.rows, second.rows);
   EXPECT_EQ(0u, countLines(second.log, "TCHECK2"));
   EXPECT_EQ(0u, countLines(second.log, "scanning ["));
@@ -187,7 +187,7 @@ TEST_F(RealTreeTest, SecondIdenticalQueryGoesStraightToExtraction) {
 TEST_F(RealTreeTest, HiddenAndForeignNamesSurvive) {
   ASSERT_TRUE(tree_.writeFile(u".dotfile", "dot"));
   CacheHarness harness(cacheRoot_.path());
-  ASSERT_EQ(SUCCESS, harness.open());
+  ASSERT_EQ(CACHE_SUCCESS, harness.open());
   std::u16string foreign;
   if (!platformIsWindows()) {
     // A name whose bytes are not UTF-8 travels as lone surrogates U+DC80..U+DCFF.
@@ -201,7 +201,7 @@ TEST_F(RealTreeTest, HiddenAndForeignNamesSurvive) {
   }
   FsQuery query = makeQuery({u"|" + root()});
   FsResults results;
-  ASSERT_EQ(SUCCESS, harness.cache()->runQuery(&results, &query, 60000, 3600));
+  ASSERT_EQ(CACHE_SUCCESS, harness.cache()->runQuery(&results, &query, 60000, 3600));
   bool sawDot = false, sawForeign = false;
   for (const FsResultRow& row : results.rows()) {
     if (row.name == u".dotfile") {
@@ -225,11 +225,11 @@ TEST_F(RealTreeTest, ChecksumsAreStoredWhenTheHostAsks) {
   options.options = FS_OPTION_CHECKSUM_MD5;
   FS_Cache cache(u"fsc_dir", u"fsc_fil", cacheRoot_.path().c_str(), true, true, &options,
                  u"provider_remote_cache");
-  ASSERT_EQ(SUCCESS, cache.lock(1000));
-  ASSERT_EQ(SUCCESS, cache.create(1000, FS_CACHE_OPEN_ALWAYS));
+  ASSERT_EQ(CACHE_SUCCESS, cache.lock(1000));
+  ASSERT_EQ(CACHE_SUCCESS, cache.create(1000, FS_CACHE_OPEN_ALWAYS));
   FsQuery query = makeQuery({u"|" + root()}, {}, u"[FILENAME]==\"a.txt\"");
   FsResults results;
-  ASSERT_EQ(SUCCESS, cache.runQuery(&results, &query, 60000, 3600));
+  ASSERT_EQ(CACHE_SUCCESS, cache.runQuery(&results, &query, 60000, 3600));
   ASSERT_EQ(1u, results.rows().size());
   // MD5 and CRC-32 of "alpha".
   EXPECT_EQ(u"2c1743a391305fbf367df8e4f069f9f9", results.rows()[0].md5);

@@ -28,7 +28,7 @@ struct FileCase {
   const char* sha256;
 };
 
-const FileCase kFileCases[] = {
+const FileCase FILE_CASES[] = {
     {0, 0x00000000u, 0x00000000u, "d41d8cd98f00b204e9800998ecf8427e",
      "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
     {9, 0x3d351cfeu, 0x3d351cfeu, "94b32a20105751663116174b88c2feeb",
@@ -54,32 +54,32 @@ const FileCase kFileCases[] = {
 };
 
 // A record whose checksum fields hold a recognisable pattern, to see which ones were written.
-constexpr uint32_t kCrcSentinel = 0x5A5A5A5Au;
-constexpr uint32_t kQ32Sentinel = 0xA5A5A5A5u;
-const std::string kMd5Sentinel = "5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a";
-const std::string kShaSentinel = "a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5";
+constexpr uint32_t CRC_SENTINEL = 0x5A5A5A5Au;
+constexpr uint32_t Q32_SENTINEL = 0xA5A5A5A5u;
+const std::string MD5_SENTINEL = "5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a";
+const std::string SHA_SENTINEL = "a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5";
 
 ChecksumRecord sentinelRecord(uint32_t types) {
   ChecksumRecord record;
   record.valid = false;
   record.types = types;
-  record.crc32 = kCrcSentinel;
-  record.q32 = kQ32Sentinel;
+  record.crc32 = CRC_SENTINEL;
+  record.q32 = Q32_SENTINEL;
   std::memset(record.md5, 0x5A, sizeof record.md5);
   std::memset(record.sha256, 0xA5, sizeof record.sha256);
   return record;
 }
 
 void expectUntouched(const ChecksumRecord& record) {
-  EXPECT_EQ(kCrcSentinel, record.crc32);
-  EXPECT_EQ(kQ32Sentinel, record.q32);
-  EXPECT_EQ(kMd5Sentinel, hexOf(record.md5, sizeof record.md5));
-  EXPECT_EQ(kShaSentinel, hexOf(record.sha256, sizeof record.sha256));
+  EXPECT_EQ(CRC_SENTINEL, record.crc32);
+  EXPECT_EQ(Q32_SENTINEL, record.q32);
+  EXPECT_EQ(MD5_SENTINEL, hexOf(record.md5, sizeof record.md5));
+  EXPECT_EQ(SHA_SENTINEL, hexOf(record.sha256, sizeof record.sha256));
 }
 
 TEST(ComputeChecksums, FilesOfManySizesAllTypesAndEachAlone) {
   TempDir dir;
-  for (const FileCase& c : kFileCases) {
+  for (const FileCase& c : FILE_CASES) {
     std::string path = dir.writeFile(("f" + std::to_string(c.size)).c_str(), testContent(c.size));
     for (uint32_t types :
          {CHECKSUM_ALL, CHECKSUM_CRC32, CHECKSUM_Q32, CHECKSUM_MD5, CHECKSUM_SHA256, 7u, 10u}) {
@@ -87,12 +87,12 @@ TEST(ComputeChecksums, FilesOfManySizesAllTypesAndEachAlone) {
       ASSERT_EQ(CHECKSUMS_OK, computeChecksums(record, path.c_str())) << "size " << c.size;
       EXPECT_TRUE(record.valid);
       // Requested fields hold the values; the others are left as they were.
-      EXPECT_EQ(types & CHECKSUM_CRC32 ? c.crc32 : kCrcSentinel, record.crc32)
+      EXPECT_EQ(types & CHECKSUM_CRC32 ? c.crc32 : CRC_SENTINEL, record.crc32)
           << c.size << " types " << types;
-      EXPECT_EQ(types & CHECKSUM_Q32 ? c.q32 : kQ32Sentinel, record.q32) << c.size << " types " << types;
-      EXPECT_EQ(types & CHECKSUM_MD5 ? c.md5 : kMd5Sentinel, hexOf(record.md5, sizeof record.md5))
+      EXPECT_EQ(types & CHECKSUM_Q32 ? c.q32 : Q32_SENTINEL, record.q32) << c.size << " types " << types;
+      EXPECT_EQ(types & CHECKSUM_MD5 ? c.md5 : MD5_SENTINEL, hexOf(record.md5, sizeof record.md5))
           << c.size << " types " << types;
-      EXPECT_EQ(types & CHECKSUM_SHA256 ? c.sha256 : kShaSentinel, hexOf(record.sha256, sizeof record.sha256))
+      EXPECT_EQ(types & CHECKSUM_SHA256 ? c.sha256 : SHA_SENTINEL, hexOf(record.sha256, sizeof record.sha256))
           << c.size << " types " << types;
     }
   }
@@ -231,7 +231,7 @@ TEST(ChecksumReadLoop, ReadErrorOnTheFirstBlock) {
   EXPECT_FALSE(record.valid);
   EXPECT_EQ(0u, record.q32);  // nothing was read: the CRC of no bytes
   EXPECT_EQ("d41d8cd98f00b204e9800998ecf8427e", hexOf(record.md5, sizeof record.md5));
-  EXPECT_EQ(kCrcSentinel, record.crc32);
+  EXPECT_EQ(CRC_SENTINEL, record.crc32);
 }
 
 }  // namespace

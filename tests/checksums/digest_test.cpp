@@ -19,7 +19,7 @@ struct Vector {
 };
 
 // RFC 1321, appendix A.5, and a million 'a'.
-const Vector kMd5Vectors[] = {
+const Vector MD5_VECTORS[] = {
     {"", "d41d8cd98f00b204e9800998ecf8427e"},
     {"a", "0cc175b9c0f1b6a831c399e269772661"},
     {"abc", "900150983cd24fb0d6963f7d28e17f72"},
@@ -32,7 +32,7 @@ const Vector kMd5Vectors[] = {
 };
 
 // FIPS 180-4 examples (one block, two blocks, 896-bit message, a million 'a') and the empty text.
-const Vector kSha256Vectors[] = {
+const Vector SHA256_VECTORS[] = {
     {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
     {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
     {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
@@ -45,14 +45,14 @@ const Vector kSha256Vectors[] = {
 };
 
 // Piece sizes that cross the 64-byte block boundary in every way.
-const size_t kPieceSizes[] = {1, 3, 55, 56, 63, 64, 65, 4096};
+const size_t PIECE_SIZES[] = {1, 3, 55, 56, 63, 64, 65, 4096};
 
 TEST(Md5, PublishedVectorsWholeAndInPieces) {
-  for (const Vector& v : kMd5Vectors) {
+  for (const Vector& v : MD5_VECTORS) {
     uint8_t digest[MD5_DIGEST_BYTES];
     md5Of(v.message.data(), v.message.size(), digest);
     EXPECT_EQ(v.digest, hexOf(digest, sizeof digest)) << "length " << v.message.size();
-    for (size_t piece : kPieceSizes) {
+    for (size_t piece : PIECE_SIZES) {
       Md5Context context;
       md5Init(&context);
       for (size_t at = 0; at < v.message.size(); at += piece) {
@@ -67,11 +67,11 @@ TEST(Md5, PublishedVectorsWholeAndInPieces) {
 }
 
 TEST(Sha256, PublishedVectorsWholeAndInPieces) {
-  for (const Vector& v : kSha256Vectors) {
+  for (const Vector& v : SHA256_VECTORS) {
     uint8_t digest[SHA256_DIGEST_BYTES];
     sha256Of(v.message.data(), v.message.size(), digest);
     EXPECT_EQ(v.digest, hexOf(digest, sizeof digest)) << "length " << v.message.size();
-    for (size_t piece : kPieceSizes) {
+    for (size_t piece : PIECE_SIZES) {
       Sha256Context context;
       sha256Init(&context);
       for (size_t at = 0; at < v.message.size(); at += piece) {

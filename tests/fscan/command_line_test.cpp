@@ -19,8 +19,8 @@ TEST(CommandLine, ScanDefaultsNeedNoOption) {
   ASSERT_EQ(parse({"scan"}, &o, &message), ParseOutcome::Run) << message;
   EXPECT_EQ(o.command, FscanCommand::Scan);
   EXPECT_TRUE(o.includes.empty());
-  EXPECT_EQ(o.timeoutMs, kDefaultTimeoutMs);
-  EXPECT_EQ(o.maxAgeSeconds, kDefaultMaxAgeSeconds);
+  EXPECT_EQ(o.timeoutMs, DEFAULT_TIMEOUT_MS);
+  EXPECT_EQ(o.maxAgeSeconds, DEFAULT_MAX_AGE_SECONDS);
   EXPECT_EQ(o.format, OutputFormat::Table);
   EXPECT_EQ(o.cpuShare, 100u);
   EXPECT_FALSE(o.caseSensitive || o.checksums || o.windowsPaths || o.quiet);

@@ -22,7 +22,7 @@ struct Name {
                                // test's arguments carry it alike in both builds' code pages)
 };
 
-const Name kNames[] = {
+const Name NAME_CASES[] = {
     {u"plain.txt", "plain.txt", true},
     {u"two words.md", "two words.md", true},
     {u"caf\u00e9.txt", "caf\xc3\xa9.txt", false},
@@ -40,7 +40,7 @@ TEST(CriteriaNames, StringLiteralsNameFilesAsTheyAreTyped) {
   ASSERT_TRUE(temp.ok());
   ASSERT_TRUE(temp.makeDir(u"tree"));
   bool windows = platformIsWindows();
-  for (const Name& name : kNames) {
+  for (const Name& name : NAME_CASES) {
     if (windows && !name.windows) continue;
     ASSERT_TRUE(temp.writeFile(u"tree\\" + name.windowsForm, "x")) << name.typed;
   }
@@ -80,7 +80,7 @@ TEST(CriteriaNames, StringLiteralsNameFilesAsTheyAreTyped) {
     for (size_t i = 1; i < records.size(); ++i) selected.insert(records[i][1]);
     std::set<std::string> expected;
     for (const std::string& name : c.selected) {
-      for (const Name& known : kNames)
+      for (const Name& known : NAME_CASES)
         if (known.typed == name && (!windows || known.windows)) expected.insert(name);
     }
     EXPECT_EQ(expected, selected) << c.criteria;

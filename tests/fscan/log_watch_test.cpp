@@ -48,7 +48,7 @@ TEST(LogWatch, KeepsEachDistinctCriteriaDiagnosticOnce) {
   log->traceMAX(1, "s.cpp", "relation", "SyntaxAnalyzer::relation - relation operands of different types!\n");
   for (int i = 0; i < 20; ++i) log->traceMAX(1, "t.cpp", "walk", "SyntaxTree::walk - case %d\n", i);
   const LogFacts& facts = watch.facts();
-  ASSERT_EQ(facts.criteriaErrors.size(), LogWatch::kMaxErrors);
+  ASSERT_EQ(facts.criteriaErrors.size(), LogWatch::MAX_ERRORS);
   EXPECT_EQ(facts.criteriaErrors[0], "SyntaxAnalyzer::parse - expected operator.");
   EXPECT_EQ(facts.criteriaErrors[1], "SyntaxAnalyzer::relation - relation operands of different types!");
   EXPECT_EQ(facts.criteriaErrors[2], "SyntaxTree::walk - case 0");

@@ -29,7 +29,7 @@ std::string copied(OutputSpool& spool) {
 
 TEST(OutputSpool, GivesBackWhatWasWrittenInMemoryAndPastIt) {
   for (size_t total :
-       {size_t(0), size_t(100), OutputSpool::kMemoryBytes, OutputSpool::kMemoryBytes + 70001}) {
+       {size_t(0), size_t(100), OutputSpool::MEMORY_BYTES, OutputSpool::MEMORY_BYTES + 70001}) {
     OutputSpool spool;
     std::string expected;
     for (size_t i = 0; expected.size() < total; ++i) {

@@ -107,7 +107,7 @@ class PartialAnswer : public ::testing::Test {
   std::set<std::string> expected_;
 };
 
-const char* const kLongWarning = "fscan: warning: 1 path longer than 259 characters was left out: ";
+const char* const LONG_WARNING = "fscan: warning: 1 path longer than 259 characters was left out: ";
 
 TEST_F(PartialAnswer, ADirectoryWhoseListingFailsPartWayLeavesOutOnlyItsOwnEntries) {
   if (getuid() != 0) GTEST_SKIP() << "a private mount namespace with a bind mount needs root";
@@ -131,7 +131,7 @@ TEST_F(PartialAnswer, ADirectoryWhoseListingFailsPartWayLeavesOutOnlyItsOwnEntri
   EXPECT_EQ(expected_, reported(first)) << first.err;
   EXPECT_EQ(1u, linesWith(first.err, "fscan: warning: 1 directory could not be listed: " + broken))
       << first.err;
-  EXPECT_EQ(1u, linesWith(first.err, kLongWarning + longSample_)) << first.err;
+  EXPECT_EQ(1u, linesWith(first.err, LONG_WARNING + longSample_)) << first.err;
   EXPECT_NE(first.err.find("reported from a scan"), std::string::npos) << first.err;
   // The tree is built again by the next process, which is told again.
   FscanRun second = run(wrapper, tree_, cache_);
@@ -162,7 +162,7 @@ TEST_F(PartialAnswer, AnUnreadableDirectoryIsNamed) {
   EXPECT_EQ(readable, reported(first)) << first.err;
   EXPECT_EQ(1u, linesWith(first.err, "fscan: warning: 1 directory could not be listed: " + tree_ + "/locked"))
       << first.err;
-  EXPECT_EQ(1u, linesWith(first.err, kLongWarning + longSample_)) << first.err;
+  EXPECT_EQ(1u, linesWith(first.err, LONG_WARNING + longSample_)) << first.err;
 }
 
 TEST_F(PartialAnswer, PathsPastTheLimitAreNamedAlsoFromTheCache) {
@@ -174,7 +174,7 @@ TEST_F(PartialAnswer, PathsPastTheLimitAreNamedAlsoFromTheCache) {
     FscanRun answer = run({}, longRoot, cache_);
     EXPECT_EQ(1, answer.status) << source << ": " << answer.err;
     EXPECT_EQ(below, reported(answer)) << source;
-    EXPECT_EQ(1u, linesWith(answer.err, kLongWarning + longSample_)) << source << ": " << answer.err;
+    EXPECT_EQ(1u, linesWith(answer.err, LONG_WARNING + longSample_)) << source << ": " << answer.err;
     EXPECT_EQ(answer.err.find("could not be listed"), std::string::npos) << answer.err;
     EXPECT_NE(answer.err.find(source), std::string::npos) << answer.err;
   }

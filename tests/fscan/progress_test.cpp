@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const kScript = "/usr/bin/script";
+const char* const SCRIPT = "/usr/bin/script";
 
 // One word for the POSIX shell, in single quotes.
 std::string shellWord(const std::string& word) {
@@ -45,7 +45,7 @@ class Progress : public ::testing::Test {
 
 TEST_F(Progress, IsDrawnOnATerminal) {
   if (platformIsWindows()) GTEST_SKIP() << "no pseudo-terminal under Wine";
-  FILE* probe = std::fopen(kScript, "rb");
+  FILE* probe = std::fopen(SCRIPT, "rb");
   if (probe == nullptr) GTEST_SKIP() << "script(1) of util-linux is not installed";
   std::fclose(probe);
   std::string command = shellWord(fscanExecutable());
@@ -53,7 +53,7 @@ TEST_F(Progress, IsDrawnOnATerminal) {
   command += " >/dev/null";  // stdout to a file, stderr on the terminal
   std::string out = machinePath(temp_.join(u"script.out"));
   int status =
-      waitChildProcess(startChildProcess({kScript, "-q", "-e", "-c", command, "/dev/null"}, out, ""));
+      waitChildProcess(startChildProcess({SCRIPT, "-q", "-e", "-c", command, "/dev/null"}, out, ""));
   std::string screen = readWholeFile(out);
   EXPECT_EQ(status, 0) << screen;
   EXPECT_NE(screen.find("\rfscan: "), std::string::npos) << screen;

@@ -5,7 +5,7 @@
 #include "path_text.h"
 #include "platform/platform.h"
 
-const char16_t* const kOddName =
+const char16_t* const ODD_NAME =
     u"odd\xDCFF"
     u"name.txt";
 
@@ -15,7 +15,7 @@ ScanTree::ScanTree(const TempDirectory& temp, bool withOddName) : temp_(temp) {
         add(u"b.md", "# title\n") && add(u"comma, name.txt", "12345") && add(u"sub\\c.txt", "") &&
         add(u"sub\\deep\\d.bin", std::string(1000, 'x')) && add(u"sub\\deep\\e.md", "e") &&
         add(u"caf\u00e9 cr\u00e8me.txt", "accents");
-  if (ok_ && withOddName) ok_ = add(kOddName, "odd");
+  if (ok_ && withOddName) ok_ = add(ODD_NAME, "odd");
   root_ = machinePath(temp.join(u"tree"));
   cacheDir_ = machinePath(temp.join(u"cache"));
 }

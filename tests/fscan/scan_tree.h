@@ -39,4 +39,4 @@ bool makeWideTree(const TempDirectory& temp, const std::u16string& relative, int
                   int filesPerDirectory);
 
 // The name of the odd file (a 0xFF byte in it) as the tree makes it.
-extern const char16_t* const kOddName;
+extern const char16_t* const ODD_NAME;

@@ -14,32 +14,32 @@ struct FormatCase {
   std::string expected;
 };
 
-const char16_t kAscii[] = u"C:\\Program Files\\";
-const char16_t kAccent[] = u"caf\u00e9";   // é: two UTF-8 bytes
-const char16_t kPair[] = u"a\U0001F600b";  // a surrogate pair: four UTF-8 bytes
-const char16_t kLoneHigh[] = {u'x', 0xD800, u'y', 0};
-const char16_t kNotTerminated[3] = {u'a', u'b', u'c'};  // read only within the precision
+const char16_t ASCII_TEXT[] = u"C:\\Program Files\\";
+const char16_t ACCENT[] = u"caf\u00e9";   // é: two UTF-8 bytes
+const char16_t PAIR[] = u"a\U0001F600b";  // a surrogate pair: four UTF-8 bytes
+const char16_t LONE_HIGH[] = {u'x', 0xD800, u'y', 0};
+const char16_t NOT_TERMINATED[3] = {u'a', u'b', u'c'};  // read only within the precision
 
 TEST(CcLogFormat, TableOfConversions) {
   const char16_t* nullWide = nullptr;
   const char* nullNarrow = nullptr;
   const FormatCase cases[] = {
-      {"%S ascii", ccLogFormat("[%S]", kAscii), "[C:\\Program Files\\]"},
-      {"%ls ascii", ccLogFormat("[%ls]", kAscii), "[C:\\Program Files\\]"},
-      {"%ws", ccLogFormat("%ws", kAscii), "C:\\Program Files\\"},
-      {"%S non-ASCII", ccLogFormat("%S", kAccent), "caf\xC3\xA9"},
-      {"%ls surrogate pair", ccLogFormat("%ls", kPair),
+      {"%S ascii", ccLogFormat("[%S]", ASCII_TEXT), "[C:\\Program Files\\]"},
+      {"%ls ascii", ccLogFormat("[%ls]", ASCII_TEXT), "[C:\\Program Files\\]"},
+      {"%ws", ccLogFormat("%ws", ASCII_TEXT), "C:\\Program Files\\"},
+      {"%S non-ASCII", ccLogFormat("%S", ACCENT), "caf\xC3\xA9"},
+      {"%ls surrogate pair", ccLogFormat("%ls", PAIR),
        "a\xF0\x9F\x98\x80"
        "b"},
-      {"%S lone surrogate", ccLogFormat("%S", kLoneHigh), "x\xEF\xBF\xBDy"},
+      {"%S lone surrogate", ccLogFormat("%S", LONE_HIGH), "x\xEF\xBF\xBDy"},
       {"%S null", ccLogFormat("<%S>", nullWide), "<(null)>"},
       {"%ls null", ccLogFormat("<%ls>", nullWide), "<(null)>"},
       {"%s null", ccLogFormat("<%s>", nullNarrow), "<(null)>"},
-      {"%S width counts characters", ccLogFormat("[%6S]", kAccent), "[  caf\xC3\xA9]"},
-      {"%-S left", ccLogFormat("[%-6S]", kAccent), "[caf\xC3\xA9  ]"},
-      {"%.2S precision", ccLogFormat("[%.2S]", kAscii), "[C:]"},
-      {"%.3S unterminated", ccLogFormat("[%.3S]", kNotTerminated), "[abc]"},
-      {"precision keeps pair whole", ccLogFormat("[%.2S]", kPair), "[a]"},
+      {"%S width counts characters", ccLogFormat("[%6S]", ACCENT), "[  caf\xC3\xA9]"},
+      {"%-S left", ccLogFormat("[%-6S]", ACCENT), "[caf\xC3\xA9  ]"},
+      {"%.2S precision", ccLogFormat("[%.2S]", ASCII_TEXT), "[C:]"},
+      {"%.3S unterminated", ccLogFormat("[%.3S]", NOT_TERMINATED), "[abc]"},
+      {"precision keeps pair whole", ccLogFormat("[%.2S]", PAIR), "[a]"},
       {"%*S star width", ccLogFormat("[%*S]", 5, u"ab"), "[   ab]"},
       {"%hs narrow", ccLogFormat("%hs", "narrow"), "narrow"},
       {"%C wide char", ccLogFormat("%C", static_cast<int>(u'\u00e9')), "\xC3\xA9"},
@@ -79,7 +79,7 @@ TEST(CcLogFormat, TableOfConversions) {
       {"%Lf", ccLogFormat("%.2Lf", 2.5L), "2.50"},
       {"%p null", ccLogFormat("%p", static_cast<void*>(nullptr)), "0x0"},
       {"%p", ccLogFormat("%p", reinterpret_cast<void*>(static_cast<uintptr_t>(0x1f00))), "0x1f00"},
-      {"mixed after wide", ccLogFormat("%s::%s - '%S' %d", "FS_Cache", "open", kAccent, 5),
+      {"mixed after wide", ccLogFormat("%s::%s - '%S' %d", "FS_Cache", "open", ACCENT, 5),
        "FS_Cache::open - 'caf\xC3\xA9' 5"},
       {"unknown directive copied", ccLogFormat("%k %d", 3), "%k 3"},
       {"trailing percent", ccLogFormat("50%"), "50%"},

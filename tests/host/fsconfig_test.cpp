@@ -13,7 +13,7 @@
 
 namespace {
 
-const char kIni[] =
+const char INI_TEXT[] =
     "; top comment\n"
     "loose = before any section\n"
     "[fscanner.provider_remote_cache]\n"
@@ -35,7 +35,7 @@ const char kIni[] =
 TEST(IniFsConfig, SectionsCommentsDefaultsAndDuplicates) {
   IniFsConfig config;
   HostLogCapture capture;
-  config.loadText(kIni);
+  config.loadText(INI_TEXT);
   EXPECT_NE(capture.text().find("line 12 skipped: 'garbage line'"), std::string::npos) << capture.text();
   const char* s = "fscanner.provider_remote_cache";
   struct Case {

@@ -140,9 +140,9 @@ TEST_F(HostLoggerTest, ScopedCaptureRestoresLevelAndOutput) {
 TEST_F(HostLoggerTest, TwoThreadsLogWholeLines) {
   hostLogSetLevel(CC_LOG_MAX);
   hostLogCaptureBegin();
-  const int kPerThread = 500;
+  const int PER_THREAD = 500;
   auto worker = [](const char* text) {
-    for (int i = 0; i < kPerThread; ++i)
+    for (int i = 0; i < PER_THREAD; ++i)
       getCcLogFs()->traceMAX(__LINE__, __FILE__, "worker", "%s %d\n", text, i);
   };
   std::thread a(worker, "aaaaaaaaaaaaaaaa");
@@ -160,8 +160,8 @@ TEST_F(HostLoggerTest, TwoThreadsLogWholeLines) {
     else
       ADD_FAILURE() << "torn line: " << line;
   }
-  EXPECT_EQ(countA, kPerThread);
-  EXPECT_EQ(countB, kPerThread);
+  EXPECT_EQ(countA, PER_THREAD);
+  EXPECT_EQ(countB, PER_THREAD);
 }
 
 }  // namespace

@@ -29,19 +29,19 @@ std::vector<std::u16string> shape(const PathList& list) {
   return out;
 }
 
-const DriveEntry kC(u"C:", u"NTFS", mdFixed);
-const DriveEntry kD(u"D:", u"FAT32", mdFixed);
-const DriveEntry kN(u"N:", u"NTFS", mdRemote);
-const DriveEntry kE(u"E:", u"FAT32", mdRemovable);
-const DriveEntry kF(u"F:", u"CDFS", mdOptical);
-const DriveEntry kR(u"R:", u"NTFS", mdRamDisk);
+const DriveEntry DRIVE_C(u"C:", u"NTFS", mdFixed);
+const DriveEntry DRIVE_D(u"D:", u"FAT32", mdFixed);
+const DriveEntry DRIVE_N(u"N:", u"NTFS", mdRemote);
+const DriveEntry DRIVE_E(u"E:", u"FAT32", mdRemovable);
+const DriveEntry DRIVE_F(u"F:", u"CDFS", mdOptical);
+const DriveEntry DRIVE_R(u"R:", u"NTFS", mdRamDisk);
 
 ResolvedPath resolved(const char16_t* text, bool recursive, const DriveEntry& drive) {
   return ResolvedPath(PathItem(text, recursive), drive);
 }
 
 TEST(PathLists, BuildPathListGivesRecursiveDriveEntries) {
-  DriveList drives = {kC, kD, kN};
+  DriveList drives = {DRIVE_C, DRIVE_D, DRIVE_N};
   PathList out = makeList({{u"X", false}});
   buildPathList(drives, out);
   EXPECT_EQ((std::vector<std::u16string>{u"X/n", u"C:/r", u"D:/r", u"N:/r"}), shape(out));
@@ -69,9 +69,9 @@ TEST(PathLists, DifferencePathListTable) {
 }
 
 TEST(PathLists, ExtractPathListByMediaMask) {
-  ResolvedPathList list = {resolved(u"C:\\a", true, kC), resolved(u"N:\\b", false, kN),
-                           resolved(u"E:\\c", true, kE), resolved(u"F:\\d", true, kF),
-                           resolved(u"R:\\e", true, kR), resolved(u"D:\\f", false, kD)};
+  ResolvedPathList list = {resolved(u"C:\\a", true, DRIVE_C), resolved(u"N:\\b", false, DRIVE_N),
+                           resolved(u"E:\\c", true, DRIVE_E), resolved(u"F:\\d", true, DRIVE_F),
+                           resolved(u"R:\\e", true, DRIVE_R), resolved(u"D:\\f", false, DRIVE_D)};
   const struct {
     uint32_t mask;
     std::vector<std::u16string> expected;
@@ -105,7 +105,7 @@ TEST(PathLists, SelectDrivePathsTable) {
   };
   for (const auto& c : cases) {
     PathList out;
-    selectDrivePaths(resolved(c.root, true, kD), list, out);
+    selectDrivePaths(resolved(c.root, true, DRIVE_D), list, out);
     EXPECT_EQ(c.expected, shape(out));
   }
   PathList out;
@@ -114,11 +114,11 @@ TEST(PathLists, SelectDrivePathsTable) {
 }
 
 TEST(PathLists, FillExcludeTakesLongerPathsBelowOnTheSameMedia) {
-  ResolvedPathList list = {resolved(u"C:\\data", true, kC),      resolved(u"c:\\DATA\\tmp", true, kC),
-                           resolved(u"C:\\database", false, kC), resolved(u"C:\\data\\x", true, kN),
-                           resolved(u"C:\\other\\x", true, kC),  resolved(u"C:\\dat", true, kC)};
+  ResolvedPathList list = {resolved(u"C:\\data", true, DRIVE_C),      resolved(u"c:\\DATA\\tmp", true, DRIVE_C),
+                           resolved(u"C:\\database", false, DRIVE_C), resolved(u"C:\\data\\x", true, DRIVE_N),
+                           resolved(u"C:\\other\\x", true, DRIVE_C),  resolved(u"C:\\dat", true, DRIVE_C)};
   PathList out;
-  fillExclude(resolved(u"C:\\data", true, kC), list, out);
+  fillExclude(resolved(u"C:\\data", true, DRIVE_C), list, out);
   // The prefix test has no separator rule: C:\database is taken as well.
   EXPECT_EQ((std::vector<std::u16string>{u"c:\\DATA\\tmp/r", u"C:\\database/n"}), shape(out));
 }
@@ -196,27 +196,27 @@ TEST(PathLists, PathDriveAccumulatorMergesNestedRoots) {
     std::vector<std::u16string> expected;
   } cases[] = {
       {"nested, outer first",
-       {resolved(u"C:\\data", true, kC), resolved(u"C:\\data\\sub", true, kC)},
+       {resolved(u"C:\\data", true, DRIVE_C), resolved(u"C:\\data\\sub", true, DRIVE_C)},
        {u"C:\\data/r@C:"}},
       {"nested, outer last",
-       {resolved(u"C:\\data\\sub", true, kC), resolved(u"C:\\data", true, kC)},
+       {resolved(u"C:\\data\\sub", true, DRIVE_C), resolved(u"C:\\data", true, DRIVE_C)},
        {u"C:\\data/r@C:"}},
-      {"no separator check", {resolved(u"C:\\A", true, kC), resolved(u"C:\\AB", true, kC)}, {u"C:\\A/r@C:"}},
+      {"no separator check", {resolved(u"C:\\A", true, DRIVE_C), resolved(u"C:\\AB", true, DRIVE_C)}, {u"C:\\A/r@C:"}},
       {"other file system",
-       {resolved(u"C:\\data", true, kC), resolved(u"C:\\data\\sub", true, kD)},
+       {resolved(u"C:\\data", true, DRIVE_C), resolved(u"C:\\data\\sub", true, DRIVE_D)},
        {u"C:\\data/r@C:", u"C:\\data\\sub/r@D:"}},
       {"other media",
-       {resolved(u"C:\\data", true, kC), resolved(u"C:\\data\\sub", true, kN)},
+       {resolved(u"C:\\data", true, DRIVE_C), resolved(u"C:\\data\\sub", true, DRIVE_N)},
        {u"C:\\data/r@C:", u"C:\\data\\sub/r@N:"}},
       {"excluded drive is not merged",
-       {resolved(u"C:\\data", true, cExcluded), resolved(u"C:\\data\\sub", true, kC)},
+       {resolved(u"C:\\data", true, cExcluded), resolved(u"C:\\data\\sub", true, DRIVE_C)},
        {u"C:\\data/r@C:", u"C:\\data\\sub/r@C:"}},
       {"equal paths keep the later",
-       {resolved(u"C:\\x", true, kC), resolved(u"C:\\x", false, kC)},
+       {resolved(u"C:\\x", true, DRIVE_C), resolved(u"C:\\x", false, DRIVE_C)},
        {u"C:\\x/n@C:"}},
       {"three levels and a stranger",
-       {resolved(u"C:\\a\\b\\c", true, kC), resolved(u"C:\\z", true, kC), resolved(u"C:\\a\\b", true, kC),
-        resolved(u"C:\\a", true, kC)},
+       {resolved(u"C:\\a\\b\\c", true, DRIVE_C), resolved(u"C:\\z", true, DRIVE_C), resolved(u"C:\\a\\b", true, DRIVE_C),
+        resolved(u"C:\\a", true, DRIVE_C)},
        {u"C:\\z/r@C:", u"C:\\a/r@C:"}},
       // The drive pass: the same path on two entries of one media type keeps one of them, the
       // longer drive name (reachable only with an excluded entry, which the nesting pass skips).
@@ -232,8 +232,8 @@ TEST(PathLists, PathDriveAccumulatorMergesNestedRoots) {
 }
 
 TEST(PathLists, PathDriveAccumulatorWithoutMergeKeepsRootsBelowFlatOnes) {
-  ResolvedPathList in = {resolved(u"C:\\data", false, kC), resolved(u"C:\\data\\sub", true, kC),
-                         resolved(u"D:\\x", true, kD), resolved(u"D:\\x\\y", false, kD)};
+  ResolvedPathList in = {resolved(u"C:\\data", false, DRIVE_C), resolved(u"C:\\data\\sub", true, DRIVE_C),
+                         resolved(u"D:\\x", true, DRIVE_D), resolved(u"D:\\x\\y", false, DRIVE_D)};
   ResolvedPathList out;
   pathDriveAccumulator(in, out, false);
   EXPECT_EQ((std::vector<std::u16string>{u"C:\\data/n@C:", u"C:\\data\\sub/r@C:", u"D:\\x/r@D:"}),

@@ -12,19 +12,19 @@
 
 namespace {
 
-const char kFound[] = "::isWow64Process - IsWow64Process() found! calling...";
-const char kNotFound[] = "::isWow64Process - IsWow64Process() not found (win 2K or previous versions)";
-const char kIsWow64[] = "::isWow64Process - process is wow64 [1]";
-const char kIsNotWow64[] = "::isWow64Process - process is not wow64 [1]";
-const char kSwitchFound[] =
+const char FOUND_TRACE[] = "::isWow64Process - IsWow64Process() found! calling...";
+const char NOT_FOUND_TRACE[] = "::isWow64Process - IsWow64Process() not found (win 2K or previous versions)";
+const char IS_WOW64[] = "::isWow64Process - process is wow64 [1]";
+const char IS_NOT_WOW64[] = "::isWow64Process - process is not wow64 [1]";
+const char SWITCH_FOUND[] =
     "::wow64DisableWow64FsRedirection - Wow64DisableWow64FsRedirection() found! calling...";
-const char kSwitchSuccess[] =
+const char SWITCH_SUCCESS[] =
     "::wow64DisableWow64FsRedirection - fnWow64DisableWow64FsRedirection() success!";
-const char kSwitchError5[] =
+const char SWITCH_ERROR5[] =
     "::wow64DisableWow64FsRedirection - fnWow64DisableWow64FsRedirection() returns with error [5]";
-const char kSwitchNotFound[] =
+const char SWITCH_NOT_FOUND[] =
     "::wow64DisableWow64FsRedirection - Wow64DisableWow64FsRedirection() not found!";
-const char kQueryError6[] = "::isWow64Process - fnIsWow64Process() returns with error [6]";
+const char QUERY_ERROR6[] = "::isWow64Process - fnIsWow64Process() returns with error [6]";
 
 TEST(Wow64Detection, StateAndMessagesFromTheSystemAnswer) {
   const struct {
@@ -33,11 +33,11 @@ TEST(Wow64Detection, StateAndMessagesFromTheSystemAnswer) {
     uint32_t state;
     std::vector<const char*> messages;
   } cases[] = {
-      {true, true, true, 0, WOW64_PROCESS, {kFound, kIsWow64}},
-      {true, true, false, 0, NOT_WOW64_PROCESS, {kFound, kIsNotWow64}},
-      {true, false, true, 0, WOW64_PROCESS, {kFound, kIsWow64}},
-      {true, true, true, 6, WOW64_UNDETERMINED, {kFound, kQueryError6}},
-      {false, true, false, 0, WOW64_UNSUPPORTED, {kNotFound}},
+      {true, true, true, 0, WOW64_PROCESS, {FOUND_TRACE, IS_WOW64}},
+      {true, true, false, 0, NOT_WOW64_PROCESS, {FOUND_TRACE, IS_NOT_WOW64}},
+      {true, false, true, 0, WOW64_PROCESS, {FOUND_TRACE, IS_WOW64}},
+      {true, true, true, 6, WOW64_UNDETERMINED, {FOUND_TRACE, QUERY_ERROR6}},
+      {false, true, false, 0, WOW64_UNSUPPORTED, {NOT_FOUND_TRACE}},
   };
   for (const auto& c : cases) {
     MemoryMachine machine;
@@ -67,9 +67,9 @@ TEST(Wow64Detection, SwitchByProcessState) {
     unsigned calls;
     std::vector<const char*> messages;
   } cases[] = {
-      {WOW64_PROCESS, true, 0, true, 1, {kSwitchFound, kSwitchSuccess}},
-      {WOW64_PROCESS, true, 5, false, 1, {kSwitchFound, kSwitchError5}},
-      {WOW64_PROCESS, false, 0, false, 0, {kSwitchNotFound}},
+      {WOW64_PROCESS, true, 0, true, 1, {SWITCH_FOUND, SWITCH_SUCCESS}},
+      {WOW64_PROCESS, true, 5, false, 1, {SWITCH_FOUND, SWITCH_ERROR5}},
+      {WOW64_PROCESS, false, 0, false, 0, {SWITCH_NOT_FOUND}},
       {NOT_WOW64_PROCESS, true, 0, false, 0, {}},
       {WOW64_UNDETERMINED, true, 0, false, 0, {}},
       {WOW64_UNSUPPORTED, true, 0, false, 0, {}},
@@ -125,7 +125,7 @@ TEST(Wow64Helper, RealProcessIsNotSwitched) {
   // build has no WOW64 query at all.
   EXPECT_EQ(platformIsWindows() ? NOT_WOW64_PROCESS : WOW64_UNSUPPORTED, Wow64Helper::processState());
   if (!afterFirst.empty()) {
-    EXPECT_EQ(1u, countContaining(afterFirst, platformIsWindows() ? kIsNotWow64 : kNotFound)) << afterFirst;
+    EXPECT_EQ(1u, countContaining(afterFirst, platformIsWindows() ? IS_NOT_WOW64 : NOT_FOUND_TRACE)) << afterFirst;
   }
   std::string beforeSwitch = capture.text();
   EXPECT_FALSE(first.disableWow64FsRedirection());

@@ -7,7 +7,7 @@
 #include "platform/second_process.h"
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::strcmp(argv[1], kChildFlag) == 0) return runChildRole(argc - 2, argv + 2);
+  if (argc >= 2 && std::strcmp(argv[1], CHILD_FLAG) == 0) return runChildRole(argc - 2, argv + 2);
   setSelfPath(argv[0]);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -13,8 +13,8 @@
 
 namespace {
 
-const char kNoFork[] = "fork() belongs to the native build: Windows never copies a process";
-const int kReplyMs = 10000;
+const char NO_FORK[] = "fork() belongs to the native build: Windows never copies a process";
+const int REPLY_MS = 10000;
 
 std::u16string wide(const std::string& text) {
   return std::u16string(text.begin(), text.end());
@@ -25,7 +25,7 @@ std::u16string wide(const std::string& text) {
 // parent keeps the mutex throughout: a third process still times out and the parent still
 // releases it.
 TEST(MutexFork, AChildForkedWhileTheMutexIsOwnedDoesNotOwnIt) {
-  if (!ForkedChild::available()) GTEST_SKIP() << kNoFork;
+  if (!ForkedChild::available()) GTEST_SKIP() << NO_FORK;
   const struct {
     const char* how;
     ForkEnd end;
@@ -47,7 +47,7 @@ TEST(MutexFork, AChildForkedWhileTheMutexIsOwnedDoesNotOwnIt) {
                        std::to_string(released));
         },
         c.end));
-    EXPECT_EQ(child.receive(kReplyMs), "-20 -20 0");
+    EXPECT_EQ(child.receive(REPLY_MS), "-20 -20 0");
     EXPECT_EQ(child.finish(), 0);
     EXPECT_EQ(runChild("probe", {name}), "-20");  // the child's end left the parent owning it
     EXPECT_NE(m->release(), 0);
@@ -58,7 +58,7 @@ TEST(MutexFork, AChildForkedWhileTheMutexIsOwnedDoesNotOwnIt) {
 // A forked child is a process of its own: it waits for its parent's release, then excludes its
 // parent until it releases in turn, and its release leaves nothing abandoned.
 TEST(MutexFork, AForkedChildWaitsForItsParentsReleaseAndThenExcludesIt) {
-  if (!ForkedChild::available()) GTEST_SKIP() << kNoFork;
+  if (!ForkedChild::available()) GTEST_SKIP() << NO_FORK;
   std::string name = uniqueName("fs-mmfile-fork");
   std::unique_ptr<AbstractMutex> m(createMutex(wide(name).c_str()));
   ASSERT_EQ(m->wait(), SYNC_WAIT_OK);
@@ -67,17 +67,17 @@ TEST(MutexFork, AForkedChildWaitsForItsParentsReleaseAndThenExcludesIt) {
       [&](ForkChannel& channel) {
         std::unique_ptr<AbstractMutex> own(createMutex(wide(name).c_str()));
         channel.send(std::to_string(own->wait(0)));
-        channel.send(std::to_string(own->wait(kReplyMs)));
+        channel.send(std::to_string(own->wait(REPLY_MS)));
         channel.receive();  // the parent has tried to get in
         channel.send(std::to_string(own->release()));
       },
       ForkEnd::Immediately));
-  EXPECT_EQ(child.receive(kReplyMs), "-20");
+  EXPECT_EQ(child.receive(REPLY_MS), "-20");
   EXPECT_NE(m->release(), 0);
-  EXPECT_EQ(child.receive(kReplyMs), "0");
+  EXPECT_EQ(child.receive(REPLY_MS), "0");
   EXPECT_EQ(m->wait(0), SYNC_WAIT_TIMEOUT);
   EXPECT_TRUE(child.send("go"));
-  EXPECT_EQ(child.receive(kReplyMs), "1");
+  EXPECT_EQ(child.receive(REPLY_MS), "1");
   EXPECT_EQ(child.finish(), 0);
   HostLogCapture log;
   EXPECT_EQ(m->wait(0), SYNC_WAIT_OK);

@@ -12,7 +12,7 @@
 
 namespace {
 
-const char kAbandonedTrace[] = "Win32Mutex::wait() - get WAIT_ABANDONED";
+const char ABANDONED_TRACE[] = "Win32Mutex::wait() - get WAIT_ABANDONED";
 
 class MutexThreadTest : public testing::Test {
  protected:
@@ -99,7 +99,7 @@ TEST_F(MutexThreadTest, AThreadThatEndsOwningTheMutexAbandonsIt) {
   }).join();
   HostLogCapture log;
   EXPECT_EQ(m->wait(0), SYNC_WAIT_OK);
-  EXPECT_NE(log.text().find(kAbandonedTrace), std::string::npos) << log.text();
+  EXPECT_NE(log.text().find(ABANDONED_TRACE), std::string::npos) << log.text();
   EXPECT_NE(m->release(), 0);
   EXPECT_EQ(m->release(), 0);  // the ended thread's levels do not pass on
 

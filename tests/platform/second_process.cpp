@@ -12,7 +12,7 @@
 #include "platform/mutex.h"
 #include "platform/platform.h"
 
-const char* const kChildFlag = "--mmfile-child";
+const char* const CHILD_FLAG = "--mmfile-child";
 
 namespace {
 
@@ -116,7 +116,7 @@ std::string runChild(const std::string& role, const std::vector<std::string>& ar
   std::filesystem::path resultFile =
       std::filesystem::temp_directory_path() / (uniqueName("fs-mmfile-child") + ".txt");
   std::string command =
-      shellArg(selfPath()) + " " + kChildFlag + " " + role + " " + shellArg(resultFile.string());
+      shellArg(selfPath()) + " " + CHILD_FLAG + " " + role + " " + shellArg(resultFile.string());
   for (const std::string& arg : args) command += " " + shellArg(arg);
   // cmd.exe drops the outer pair of quotes of a command that begins with one.
   if (platformIsWindows() && command[0] == '"') command = "\"" + command + "\"";

@@ -7,7 +7,7 @@
 #include <vector>
 
 // The flag that makes main() run a child role.
-extern const char* const kChildFlag;
+extern const char* const CHILD_FLAG;
 
 // Remembers the path this executable was started with (main's argv[0]).
 void setSelfPath(const char* path);

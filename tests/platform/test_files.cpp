@@ -10,7 +10,7 @@
 namespace {
 
 // The drive letter that stands for the temporary directory on the native build.
-constexpr char16_t kTempDrive = u'T';
+constexpr char16_t TEMP_DRIVE = u'T';
 
 std::filesystem::path tempRoot() {
   return std::filesystem::weakly_canonical(std::filesystem::temp_directory_path());
@@ -28,12 +28,12 @@ std::string uniqueName(const std::string& stem) {
 std::u16string windowsFormOf(const std::filesystem::path& real) {
   if (platformIsWindows()) return real.u16string();
   std::filesystem::path root = tempRoot();
-  setDriveMapping(kTempDrive, root.string());
+  setDriveMapping(TEMP_DRIVE, root.string());
   std::u16string rest = std::filesystem::relative(real, root).generic_u16string();
   for (char16_t& unit : rest) {
     if (unit == u'/') unit = u'\\';
   }
-  return std::u16string(1, kTempDrive) + u":\\" + rest;
+  return std::u16string(1, TEMP_DRIVE) + u":\\" + rest;
 }
 
 TestDirectory::TestDirectory() : root_(tempRoot() / uniqueName("fs-mmfile")) {

@@ -133,7 +133,7 @@ struct SharedHome {
 
 // Sticky like /tmp: others may add entries but not replace root's; open to all: others may
 // replace anything in it, so nothing below it is used.
-const SharedHome kSharedHomes[] = {
+const SharedHome SHARED_HOMES[] = {
     {01777, "it is a symbolic link or junction"},
     {0777, "above it can be changed by other users"},
 };
@@ -141,7 +141,7 @@ const SharedHome kSharedHomes[] = {
 // Attack: another user plants root's per-user folder as a link to a directory of root's; root's
 // query and reset then wrote and deleted the cache's files there.
 TEST_F(PosixAttack, PerUserFolderPlantedAsALinkIsNeitherWrittenNorEmptied) {
-  for (const SharedHome& shared : kSharedHomes) {
+  for (const SharedHome& shared : SHARED_HOMES) {
     SCOPED_TRACE(shared.refusal);
     std::u16string home = makeSharedHome(shared.mode == 01777 ? u"sticky" : u"open", shared.mode);
     std::string planted = native(home + u"\\__" + currentUser());
@@ -165,7 +165,7 @@ TEST_F(PosixAttack, PerUserFolderPlantedAsALinkIsNeitherWrittenNorEmptied) {
 // root's; root's reset (an administrator's, which also removes that folder) emptied the directory
 // the link led to.
 TEST_F(PosixAttack, SystemCacheFolderPlantedAsALinkIsNotEmptiedByReset) {
-  for (const SharedHome& shared : kSharedHomes) {
+  for (const SharedHome& shared : SHARED_HOMES) {
     SCOPED_TRACE(shared.refusal);
     std::u16string home = makeSharedHome(shared.mode == 01777 ? u"sticky" : u"open", shared.mode);
     std::string planted = native(home + u"\\__SYSTEM");

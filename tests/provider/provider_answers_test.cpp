@@ -17,7 +17,7 @@ TEST(ProviderAnswers, CacheCodesMapToZeroOneOrTwo) {
     int query;     // the answer when runQuery gives code
     int creation;  // the answer when the first lock or creation gives code
   } cases[] = {
-      {SUCCESS, 0, 0},
+      {CACHE_SUCCESS, 0, 0},
       {CACHE_LOCK_TIMEOUT, 2, 2},  // busy: the host may ask again
       {BUILD_TIMEOUT, 2, 2},
       {QUERY_TIMEOUT, 2, 2},
@@ -33,7 +33,7 @@ TEST(ProviderAnswers, CacheCodesMapToZeroOneOrTwo) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(queryAnswer(c.code), c.query) << "code " << c.code;
-    if (c.code == SUCCESS) continue;  // a creation that succeeded has no failure answer
+    if (c.code == CACHE_SUCCESS) continue;  // a creation that succeeded has no failure answer
     EXPECT_EQ(creationFailureAnswer(c.code), c.creation) << "code " << c.code;
   }
 }

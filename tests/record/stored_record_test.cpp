@@ -13,7 +13,7 @@ namespace {
 
 // The directories schema: ID, PATHNAME, SHORTPATHNAME, PARENTID, CREATIONTIME.
 void addDirectoryFields(FieldList& list) {
-  ASSERT_TRUE(addCacheColumns(list, kDirectoryColumns));
+  ASSERT_TRUE(addCacheColumns(list, DIRECTORY_COLUMNS));
 }
 
 void setDirectory(FieldList& list, int32_t id, const char16_t* path, int32_t parent, int32_t time) {

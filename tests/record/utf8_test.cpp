@@ -13,7 +13,7 @@ struct Utf8Case {
   std::vector<uint8_t> bytes;
 };
 
-const Utf8Case kUtf8Cases[] = {
+const Utf8Case UTF8_CASES[] = {
     {u"", {}},
     {u"C:\\", {0x43, 0x3A, 0x5C}},
     {u"\u00E9", {0xC3, 0xA9}},
@@ -25,7 +25,7 @@ const Utf8Case kUtf8Cases[] = {
 };
 
 TEST(Utf8, EncodesUnitByUnitAndDecodesBack) {
-  for (const Utf8Case& c : kUtf8Cases) {
+  for (const Utf8Case& c : UTF8_CASES) {
     std::vector<uint8_t> buffer;
     size_t n = toUtf8(c.text.c_str(), c.text.size(), buffer);
     ASSERT_GE(buffer.size(), 6 * c.text.size() + 1);
@@ -45,7 +45,7 @@ struct DecodeCase {
   std::u16string expected;
 };
 
-const DecodeCase kDecodeCases[] = {
+const DecodeCase DECODE_CASES[] = {
     {"stray continuation byte is its low 6 bits", {0x41, 0x85, 0x42}, 10, u"A\u0005B"},
     {"three-byte sequence cut by the end", {0x41, 0xE2, 0x82}, 10, u"A"},
     {"two-byte sequence cut by the end", {0xC3}, 10, u""},
@@ -60,7 +60,7 @@ const DecodeCase kDecodeCases[] = {
 };
 
 TEST(Utf8, DecoderStaysInsideItsBounds) {
-  for (const DecodeCase& c : kDecodeCases) {
+  for (const DecodeCase& c : DECODE_CASES) {
     std::vector<char16_t> out(c.maxUnits + 4, u'#');
     size_t units = fromUtf8(c.bytes.data(), c.bytes.size(), out.data(), c.maxUnits);
     EXPECT_EQ(std::u16string(out.data(), units), c.expected) << c.what;

@@ -12,7 +12,7 @@ struct VarCase {
   std::vector<uint8_t> bytes;
 };
 
-const VarCase kVarCases[] = {
+const VarCase VAR_CASES[] = {
     {0, {0x00}},
     {1, {0x02}},
     {127, {0xFE}},
@@ -24,7 +24,7 @@ const VarCase kVarCases[] = {
 };
 
 TEST(VarUInt, EncodesExamples) {
-  for (const VarCase& c : kVarCases) {
+  for (const VarCase& c : VAR_CASES) {
     uint8_t out[VARUINT_MAX_BYTES + 2] = {};
     size_t n = encodeVarUInt(c.value, out);
     EXPECT_EQ(std::vector<uint8_t>(out, out + n), c.bytes) << c.value;
@@ -32,7 +32,7 @@ TEST(VarUInt, EncodesExamples) {
 }
 
 TEST(VarUInt, DecodesEachWidthAndRefusesCutNumbers) {
-  for (const VarCase& c : kVarCases) {
+  for (const VarCase& c : VAR_CASES) {
     uint64_t v64 = 12345;
     EXPECT_EQ(decodeVarUInt64(c.bytes.data(), c.bytes.size(), &v64), c.bytes.size());
     EXPECT_EQ(v64, c.value);

@@ -14,15 +14,15 @@
 
 namespace {
 
-const int kRows = 40;
-const char* const kFiles[] = {"fsc_fil.dat",
+const int ROW_COUNT = 40;
+const char* const CACHE_FILES[] = {"fsc_fil.dat",
                               "fsc_fil.pxx",
                               "fsc_fil_idx.dat",
                               "fsc_fil_FILENAME.idx",
                               "fsc_fil_SHORTFILENAME.idx",
                               "fsc_fil_PATHID.idx"};
 // Criteria of the walks: none (every record), one key per index, and one without a key.
-const char16_t* const kCriteria[] = {u"",
+const char16_t* const CRITERIA_TEXTS[] = {u"",
                                      u"[PATHID]==0",
                                      u"[PATHID]==3",
                                      u"[FILENAME]==\"name7.txt\"",
@@ -65,25 +65,25 @@ class DamageVisibleTest : public ::testing::Test {
     ASSERT_TRUE(t.createIndex(u"fsc_fil_SHORTFILENAME", u"SHORTFILENAME"));
     ASSERT_TRUE(t.createIndex(u"fsc_fil_PATHID", u"PATHID"));
     FieldList row(t.fields());
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < ROW_COUNT; ++i) {
       setFileRow(row, rowName(i), i % 4, i);
       ASSERT_TRUE(t.insertRecord(row));
     }
     for (uint32_t id : {5u, 6u, 30u}) ASSERT_TRUE(t.deleteRecord(id));
-    for (const char16_t* criteria : kCriteria) {
+    for (const char16_t* criteria : CRITERIA_TEXTS) {
       WalkAnswer answer = walk(t, criteria);
       ASSERT_FALSE(answer.readFailed);
       expected.push_back(answer.ids);
     }
-    ASSERT_EQ(expected[0].size(), size_t(kRows - 3));
+    ASSERT_EQ(expected[0].size(), size_t(ROW_COUNT - 3));
     t.close();
-    for (const char* f : kFiles) pristine.push_back(fileBytes(dir.file(f)));
+    for (const char* f : CACHE_FILES) pristine.push_back(fileBytes(dir.file(f)));
   }
 
   // Puts the sound files back, then bytes in place of file f.
   void damage(size_t f, const std::vector<uint8_t>& bytes) {
-    for (size_t i = 0; i < pristine.size(); ++i) writeFileBytes(dir.file(kFiles[i]), pristine[i]);
-    writeFileBytes(dir.file(kFiles[f]), bytes);
+    for (size_t i = 0; i < pristine.size(); ++i) writeFileBytes(dir.file(CACHE_FILES[i]), pristine[i]);
+    writeFileBytes(dir.file(CACHE_FILES[f]), bytes);
   }
 
   // Opens the table over the damaged files; every walk must answer as the sound table did or
@@ -93,7 +93,7 @@ class DamageVisibleTest : public ::testing::Test {
     if (!t.open()) return false;
     for (size_t q = 0; q < expected.size(); ++q) {
       SCOPED_TRACE("criteria " + std::to_string(q));
-      WalkAnswer answer = walk(t, kCriteria[q]);
+      WalkAnswer answer = walk(t, CRITERIA_TEXTS[q]);
       if (!answer.readFailed) {
         EXPECT_EQ(answer.ids, expected[q]);
       } else if (reported) {
@@ -130,7 +130,7 @@ TEST_F(DamageVisibleTest, DamagedFilesNeverAnswerWithPartOfTheTable) {
       variants.push_back({"random " + std::to_string(r), bytes});
     }
     for (const auto& variant : variants) {
-      SCOPED_TRACE(std::string(kFiles[f]) + " " + variant.first);
+      SCOPED_TRACE(std::string(CACHE_FILES[f]) + " " + variant.first);
       damage(f, variant.second);
       if (!checkWalks(&reported)) ++refused;
     }

@@ -12,9 +12,9 @@
 
 namespace {
 
-const int kRows = 12;
+const int ROW_COUNT = 12;
 // Caps every walk so that a cycle in a damaged file shows as a failure, not a hang.
-const int kWalkCap = 10000;
+const int WALK_CAP = 10000;
 
 std::u16string rowName(int i) {
   return u"name" + toU16(std::to_string(i)) + (i == 5 ? std::u16string(200, u'L') : u"");
@@ -42,16 +42,16 @@ class DamagedFilesTest : public ::testing::Test {
     ASSERT_TRUE(t.createIndex(u"fsc_fil_FILENAME", u"FILENAME"));
     ASSERT_TRUE(t.createIndex(u"fsc_fil_PATHID", u"PATHID"));
     FieldList row(t.fields());
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < ROW_COUNT; ++i) {
       setFileRow(row, rowName(i), i % 2, i);
       ASSERT_TRUE(t.insertRecord(row));
     }
     ASSERT_TRUE(t.deleteRecord(3));
     t.close();
-    for (const char* f : kFiles) pristine.push_back(fileBytes(dir.file(f)));
+    for (const char* f : CACHE_FILES) pristine.push_back(fileBytes(dir.file(f)));
   }
   void restore() {
-    for (size_t i = 0; i < pristine.size(); ++i) writeFileBytes(dir.file(kFiles[i]), pristine[i]);
+    for (size_t i = 0; i < pristine.size(); ++i) writeFileBytes(dir.file(CACHE_FILES[i]), pristine[i]);
   }
   // Opens the table and uses it every way a reader does. Answers whether it opened, and counts
   // the records that read back whole.
@@ -64,18 +64,18 @@ class DamagedFilesTest : public ::testing::Test {
     FieldList row(t.fields());
     uint32_t id = 0;
     int steps = 0;
-    for (bool more = t.firstRecordId(&id); more && steps < kWalkCap; more = t.nextRecordId(&id), ++steps) {
+    for (bool more = t.firstRecordId(&id); more && steps < WALK_CAP; more = t.nextRecordId(&id), ++steps) {
       if (t.readRecord(id, row)) ++*readable;
     }
-    EXPECT_LT(steps, kWalkCap);
+    EXPECT_LT(steps, WALK_CAP);
     for (FS_Index* index : t.indexes()) {
       for (const char16_t* key : {u"0", u"1", u"NAME7", u"NAME0"}) {
         uint32_t next = 0;
         steps = 0;
-        for (bool more = t.findFirstInIndex(index, key, &id, &next); more && steps < kWalkCap;
+        for (bool more = t.findFirstInIndex(index, key, &id, &next); more && steps < WALK_CAP;
              more = t.findNextInIndex(index, &id, &next), ++steps)
           t.readRecord(id, row);
-        EXPECT_LT(steps, kWalkCap);
+        EXPECT_LT(steps, WALK_CAP);
       }
     }
     // A table that opened keeps working for new records when its schema is the one we know.
@@ -91,7 +91,7 @@ class DamagedFilesTest : public ::testing::Test {
     }
     return true;
   }
-  static constexpr const char* kFiles[5] = {"fsc_fil.dat", "fsc_fil.pxx", "fsc_fil_idx.dat",
+  static constexpr const char* CACHE_FILES[5] = {"fsc_fil.dat", "fsc_fil.pxx", "fsc_fil_idx.dat",
                                             "fsc_fil_FILENAME.idx", "fsc_fil_PATHID.idx"};
   TempDir dir;
   std::vector<std::vector<uint8_t>> pristine;
@@ -101,7 +101,7 @@ TEST_F(DamagedFilesTest, PristineTableReadsWhole) {
   int readable = 0;
   size_t indexes = 0;
   ASSERT_TRUE(exercise(&readable, &indexes));
-  EXPECT_EQ(readable, kRows - 1);
+  EXPECT_EQ(readable, ROW_COUNT - 1);
   EXPECT_EQ(indexes, 2u);
 }
 
@@ -118,9 +118,9 @@ TEST_F(DamagedFilesTest, TruncatedFiles) {
         if (cut < size) cuts.push_back(cut);
     }
     for (size_t cut : cuts) {
-      SCOPED_TRACE(std::string(kFiles[f]) + " cut at " + std::to_string(cut));
+      SCOPED_TRACE(std::string(CACHE_FILES[f]) + " cut at " + std::to_string(cut));
       restore();
-      writeFileBytes(dir.file(kFiles[f]),
+      writeFileBytes(dir.file(CACHE_FILES[f]),
                      std::vector<uint8_t>(pristine[f].begin(), pristine[f].begin() + cut));
       int readable = 0;
       size_t indexes = 0;
@@ -138,7 +138,7 @@ TEST_F(DamagedFilesTest, TruncatedFiles) {
       if (f >= 3 && cut < 524288) {
         EXPECT_EQ(indexes, 1u);  // a cut bucket table drops its index
       }
-      EXPECT_LE(readable, kRows - 1);
+      EXPECT_LE(readable, ROW_COUNT - 1);
     }
   }
 }
@@ -147,7 +147,7 @@ TEST_F(DamagedFilesTest, ZeroFilledAndRandomFiles) {
   std::mt19937 random(20261222);
   for (size_t f = 0; f < 5; ++f) {
     for (int variant = 0; variant < 6; ++variant) {
-      SCOPED_TRACE(std::string(kFiles[f]) + " variant " + std::to_string(variant));
+      SCOPED_TRACE(std::string(CACHE_FILES[f]) + " variant " + std::to_string(variant));
       restore();
       std::vector<uint8_t> bytes = pristine[f];
       if (variant == 0) {
@@ -157,7 +157,7 @@ TEST_F(DamagedFilesTest, ZeroFilledAndRandomFiles) {
       } else {  // a few flipped bytes in an otherwise sound file
         for (int k = 0; k < 8; ++k) bytes[random() % bytes.size()] ^= uint8_t(1 + random() % 255);
       }
-      writeFileBytes(dir.file(kFiles[f]), bytes);
+      writeFileBytes(dir.file(CACHE_FILES[f]), bytes);
       int readable = 0;
       size_t indexes = 0;
       exercise(&readable, &indexes);
@@ -186,21 +186,21 @@ TEST_F(DamagedFilesTest, SpecificCorruptions) {
       {"position entry at the end of the data", 1,
        [&](std::vector<uint8_t>& b) { put32(b, 4, uint32_t(pristine[0].size())); }, false, 0, 0},
       {"position entry inside the header", 1, [&](std::vector<uint8_t>& b) { put32(b, 4, 12); }, false, 0, 0},
-      {"last record cut short", 0, [&](std::vector<uint8_t>& b) { b.resize(b.size() - 1); }, true, kRows - 2,
+      {"last record cut short", 0, [&](std::vector<uint8_t>& b) { b.resize(b.size() - 1); }, true, ROW_COUNT - 2,
        2},
       {"text length past the end", 0,
        [&](std::vector<uint8_t>& b) {
          b[dataStart + 1] = 0xFF;  // first record's FILENAME length: a long varint
          b[dataStart + 2] = 0xFE;
        },
-       true, kRows - 2, 2},
+       true, ROW_COUNT - 2, 2},
       {"stored count one above the live entries, no entry for it", 0,
-       [&](std::vector<uint8_t>& b) { put32(b, 0, kRows); }, false, 0, 0},
-      {"insert cut before its count", 0, [&](std::vector<uint8_t>& b) { put32(b, 0, kRows - 2); }, true,
-       kRows - 1, 2},
-      {"delete cut before its counts", 1, [&](std::vector<uint8_t>& b) { put32(b, 0, 0); }, true, kRows - 2,
+       [&](std::vector<uint8_t>& b) { put32(b, 0, ROW_COUNT); }, false, 0, 0},
+      {"insert cut before its count", 0, [&](std::vector<uint8_t>& b) { put32(b, 0, ROW_COUNT - 2); }, true,
+       ROW_COUNT - 1, 2},
+      {"delete cut before its counts", 1, [&](std::vector<uint8_t>& b) { put32(b, 0, 0); }, true, ROW_COUNT - 2,
        2},
-      {"stored count two above the live entries", 0, [&](std::vector<uint8_t>& b) { put32(b, 0, kRows + 1); },
+      {"stored count two above the live entries", 0, [&](std::vector<uint8_t>& b) { put32(b, 0, ROW_COUNT + 1); },
        false, 0, 0},
       {"stored count zero", 0, [&](std::vector<uint8_t>& b) { put32(b, 0, 0); }, false, 0, 0},
       {"field count above 256", 0, [&](std::vector<uint8_t>& b) { put32(b, 8, 257); }, false, 0, 0},
@@ -210,7 +210,7 @@ TEST_F(DamagedFilesTest, SpecificCorruptions) {
        false, 0, 0},
       {"odd descriptor name length", 0, [&](std::vector<uint8_t>& b) { put32(b, 16, 15); }, false, 0, 0},
       {"catalog name length past the file", 2, [&](std::vector<uint8_t>& b) { put32(b, 2, 0x40000000); },
-       true, kRows - 1, 0},
+       true, ROW_COUNT - 1, 0},
       {"catalog index name leaving the directory", 2,
        [&](std::vector<uint8_t>& b) {
          b[6] = '.';  // the first index name becomes "..\\_fil_FILENAME", whose file is made to exist
@@ -218,35 +218,35 @@ TEST_F(DamagedFilesTest, SpecificCorruptions) {
          b[10] = '\\';
          writeFileBytes(dir.native().parent_path() / "_fil_FILENAME.idx", pristine[3]);
        },
-       true, kRows - 1, 1},
+       true, ROW_COUNT - 1, 1},
       {"second catalog entry cut", 2, [&](std::vector<uint8_t>& b) { b.resize(b.size() - 1); }, true,
-       kRows - 1, 1},
+       ROW_COUNT - 1, 1},
       {"catalog entry repeated", 2,
        [&](std::vector<uint8_t>& b) {
          std::vector<uint8_t> copy = b;
          b.insert(b.end(), copy.begin(), copy.end());
        },
-       true, kRows - 1, 2},
+       true, ROW_COUNT - 1, 2},
       {"bucket link past the index file", 4,
        [&](std::vector<uint8_t>& b) { put32(b, size_t(indexBucketOf(u"0")) * 8 + 4, 0x0FFFFFF0); }, true,
-       kRows - 1, 2},
+       ROW_COUNT - 1, 2},
       {"bucket link into the bucket table", 4,
-       [&](std::vector<uint8_t>& b) { put32(b, size_t(indexBucketOf(u"0")) * 8 + 4, 5); }, true, kRows - 1,
+       [&](std::vector<uint8_t>& b) { put32(b, size_t(indexBucketOf(u"0")) * 8 + 4, 5); }, true, ROW_COUNT - 1,
        2},
       {"overflow node linking to itself", 4, [&](std::vector<uint8_t>& b) { put32(b, 65536 * 8 + 4, 65536); },
-       true, kRows - 1, 2},
+       true, ROW_COUNT - 1, 2},
       {"overflow node linking forward", 4, [&](std::vector<uint8_t>& b) { put32(b, 65536 * 8 + 4, 65537); },
-       true, kRows - 1, 2},
+       true, ROW_COUNT - 1, 2},
       {"index id past the position file", 3,
        [&](std::vector<uint8_t>& b) { put32(b, size_t(indexBucketOf(u"NAME7")) * 8, 0x7FFFFFFF); }, true,
-       kRows - 1, 2},
+       ROW_COUNT - 1, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     restore();
     std::vector<uint8_t> bytes = pristine[c.file];
     c.damage(bytes);
-    writeFileBytes(dir.file(kFiles[c.file]), bytes);
+    writeFileBytes(dir.file(CACHE_FILES[c.file]), bytes);
     int readable = 0;
     size_t indexes = 0;
     EXPECT_EQ(exercise(&readable, &indexes), c.opens);

@@ -17,7 +17,7 @@
 
 namespace {
 
-const int kPathIds = 7;
+const int PATH_IDS = 7;
 
 size_t utf8Length(const std::u16string& text) {
   std::vector<uint8_t> bytes;
@@ -93,7 +93,7 @@ class IndexDifferentialTest : public testing::TestWithParam<Scenario> {
   // deletes. Every delete of an id deleted before must answer false and change nothing.
   void runOperations() {
     std::mt19937 random(20261224);
-    for (int i = 0; i < 160; ++i) insert(names[size_t(i) % nameCount], i % kPathIds);
+    for (int i = 0; i < 160; ++i) insert(names[size_t(i) % nameCount], i % PATH_IDS);
     std::vector<uint32_t> deleted;
     for (int step = 0; step < 240; ++step) {
       std::vector<uint32_t> live = liveIds();
@@ -102,16 +102,16 @@ class IndexDifferentialTest : public testing::TestWithParam<Scenario> {
       switch (step % 6) {
         case 0:
         case 1:  // same length: in place in a plain table
-          update(id, otherName(id, true, random), int32_t(random() % kPathIds));
+          update(id, otherName(id, true, random), int32_t(random() % PATH_IDS));
           break;
         case 2: {  // the name in the other case and a new path id
           FieldList row(table->fields());
           ASSERT_TRUE(table->readRecord(id, row));
-          update(id, swapAsciiCase(row.findField(u"FILENAME")->getText()), (step / 6) % kPathIds);
+          update(id, swapAsciiCase(row.findField(u"FILENAME")->getText()), (step / 6) % PATH_IDS);
           break;
         }
         case 3:
-          update(id, otherName(id, false, random), int32_t(random() % kPathIds));
+          update(id, otherName(id, false, random), int32_t(random() % PATH_IDS));
           break;
         case 4:
           ASSERT_TRUE(table->deleteRecord(id));
@@ -144,7 +144,7 @@ class IndexDifferentialTest : public testing::TestWithParam<Scenario> {
         texts.push_back(u"[PATHID]==3 && [FILENAME]==\"" + value + u"\"");
       }
     }
-    for (int p = 0; p <= kPathIds; ++p) texts.push_back(u"[PATHID]==" + toU16(std::to_string(p)));
+    for (int p = 0; p <= PATH_IDS; ++p) texts.push_back(u"[PATHID]==" + toU16(std::to_string(p)));
     return texts;
   }
 

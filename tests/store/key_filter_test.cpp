@@ -15,7 +15,7 @@
 namespace {
 
 // Schema positions: a text before the indexed fields, so that the filter must skip a field.
-constexpr uint32_t kName = 1, kNumber = 2, kBig = 3;
+constexpr uint32_t NAME_COLUMN = 1, NUMBER_COLUMN = 2, BIG_COLUMN = 3;
 
 class KeyFilterTest : public ::testing::TestWithParam<bool> {
  protected:
@@ -35,9 +35,9 @@ class KeyFilterTest : public ::testing::TestWithParam<bool> {
   uint32_t insert(const std::u16string& name, int32_t n, int64_t big) {
     FieldList row(table->fields());
     row.fieldAt(0)->setText(u"pad\u00E9pad");
-    row.fieldAt(kName)->setText(name.c_str());
-    row.fieldAt(kNumber)->setInt32(n);
-    row.fieldAt(kBig)->setInt64(big);
+    row.fieldAt(NAME_COLUMN)->setText(name.c_str());
+    row.fieldAt(NUMBER_COLUMN)->setInt32(n);
+    row.fieldAt(BIG_COLUMN)->setInt64(big);
     EXPECT_TRUE(table->insertRecord(row));
     return inserted++;
   }
@@ -117,23 +117,23 @@ struct FilterCase {
 
 TEST_P(KeyFilterTest, TellsApartOnlyValuesWhoseKeyCertainlyDiffers) {
   const FilterCase cases[] = {
-      {"same text, other case", u"abc.dll", 0, 0, kName, u"ABC.DLL", true},
-      {"one ASCII letter differs", u"abd.dll", 0, 0, kName, u"ABC.DLL", false},
-      {"text one unit shorter", u"abc.dl", 0, 0, kName, u"ABC.DLL", false},
-      {"text one unit longer", u"abc.dlll", 0, 0, kName, u"ABC.DLL", false},
-      {"empty text, empty key", u"", 0, 0, kName, u"", true},
-      {"empty text, key of one unit", u"", 0, 0, kName, u"A", false},
-      {"accented text, its own key", u"\u00E9t\u00E9", 0, 0, kName, upper(u"\u00E9t\u00E9"), true},
-      {"accented letter in the other case", u"\u00E9t\u00E9", 0, 0, kName, upper(u"\u00C9T\u00C9"), false},
-      {"accented text, ASCII letter differs", u"\u00E9x", 0, 0, kName, upper(u"\u00E9Y"), false},
-      {"Kelvin sign against the letter k", u"k", 0, 0, kName, u"\u212A", false},
-      {"number with its own digits", u"x", 7, 0, kNumber, u"7", true},
-      {"number with other digits", u"x", 8, 0, kNumber, u"7", false},
-      {"number sharing leading digits", u"x", 70, 0, kNumber, u"7", false},
-      {"minus one as unsigned 32-bit", u"x", -1, 0, kNumber, u"4294967295", true},
-      {"number against a text key", u"x", 7, 0, kNumber, u"ABC", false},
-      {"64-bit value by its low 32 bits", u"x", 0, 4294967303LL, kBig, u"7", true},
-      {"64-bit value with other low bits", u"x", 0, 17, kBig, u"7", false},
+      {"same text, other case", u"abc.dll", 0, 0, NAME_COLUMN, u"ABC.DLL", true},
+      {"one ASCII letter differs", u"abd.dll", 0, 0, NAME_COLUMN, u"ABC.DLL", false},
+      {"text one unit shorter", u"abc.dl", 0, 0, NAME_COLUMN, u"ABC.DLL", false},
+      {"text one unit longer", u"abc.dlll", 0, 0, NAME_COLUMN, u"ABC.DLL", false},
+      {"empty text, empty key", u"", 0, 0, NAME_COLUMN, u"", true},
+      {"empty text, key of one unit", u"", 0, 0, NAME_COLUMN, u"A", false},
+      {"accented text, its own key", u"\u00E9t\u00E9", 0, 0, NAME_COLUMN, upper(u"\u00E9t\u00E9"), true},
+      {"accented letter in the other case", u"\u00E9t\u00E9", 0, 0, NAME_COLUMN, upper(u"\u00C9T\u00C9"), false},
+      {"accented text, ASCII letter differs", u"\u00E9x", 0, 0, NAME_COLUMN, upper(u"\u00E9Y"), false},
+      {"Kelvin sign against the letter k", u"k", 0, 0, NAME_COLUMN, u"\u212A", false},
+      {"number with its own digits", u"x", 7, 0, NUMBER_COLUMN, u"7", true},
+      {"number with other digits", u"x", 8, 0, NUMBER_COLUMN, u"7", false},
+      {"number sharing leading digits", u"x", 70, 0, NUMBER_COLUMN, u"7", false},
+      {"minus one as unsigned 32-bit", u"x", -1, 0, NUMBER_COLUMN, u"4294967295", true},
+      {"number against a text key", u"x", 7, 0, NUMBER_COLUMN, u"ABC", false},
+      {"64-bit value by its low 32 bits", u"x", 0, 4294967303LL, BIG_COLUMN, u"7", true},
+      {"64-bit value with other low bits", u"x", 0, 17, BIG_COLUMN, u"7", false},
   };
   for (const FilterCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -143,10 +143,10 @@ TEST_P(KeyFilterTest, TellsApartOnlyValuesWhoseKeyCertainlyDiffers) {
   // What cannot be judged is left to the read: a deleted record, an id past the end, a field
   // position outside the schema.
   uint32_t id = insert(u"abd.dll", 8, 0);
-  EXPECT_FALSE(table->recordMayHaveKey(id, kName, u"ABC.DLL", 7));
+  EXPECT_FALSE(table->recordMayHaveKey(id, NAME_COLUMN, u"ABC.DLL", 7));
   ASSERT_TRUE(table->deleteRecord(id));
-  EXPECT_TRUE(table->recordMayHaveKey(id, kName, u"ABC.DLL", 7));
-  EXPECT_TRUE(table->recordMayHaveKey(id + 100, kName, u"ABC.DLL", 7));
+  EXPECT_TRUE(table->recordMayHaveKey(id, NAME_COLUMN, u"ABC.DLL", 7));
+  EXPECT_TRUE(table->recordMayHaveKey(id + 100, NAME_COLUMN, u"ABC.DLL", 7));
   EXPECT_TRUE(table->recordMayHaveKey(0, 9, u"ABC.DLL", 7));
 }
 
@@ -214,8 +214,8 @@ TEST_P(KeyFilterTest, DamagedRecordOfTheKeyStillFailsTheWalk) {
   key.setNumber(5);
   key.setName(u"N");
   EXPECT_TRUE(select(criteria, key).empty());
-  EXPECT_TRUE(table->recordMayHaveKey(1, kNumber, u"5", 1));
-  EXPECT_TRUE(table->recordMayHaveKey(1, kBig, u"7", 1));  // the cut field cannot be judged
+  EXPECT_TRUE(table->recordMayHaveKey(1, NUMBER_COLUMN, u"5", 1));
+  EXPECT_TRUE(table->recordMayHaveKey(1, BIG_COLUMN, u"7", 1));  // the cut field cannot be judged
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndCompressed, KeyFilterTest, ::testing::Values(false, true),

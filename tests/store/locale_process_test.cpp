@@ -14,7 +14,7 @@
 
 namespace {
 
-const int kPathIds = 5;
+const int PATH_IDS = 5;
 
 // Child role "write-table DIR LOCALE": creates a files table with its three indexes in DIR and
 // inserts one record per name, in that locale.
@@ -32,7 +32,7 @@ std::string writeTable(const std::vector<std::string>& args) {
   const std::u16string* names = foldSensitiveNames(&count);
   FieldList row(table.fields());
   for (size_t i = 0; i < count; ++i) {
-    setFileRow(row, names[i], int32_t(i % kPathIds), int64_t(i));
+    setFileRow(row, names[i], int32_t(i % PATH_IDS), int64_t(i));
     row.findField(u"SHORTFILENAME")->setText(swapAsciiCase(names[i]).c_str());
     if (!table.insertRecord(row)) return "insert failed";
   }

@@ -7,7 +7,7 @@
 #include "second_process.h"
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::strcmp(argv[1], kStoreChildFlag) == 0) return runStoreChildRole(argc - 2, argv + 2);
+  if (argc >= 2 && std::strcmp(argv[1], STORE_CHILD_FLAG) == 0) return runStoreChildRole(argc - 2, argv + 2);
   setStoreSelfPath(argv[0]);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

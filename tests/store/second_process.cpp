@@ -10,7 +10,7 @@
 
 #include "platform/platform.h"
 
-const char* const kStoreChildFlag = "--store-child";
+const char* const STORE_CHILD_FLAG = "--store-child";
 
 namespace {
 
@@ -57,7 +57,7 @@ std::string runStoreChild(const std::string& role, const std::vector<std::string
       std::filesystem::temp_directory_path() /
       ("fs-store-child-" + std::to_string(std::rand()) + "-" + std::to_string(++serial) + ".txt");
   std::string command =
-      shellArg(selfPath()) + " " + kStoreChildFlag + " " + role + " " + shellArg(resultFile.string());
+      shellArg(selfPath()) + " " + STORE_CHILD_FLAG + " " + role + " " + shellArg(resultFile.string());
   for (const std::string& arg : args) command += " " + shellArg(arg);
   // cmd.exe drops the outer pair of quotes of a command that begins with one.
   if (platformIsWindows() && command[0] == '"') command = "\"" + command + "\"";

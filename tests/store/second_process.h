@@ -7,7 +7,7 @@
 #include <vector>
 
 // The flag that makes main() run a child role.
-extern const char* const kStoreChildFlag;
+extern const char* const STORE_CHILD_FLAG;
 
 // Remembers the path this executable was started with (main's argv[0]).
 void setStoreSelfPath(const char* path);

@@ -58,11 +58,11 @@ uint32_t le32At(const std::vector<uint8_t>& bytes, size_t offset) {
 }
 
 void addDirectoryColumns(FS_Table& table) {
-  ASSERT_TRUE(addCacheColumns(table, kDirectoryColumns));
+  ASSERT_TRUE(addCacheColumns(table, DIRECTORY_COLUMNS));
 }
 
 void addFileColumns(FS_Table& table) {
-  ASSERT_TRUE(addCacheColumns(table, kFileColumns));
+  ASSERT_TRUE(addCacheColumns(table, FILE_COLUMNS));
 }
 
 void setDirectoryRow(FieldList& row, int32_t id, const char16_t* path, int32_t parent, int32_t time) {

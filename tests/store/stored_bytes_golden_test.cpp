@@ -34,14 +34,14 @@ uint64_t fnv1a(const std::vector<uint8_t>& bytes) {
 // A name from pieces in and outside ASCII, now and then longer than the 256 units a key is
 // upper-cased in on the stack, or empty.
 std::u16string nameFor(Sequence& s) {
-  static const char16_t* const kPieces[] = {
+  static const char16_t* const PIECES[] = {
       u"setup",      u"Data",   u".exe", u" ",    u"\u00e9t\u00e9",   u"\u65e5\u672c",
       u"\U0001F600", u"\uf05c", u"x~1",  u".DLL", u"r\u00e9sum\u00e9"};
   std::u16string name;
   uint64_t roll = s.next() % 100;
   if (roll == 0) return name;
   size_t pieces = roll < 3 ? 40 : 1 + size_t(s.next() % 5);
-  for (size_t i = 0; i < pieces; ++i) name += kPieces[s.next() % (sizeof(kPieces) / sizeof(kPieces[0]))];
+  for (size_t i = 0; i < pieces; ++i) name += PIECES[s.next() % (sizeof(PIECES) / sizeof(PIECES[0]))];
   return name;
 }
 
@@ -56,7 +56,7 @@ void fillRow(FieldList& row, Sequence& s) {
   for (uint32_t i = 0; i < row.count(); ++i) row.fieldAt(i)->setNull(s.next() % 17 == 0);
 }
 
-// The series of changes, then the checksum of each file in the order of kFiles.
+// The series of changes, then the checksum of each file in the order of CACHE_FILES.
 std::vector<uint64_t> writeSeries(const TempDir& dir, bool compressed) {
   FS_Table table(u"golden", dir.win().c_str(), compressed);
   EXPECT_TRUE(table.addField(u"NAME", FIELD_TEXT));

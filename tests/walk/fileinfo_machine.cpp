@@ -42,7 +42,7 @@ class DriveListEnvironment : public ::testing::Environment {
   }
 };
 
-::testing::Environment* const kDriveListEnvironment =
+::testing::Environment* const DRIVE_LIST_ENVIRONMENT =
     ::testing::AddGlobalTestEnvironment(new DriveListEnvironment);
 
 }  // namespace

@@ -48,7 +48,7 @@ std::string readText(const std::u16string& path) {
   return text;
 }
 
-const char kHeader[] = "LIST OF SCANNED DIRECTORIES DURING SOFTWARE SCAN:\n";
+const char LOG_HEADER[] = "LIST OF SCANNED DIRECTORIES DURING SOFTWARE SCAN:\n";
 
 // True for a text of the form 2026-01-31T08:15:00.
 bool isTimeStamp(const std::string& text) {
@@ -106,7 +106,7 @@ TEST(ScannedDirsLog, WritesHeaderLinesAndSummary) {
   ASSERT_EQ('\n', text.back()) << text;
   std::vector<std::string> lines = linesOf(text);
   ASSERT_EQ(4u, lines.size()) << text;
-  EXPECT_EQ(std::string(kHeader), lines[0] + "\n");
+  EXPECT_EQ(std::string(LOG_HEADER), lines[0] + "\n");
   const size_t stamp = 19;
   EXPECT_TRUE(isTimeStamp(lines[1].substr(0, stamp))) << lines[1];
   EXPECT_EQ(" 'C:\\Program Files\\*'", lines[1].substr(stamp));
@@ -125,7 +125,7 @@ TEST(ScannedDirsLog, EachOpeningReplacesTheFile) {
   closeScannedDirsLog(&log);
   ASSERT_EQ(0, openScannedDirsLog(&log));
   closeScannedDirsLog(&log);
-  EXPECT_EQ(std::string(kHeader), readText(temp.join(u"traceZYT_scanned_dirs.log")));
+  EXPECT_EQ(std::string(LOG_HEADER), readText(temp.join(u"traceZYT_scanned_dirs.log")));
 }
 
 TEST(ScannedDirsLog, TrailingBackslashGivesADoubledOneThatStillOpens) {
@@ -135,7 +135,7 @@ TEST(ScannedDirsLog, TrailingBackslashGivesADoubledOneThatStillOpens) {
   FILE* log = nullptr;
   ASSERT_EQ(0, openScannedDirsLog(&log));
   closeScannedDirsLog(&log);
-  EXPECT_EQ(std::string(kHeader), readText(temp.join(u"traceZYT_scanned_dirs.log")));
+  EXPECT_EQ(std::string(LOG_HEADER), readText(temp.join(u"traceZYT_scanned_dirs.log")));
 }
 
 TEST(ScannedDirsLog, UnopenableFileLeavesNoLog) {
@@ -169,7 +169,7 @@ TEST(ScannedDirsLog, OpensThroughTheDriveMapNatively) {
     closeScannedDirsLog(&log);
   }
   removeDriveMapping(u'L');
-  EXPECT_EQ(std::string(kHeader), readText(temp.join(u"logs\\traceZYT_scanned_dirs.log")));
+  EXPECT_EQ(std::string(LOG_HEADER), readText(temp.join(u"logs\\traceZYT_scanned_dirs.log")));
 }
 
 TEST(CurrentTimeStamp, IsThePlatformClockInLocalTime) {

@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr int64_t kCreated = 1600000000;
-constexpr int64_t kAccessed = 1650000000;
-constexpr int64_t kWritten = 1700000000;
+constexpr int64_t CREATED = 1600000000;
+constexpr int64_t ACCESSED = 1650000000;
+constexpr int64_t WRITTEN = 1700000000;
 
 class UpdateInfoTest : public ::testing::Test {
  protected:
@@ -31,7 +31,7 @@ class UpdateInfoTest : public ::testing::Test {
 
   void addTimedFile(const char16_t* path, uint64_t size, uint32_t attributes) {
     ASSERT_TRUE(machine_.addFile(path, size, attributes));
-    ASSERT_TRUE(machine_.setTimes(path, fileTimeOf(kCreated), fileTimeOf(kAccessed), fileTimeOf(kWritten)));
+    ASSERT_TRUE(machine_.setTimes(path, fileTimeOf(CREATED), fileTimeOf(ACCESSED), fileTimeOf(WRITTEN)));
   }
 
   MemoryMachine machine_;
@@ -75,9 +75,9 @@ TEST_F(UpdateInfoTest, ListingBranchFillsEveryField) {
   EXPECT_EQ(5368709120ULL, info.getSize());
   EXPECT_EQ(0x21B6u, info.getMode());
   EXPECT_EQ(2, info.getDrive());
-  EXPECT_EQ(kAccessed, info.getAccessTime());
-  EXPECT_EQ(kCreated, info.getCreationTime());
-  EXPECT_EQ(kWritten, info.getModificationTime());
+  EXPECT_EQ(ACCESSED, info.getAccessTime());
+  EXPECT_EQ(CREATED, info.getCreationTime());
+  EXPECT_EQ(WRITTEN, info.getModificationTime());
   EXPECT_EQ(0, info.getLinkCount());
   EXPECT_EQ(0, info.getGroup());
   EXPECT_EQ(0, info.getUser());
@@ -102,7 +102,7 @@ TEST_F(UpdateInfoTest, KnownFieldsKeepTheirValues) {
   EXPECT_EQ(0x1234u, info.getMode());
   EXPECT_EQ(42, info.getModificationTime());
   EXPECT_EQ(10u, info.getSize());
-  EXPECT_EQ(kAccessed, info.getAccessTime());
+  EXPECT_EQ(ACCESSED, info.getAccessTime());
 }
 
 struct FatCase {
@@ -126,9 +126,9 @@ TEST_F(UpdateInfoTest, FatBranchTakesTheFileStatus) {
     EXPECT_EQ(c.mode, info.getMode());
     EXPECT_EQ(3, info.getDrive());
     EXPECT_EQ(1, info.getLinkCount());
-    EXPECT_EQ(kAccessed, info.getAccessTime());
-    EXPECT_EQ(kCreated, info.getCreationTime());
-    EXPECT_EQ(kWritten, info.getModificationTime());
+    EXPECT_EQ(ACCESSED, info.getAccessTime());
+    EXPECT_EQ(CREATED, info.getCreationTime());
+    EXPECT_EQ(WRITTEN, info.getModificationTime());
   }
 }
 

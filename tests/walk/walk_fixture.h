@@ -116,4 +116,4 @@ class WalkTest : public ::testing::Test {
 };
 
 // Criteria that every file matches.
-constexpr const char16_t* kEveryFile = u"[SIZE]>=0";
+constexpr const char16_t* EVERY_FILE = u"[SIZE]>=0";

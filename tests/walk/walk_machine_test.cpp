@@ -12,9 +12,9 @@ namespace {
 
 using Paths = std::vector<std::u16string>;
 
-constexpr int64_t kCreated = 1600000000;
-constexpr int64_t kAccessed = 1650000000;
-constexpr int64_t kWritten = 1700000000;
+constexpr int64_t CREATED = 1600000000;
+constexpr int64_t ACCESSED = 1650000000;
+constexpr int64_t WRITTEN = 1700000000;
 
 uint64_t fileTimeOf(int64_t seconds) {
   return static_cast<uint64_t>(seconds * 10000000 + 116444736000000000LL);
@@ -37,7 +37,7 @@ class DirectWalkTest : public WalkTest {
 
   void addTimed(const char16_t* path, uint64_t size, uint32_t attributes, const char16_t* shortName = u"") {
     ASSERT_TRUE(machine_.addFile(path, size, attributes, shortName));
-    ASSERT_TRUE(machine_.setTimes(path, fileTimeOf(kCreated), fileTimeOf(kAccessed), fileTimeOf(kWritten)));
+    ASSERT_TRUE(machine_.setTimes(path, fileTimeOf(CREATED), fileTimeOf(ACCESSED), fileTimeOf(WRITTEN)));
   }
 
   const Paths everyShareFile = {u"N:\\share\\top.txt",         u"N:\\share\\SETUP.EXE",
@@ -47,16 +47,16 @@ class DirectWalkTest : public WalkTest {
 };
 
 TEST_F(DirectWalkTest, RemoteRootReportsEveryFileWithItsFacts) {
-  EXPECT_EQ(FS_WALK_DONE, walk(rootOn(u"N:\\share", true), kEveryFile));
+  EXPECT_EQ(FS_WALK_DONE, walk(rootOn(u"N:\\share", true), EVERY_FILE));
   EXPECT_EQ(everyShareFile, results_.paths());  // the junction is not entered
   const uint32_t listingBits =
       FSINFO_MODE | FSINFO_SIZE | FSINFO_ACCESS_TIME | FSINFO_CREATION_TIME | FSINFO_MODIFICATION_TIME;
   for (const SeenFile& file : results_.files) {
     EXPECT_EQ(u'\\', file.directory.back()) << narrow(file.path());
     EXPECT_EQ(listingBits, file.known) << narrow(file.path());
-    EXPECT_EQ(kCreated, file.creationTime);
-    EXPECT_EQ(kAccessed, file.accessTime);
-    EXPECT_EQ(kWritten, file.modificationTime);
+    EXPECT_EQ(CREATED, file.creationTime);
+    EXPECT_EQ(ACCESSED, file.accessTime);
+    EXPECT_EQ(WRITTEN, file.modificationTime);
   }
   EXPECT_EQ(u"N:\\share\\", results_.files[0].directory);
   EXPECT_EQ(u"top.txt", results_.files[0].name);
@@ -70,7 +70,7 @@ TEST_F(DirectWalkTest, RemoteRootReportsEveryFileWithItsFacts) {
 }
 
 TEST_F(DirectWalkTest, FatDriveTimesAreNotSet) {
-  EXPECT_EQ(FS_WALK_DONE, walk(rootOn(u"E:\\stick", true), kEveryFile));
+  EXPECT_EQ(FS_WALK_DONE, walk(rootOn(u"E:\\stick", true), EVERY_FILE));
   ASSERT_EQ(Paths{u"E:\\stick\\photo.jpg"}, results_.paths());
   EXPECT_EQ(FSINFO_MODE | FSINFO_SIZE, results_.files[0].known);
   EXPECT_EQ(0, results_.files[0].modificationTime);
@@ -79,19 +79,19 @@ TEST_F(DirectWalkTest, FatDriveTimesAreNotSet) {
 }
 
 TEST_F(DirectWalkTest, FlatRootListsItsOwnFilesOnly) {
-  EXPECT_EQ(FS_WALK_DONE, walk(rootOn(u"N:\\share", false), kEveryFile));
+  EXPECT_EQ(FS_WALK_DONE, walk(rootOn(u"N:\\share", false), EVERY_FILE));
   EXPECT_EQ((Paths{u"N:\\share\\top.txt", u"N:\\share\\SETUP.EXE", u"N:\\share\\hidden.txt"}),
             results_.paths());
 }
 
 TEST_F(DirectWalkTest, DriveRootAndTrailingBackslash) {
   ASSERT_TRUE(machine_.addFile(u"N:\\root.txt", 1));
-  EXPECT_EQ(FS_WALK_DONE, walk(rootOn(u"N:\\", false), kEveryFile));
+  EXPECT_EQ(FS_WALK_DONE, walk(rootOn(u"N:\\", false), EVERY_FILE));
   ASSERT_EQ(Paths{u"N:\\root.txt"}, results_.paths());
   EXPECT_EQ(u"N:\\", results_.files[0].directory);
   results_.files.clear();
   ResolvedPath root = rootOn(u"N:\\share\\b\\", true);
-  std::unique_ptr<FileFilter> filter = makeFileFilter(kEveryFile, false);
+  std::unique_ptr<FileFilter> filter = makeFileFilter(EVERY_FILE, false);
   EXPECT_EQ(FS_WALK_DONE, fs_build(&results_, filter.get(), root, PathList(), PathList(), false, 1000));
   EXPECT_EQ(u"N:\\share\\b", std::u16string(root.path.text()));  // the root lost its backslash
   EXPECT_EQ(Paths{u"N:\\share\\b\\b1.txt"}, results_.paths());
@@ -163,20 +163,20 @@ TEST_F(DirectWalkTest, IncludeAndExcludeListsDecidePerDirectory) {
   };
   for (const ListCase& c : cases) {
     results_.files.clear();
-    EXPECT_EQ(FS_WALK_DONE, walk(rootOn(u"N:\\share", true), kEveryFile, c.includes, c.excludes)) << c.what;
+    EXPECT_EQ(FS_WALK_DONE, walk(rootOn(u"N:\\share", true), EVERY_FILE, c.includes, c.excludes)) << c.what;
     EXPECT_EQ(c.expected, results_.paths()) << c.what;
   }
 }
 
 TEST_F(DirectWalkTest, ListsHonourTheCaseFlag) {
   PathList excludes{PathItem(u"n:\\share\\A", true)};
-  EXPECT_EQ(FS_WALK_DONE, walk(rootOn(u"N:\\share", true), kEveryFile, PathList(), excludes, true));
+  EXPECT_EQ(FS_WALK_DONE, walk(rootOn(u"N:\\share", true), EVERY_FILE, PathList(), excludes, true));
   EXPECT_EQ(everyShareFile, results_.paths());  // case-sensitive: n:\share\A covers nothing
 }
 
 TEST_F(DirectWalkTest, ExcludedSubdirectoryIsTraced) {
   HostLogCapture capture;
-  walk(rootOn(u"N:\\share", true), kEveryFile, PathList(), {PathItem(u"N:\\share\\b", true)});
+  walk(rootOn(u"N:\\share", true), EVERY_FILE, PathList(), {PathItem(u"N:\\share\\b", true)});
   EXPECT_EQ(1u, linesContaining(capture.text(), "::fs_scan - path 'N:\\share\\b' excluded!"))
       << capture.text();
   EXPECT_EQ(1u, linesContaining(capture.text(), "::fs_scan - opening 'N:\\share\\*' path")) << capture.text();
@@ -186,7 +186,7 @@ TEST_F(DirectWalkTest, ExcludedSubdirectoryIsTraced) {
 TEST_F(DirectWalkTest, ExcludedRootReportsNothing) {
   HostLogCapture capture;
   EXPECT_EQ(FS_WALK_DONE,
-            walk(rootOn(u"N:\\share", true), kEveryFile, PathList(), {PathItem(u"N:\\", true)}));
+            walk(rootOn(u"N:\\share", true), EVERY_FILE, PathList(), {PathItem(u"N:\\", true)}));
   EXPECT_TRUE(results_.files.empty());
   EXPECT_EQ(0u, machine_.listingCalls());
   EXPECT_EQ(1u, linesContaining(capture.text(), "::fs_build - path 'N:\\share' excluded!")) << capture.text();
@@ -196,7 +196,7 @@ TEST_F(DirectWalkTest, RootThatIsNoDirectoryReportsNothing) {
   for (const char16_t* root : {u"N:\\share\\top.txt", u"N:\\share\\link", u"N:\\share\\missing"}) {
     HostLogCapture capture;
     results_.files.clear();
-    EXPECT_EQ(FS_WALK_DONE, walk(rootOn(root, true), kEveryFile)) << narrow(root);
+    EXPECT_EQ(FS_WALK_DONE, walk(rootOn(root, true), EVERY_FILE)) << narrow(root);
     EXPECT_TRUE(results_.files.empty()) << narrow(root);
     std::string message = "::fs_build - '" + narrow(root) + "' is a symbolic link or is not a directory!";
     EXPECT_EQ(1u, linesContaining(capture.text(), message)) << capture.text();
@@ -275,7 +275,7 @@ TEST_F(DirectWalkTest, ListingFailuresAreReportedAndTheWalkGoesOn) {
     c.script(fresh);
     results_.files.clear();
     HostLogCapture capture;
-    EXPECT_EQ(c.result, walk(rootOn(u"N:\\share", true), kEveryFile)) << c.label;
+    EXPECT_EQ(c.result, walk(rootOn(u"N:\\share", true), EVERY_FILE)) << c.label;
     EXPECT_EQ(c.reported, results_.paths()) << c.label;
     EXPECT_EQ(c.unlisted.size(), report_.unlistedDirectories) << c.label;
     EXPECT_EQ(c.unlisted, report_.unlistedPaths) << c.label;
@@ -293,7 +293,7 @@ TEST_F(DirectWalkTest, TheReportKeepsTheFirstPathsAndCountsThemAll) {
     machine_.denyListing(dir.c_str(), 5);
   }
   ASSERT_TRUE(machine_.addFile(u"N:\\many\\top.txt", 1));
-  EXPECT_EQ(FS_WALK_FAILED, walk(rootOn(u"N:\\many", true), kEveryFile));
+  EXPECT_EQ(FS_WALK_FAILED, walk(rootOn(u"N:\\many", true), EVERY_FILE));
   EXPECT_EQ(Paths{u"N:\\many\\top.txt"}, results_.paths());
   EXPECT_EQ(7u, report_.unlistedDirectories);
   EXPECT_EQ((std::vector<std::u16string>{u"N:\\many\\d0", u"N:\\many\\d1", u"N:\\many\\d2", u"N:\\many\\d3",
@@ -304,11 +304,11 @@ TEST_F(DirectWalkTest, TheReportKeepsTheFirstPathsAndCountsThemAll) {
 TEST_F(DirectWalkTest, NoBudgetReturnsTimeoutAtOnce) {
   for (int32_t budget : {0, -1}) {
     EXPECT_EQ(FS_WALK_TIMEOUT,
-              walk(rootOn(u"N:\\share", true), kEveryFile, PathList(), PathList(), false, budget));
+              walk(rootOn(u"N:\\share", true), EVERY_FILE, PathList(), PathList(), false, budget));
   }
   EXPECT_TRUE(results_.files.empty());
   EXPECT_EQ(2u, machine_.listingCalls());  // the two root checks; no directory was listed
-  std::unique_ptr<FileFilter> filter = makeFileFilter(kEveryFile, false);
+  std::unique_ptr<FileFilter> filter = makeFileFilter(EVERY_FILE, false);
   EXPECT_EQ(FS_WALK_TIMEOUT,
             fs_scan(&results_, filter.get(), rootOn(u"N:\\share", true), PathList(), PathList(), false, 0));
   EXPECT_EQ(2u, machine_.listingCalls());
@@ -317,7 +317,7 @@ TEST_F(DirectWalkTest, NoBudgetReturnsTimeoutAtOnce) {
 TEST_F(DirectWalkTest, BudgetUsedUpOnTheWayStopsTheWalk) {
   // Every tick read moves the clock 10 ms: the first subdirectory already finds its 5 ms gone.
   machine_.setTickStep(10);
-  EXPECT_EQ(FS_WALK_TIMEOUT, walk(rootOn(u"N:\\share", true), kEveryFile, PathList(), PathList(), false, 5));
+  EXPECT_EQ(FS_WALK_TIMEOUT, walk(rootOn(u"N:\\share", true), EVERY_FILE, PathList(), PathList(), false, 5));
   EXPECT_EQ((Paths{u"N:\\share\\top.txt", u"N:\\share\\SETUP.EXE"}), results_.paths());
   EXPECT_EQ(0u, machine_.openListings());
 }
@@ -325,12 +325,12 @@ TEST_F(DirectWalkTest, BudgetUsedUpOnTheWayStopsTheWalk) {
 TEST_F(DirectWalkTest, BudgetNearTheTickCounterWrapStillCounts) {
   machine_.setClock(1700000000, 0xFFFFFFF0u);  // the counter wraps during the walk
   machine_.setTickStep(4);
-  EXPECT_EQ(FS_WALK_DONE, walk(rootOn(u"N:\\share", true), kEveryFile, PathList(), PathList(), false, 1000));
+  EXPECT_EQ(FS_WALK_DONE, walk(rootOn(u"N:\\share", true), EVERY_FILE, PathList(), PathList(), false, 1000));
   EXPECT_EQ(everyShareFile, results_.paths());
 }
 
 TEST_F(DirectWalkTest, OneRecordPerDirectoryIsReusedAndOverwritten) {
-  walk(rootOn(u"N:\\share", false), kEveryFile);
+  walk(rootOn(u"N:\\share", false), EVERY_FILE);
   ASSERT_EQ(3u, results_.files.size());
   EXPECT_EQ(results_.files[0].record, results_.files[1].record);
   EXPECT_EQ(results_.files[1].record, results_.files[2].record);
@@ -359,12 +359,12 @@ TEST_F(DirectWalkTest, RootsOf257AndOf258Units) {
   // In the directory that fits, a file whose full path reaches 268 units is reported whole.
   ASSERT_TRUE(machine_.addFile((fits + u"\\0123456789").c_str(), 1));
   ASSERT_TRUE(machine_.addFile((tooLong + u"\\a.txt").c_str(), 1));
-  EXPECT_EQ(FS_WALK_DONE, walk(rootOn(fits.c_str(), true), kEveryFile));
+  EXPECT_EQ(FS_WALK_DONE, walk(rootOn(fits.c_str(), true), EVERY_FILE));
   ASSERT_EQ(Paths{fits + u"\\0123456789"}, results_.paths());
   EXPECT_EQ(258u, results_.files[0].directory.size());
   EXPECT_TRUE(report_.empty());
   HostLogCapture capture;
-  EXPECT_EQ(FS_WALK_DONE, walk(rootOn(tooLong.c_str(), true), kEveryFile));
+  EXPECT_EQ(FS_WALK_DONE, walk(rootOn(tooLong.c_str(), true), EVERY_FILE));
   EXPECT_EQ(1u, results_.files.size());
   EXPECT_EQ(1u, linesContaining(capture.text(), "::fs_scan - path too long")) << capture.text();
   // The directory's entries are left out: its listing pattern, past the limit, stands for them.
@@ -380,14 +380,14 @@ TEST_F(DirectWalkTest, SubdirectoriesPastThePathLimitArePassedOver) {
   ASSERT_TRUE(machine_.addFile((parent + u"\\eeeeeeeee\\in.txt").c_str(), 1));  // 260: too long
   ASSERT_TRUE(machine_.addFile((parent + u"\\after.txt").c_str(), 1));
   HostLogCapture capture;
-  EXPECT_EQ(FS_WALK_DONE, walk(rootOn(parent.c_str(), true), kEveryFile));
+  EXPECT_EQ(FS_WALK_DONE, walk(rootOn(parent.c_str(), true), EVERY_FILE));
   EXPECT_EQ((Paths{parent + u"\\cccccc\\in.txt", parent + u"\\after.txt"}), results_.paths());
   EXPECT_EQ(2u, linesContaining(capture.text(), "::fs_scan - path too long")) << capture.text();
   EXPECT_EQ(2u, report_.longPaths);
   // ddddddd is entered, but its own path leaves no room for its entries; eeeeeeeee is not.
   EXPECT_EQ((std::vector<std::u16string>{parent + u"\\ddddddd\\*", parent + u"\\eeeeeeeee"}),
             report_.longPathSamples);
-  EXPECT_EQ(FS_WALK_DONE, walk(rootOn(u"N:\\share", true), kEveryFile));
+  EXPECT_EQ(FS_WALK_DONE, walk(rootOn(u"N:\\share", true), EVERY_FILE));
   EXPECT_TRUE(report_.empty());  // each walk starts its own report
 }
 

@@ -69,7 +69,7 @@ class RealTreeWalk : public ::testing::Test {
 TEST_F(RealTreeWalk, ReportsTheFilesOfTheTree) {
   RecordingResults results;
   int64_t now = systemPlatform().calendarSeconds();
-  EXPECT_EQ(FS_WALK_DONE, walkReal(results, realRoot(temp_.path(), true), kEveryFile));
+  EXPECT_EQ(FS_WALK_DONE, walkReal(results, realRoot(temp_.path(), true), EVERY_FILE));
   EXPECT_EQ(expected(), reported(results));
   for (const SeenFile& file : results.files) {
     uint32_t mode = file.name == u"Setup.EXE" ? 0x23FEu : 0x21B6u;
@@ -111,7 +111,7 @@ TEST_F(RealTreeWalk, RootChecks) {
   EXPECT_FALSE(fs_isValidPath(&file[0]));
   EXPECT_FALSE(fs_isValidPath(&missing[0]));
   RecordingResults results;
-  EXPECT_EQ(FS_WALK_DONE, walkReal(results, realRoot(file, true), kEveryFile));
+  EXPECT_EQ(FS_WALK_DONE, walkReal(results, realRoot(file, true), EVERY_FILE));
   EXPECT_TRUE(results.files.empty());
 }
 
@@ -125,7 +125,7 @@ TEST_F(RealTreeWalk, SymbolicLinkedDirectoryIsNotEntered) {
   std::u16string linkPath = temp_.join(u"linked");
   EXPECT_FALSE(fs_isValidPath(&linkPath[0]));
   RecordingResults results;
-  EXPECT_EQ(FS_WALK_DONE, walkReal(results, realRoot(temp_.path(), true), kEveryFile));
+  EXPECT_EQ(FS_WALK_DONE, walkReal(results, realRoot(temp_.path(), true), EVERY_FILE));
   EXPECT_EQ(expected(), reported(results));  // nothing below the link
 }
 

@@ -10,7 +10,7 @@ std::string warning(uint64_t count, const char* one, const char* many,
   std::string text = std::to_string(count) + (count == 1 ? one : many);
   size_t shown = 0;
   for (const std::u16string& path : paths) {
-    if (shown == kShownGapPaths) break;
+    if (shown == SHOWN_GAP_PATHS) break;
     text += (shown++ == 0 ? ": " : ", ") + printedPath(path, u"", windowsForm);
   }
   if (count > shown && shown > 0) text += " and " + std::to_string(count - shown) + " more";

@@ -8,7 +8,7 @@
 #include "log_watch.h"
 
 // Paths named per kind; the count says how many there are in all.
-constexpr size_t kShownGapPaths = 5;
+constexpr size_t SHOWN_GAP_PATHS = 5;
 
 // One warning text per kind with a count (without the "fscan: warning: " prefix), such as
 // "3 directories could not be listed: /a, /b, /c" or "7 ...: /1, /2, /3, /4, /5 and 2 more";

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kCsidlLocalAppData = 0x1C;
+constexpr int CSIDL_LOCAL_APP_DATA = 0x1C;
 
 std::string absoluteVariable(const char* name) {
   const char* value = std::getenv(name);
@@ -35,7 +35,7 @@ std::string defaultCacheHome() {
   if (platformIsWindows()) {
     std::u16string folder;
     std::string narrow;
-    if (!currentPlatform().folderPath(kCsidlLocalAppData, &folder) ||
+    if (!currentPlatform().folderPath(CSIDL_LOCAL_APP_DATA, &folder) ||
         !currentPlatform().toNarrow(folder.c_str(), &narrow))
       return std::string();
     return narrow + "\\fscan";

@@ -6,7 +6,7 @@
 
 namespace {
 
-const char* const kScanFooter =
+const char* const SCAN_FOOTER =
     "PATH is the machine's own form (/home/a, or relative to the current directory) or the\n"
     "provider's Windows form (C:\\home\\a, $local::?:\\Temp, %CSIDL_WINDOWS%); * and ? are\n"
     "wildcards. Without --include or --flat the current directory is scanned.\n"
@@ -19,7 +19,7 @@ const char* const kScanFooter =
     "incomplete answer (all that could be read was printed; warnings say what could not),\n"
     "2 busy (another process holds the cache, or the time-out ran out: try again).";
 
-const char* const kCacheFooter =
+const char* const CACHE_FOOTER =
     "The cache is kept below --cache-dir (default: $XDG_CACHE_HOME/fscan or ~/.cache/fscan;\n"
     "on Windows the user's local application data folder\\fscan), in a folder per user.";
 
@@ -120,10 +120,10 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv, ScanOptions* op
   CLI::App* reset = app.add_subcommand("reset", "Discard the cache (it is built again by the next scan)");
   CLI::App* shutdown = app.add_subcommand("shutdown", "Discard the cache, as a host does when it stops");
   addScanOptions(scan, &parsed, &includes, &flats, &excludes, &format);
-  scan->footer(kScanFooter);
+  scan->footer(SCAN_FOOTER);
   for (CLI::App* command : {scan, reset, shutdown}) addCacheOptions(command, &parsed);
-  reset->footer(kCacheFooter);
-  shutdown->footer(kCacheFooter);
+  reset->footer(CACHE_FOOTER);
+  shutdown->footer(CACHE_FOOTER);
 
   if (unknownCommand(argc, argv, message)) return ParseOutcome::Error;
   try {

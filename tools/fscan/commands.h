@@ -5,14 +5,14 @@
 #include "scan_options.h"
 
 // Exit statuses, as the provider's answers map to them.
-constexpr int kExitSuccess = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitBusy = 2;
+constexpr int FSCAN_EXIT_SUCCESS = 0;
+constexpr int FSCAN_EXIT_FAILURE = 1;
+constexpr int FSCAN_EXIT_BUSY = 2;
 // Everything that could be read was printed, but not everything could be read (directories that
 // could not be listed, paths too long): warnings say what. The value of a failure, as find(1)
 // answers after printing all it could, so that a script does not take a partial list for a
 // whole one.
-constexpr int kExitIncomplete = 1;
+constexpr int FSCAN_EXIT_INCOMPLETE = 1;
 
 // "fscan scan": the files of the query on stdout in the chosen format; warnings, progress (on a
 // terminal), the closing summary and errors on stderr.

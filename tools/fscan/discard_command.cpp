@@ -37,9 +37,9 @@ int discardOne(const ScanOptions& o, const char* argv0, bool checksums) {
 
 int runDiscardCommand(const ScanOptions& o, const char* argv0) {
   int plain = discardOne(o, argv0, false);
-  if (plain < 0) return kExitFailure;
+  if (plain < 0) return FSCAN_EXIT_FAILURE;
   std::string error;
   int sums =
       ProviderSession::checksumHomeExists(o, &error) ? discardOne(o, argv0, true) : FS_PROVIDER_SUCCESS;
-  return plain == FS_PROVIDER_SUCCESS && sums == FS_PROVIDER_SUCCESS ? kExitSuccess : kExitFailure;
+  return plain == FS_PROVIDER_SUCCESS && sums == FS_PROVIDER_SUCCESS ? FSCAN_EXIT_SUCCESS : FSCAN_EXIT_FAILURE;
 }

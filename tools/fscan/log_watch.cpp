@@ -126,7 +126,7 @@ bool LogWatch::noteRefusal(const std::string& text) {
 }
 
 void LogWatch::noteCriteriaError(const std::string& text) {
-  if (facts_.criteriaErrors.size() >= kMaxErrors) return;
+  if (facts_.criteriaErrors.size() >= MAX_ERRORS) return;
   for (const std::string& seen : facts_.criteriaErrors)
     if (seen == text) return;
   facts_.criteriaErrors.push_back(text);

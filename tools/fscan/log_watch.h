@@ -21,7 +21,7 @@ struct LogFacts {
   bool haveBuildSummary = false;                      // FS_MSG_BUILD_SUMMARY(_INSTANT) was seen
   uint64_t filesScanned = 0, directoriesScanned = 0;  // from it
   bool lockTimedOut = false;                          // the provider's lock wait ran out
-  std::vector<std::string> criteriaErrors;            // distinct diagnostics, in order, at most kMaxErrors
+  std::vector<std::string> criteriaErrors;            // distinct diagnostics, in order, at most MAX_ERRORS
   // What the walks of the query's roots could not see (host/log_messages.h): the counts and
   // the first paths, as the provider names them (Windows form).
   uint64_t unlistedDirectories = 0;
@@ -36,7 +36,7 @@ struct LogFacts {
 // destructor removes it). Only one may exist at a time.
 class LogWatch : public HostLogListener {
  public:
-  static constexpr size_t kMaxErrors = 8;
+  static constexpr size_t MAX_ERRORS = 8;
 
   // onDirectory (may be empty) is called after each directory the scan enters.
   explicit LogWatch(std::function<void()> onDirectory);

@@ -12,10 +12,10 @@ int main(int argc, char** argv) {
   switch (parseCommandLine(argc, argv, &options, &message)) {
     case ParseOutcome::Help:
       std::fputs(message.c_str(), stdout);
-      return kExitSuccess;
+      return FSCAN_EXIT_SUCCESS;
     case ParseOutcome::Error:
       reportLine(message);
-      return kExitFailure;
+      return FSCAN_EXIT_FAILURE;
     case ParseOutcome::Run:
       break;
   }

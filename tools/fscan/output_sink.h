@@ -14,12 +14,12 @@ class OutputSink {
 };
 
 // The output of a scan, held back until the provider's answer is known to be a success, so that
-// an answer that fails or is busy prints nothing at all: the first kMemoryBytes in memory, the
+// an answer that fails or is busy prints nothing at all: the first MEMORY_BYTES in memory, the
 // rest in an anonymous temporary file (or in memory still, when no such file can be made).
 class OutputSpool : public OutputSink {
  public:
   // Enough for tens of thousands of rows without touching a disk.
-  static constexpr size_t kMemoryBytes = size_t(16) << 20;
+  static constexpr size_t MEMORY_BYTES = size_t(16) << 20;
 
   OutputSpool() = default;
   ~OutputSpool() override;

@@ -18,7 +18,7 @@ OutputSpool::~OutputSpool() {
 }
 
 void OutputSpool::write(const char* data, size_t size) {
-  if (file_ == nullptr && !noFile_ && memory_.size() + size > kMemoryBytes) {
+  if (file_ == nullptr && !noFile_ && memory_.size() + size > MEMORY_BYTES) {
     file_ = std::tmpfile();
     noFile_ = file_ == nullptr;
   }

@@ -4,37 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/utf8.h"
 #include "platform/platform.h"
 #include "platform/utf8_text.h"
 
 namespace {
-
-bool isHigh(char16_t unit) {
-  return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool isLow(char16_t unit) {
-  return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-// Appends the (generalized) UTF-8 form of a code point up to U+10FFFF, surrogates included.
-void appendCodePoint(uint32_t c, std::string* out) {
-  if (c < 0x80) {
-    out->push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 // a == b, by whole blocks of memory: directories of one tree share long beginnings, which a unit
 // by unit comparison walks again for every file.
@@ -54,13 +28,13 @@ std::string wideToBytes(const std::u16string& text, bool surrogateBytes) {
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     char16_t unit = text[i];
-    if (isHigh(unit) && i + 1 < text.size() && isLow(text[i + 1])) {
-      appendCodePoint(0x10000 + ((uint32_t(unit) - 0xD800) << 10) + (uint32_t(text[i + 1]) - 0xDC00), &out);
+    if (isHighSurrogate(unit) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+      appendUtf8(combineSurrogates(unit, text[i + 1]), &out);
       ++i;
     } else if (surrogateBytes && unit >= 0xDC80 && unit <= 0xDCFF) {
       out.push_back(static_cast<char>(unit - 0xDC00));
     } else {
-      appendCodePoint(unit, &out);
+      appendUtf8(unit, &out);
     }
   }
   return out;
@@ -82,9 +56,9 @@ std::string printedPath(const std::u16string& directory, const std::u16string& n
 bool isUtf8(const std::string& bytes) {
   std::u16string wide = utf8ToUtf16(bytes, Utf8NameMapping::None);
   for (size_t i = 0; i < wide.size(); ++i) {
-    if (isHigh(wide[i])) {
+    if (isHighSurrogate(wide[i])) {
       ++i;  // a decoded pair: its low half is not an escaped byte
-    } else if (isLow(wide[i])) {
+    } else if (isLowSurrogate(wide[i])) {
       return false;
     }
   }
@@ -94,9 +68,9 @@ bool isUtf8(const std::string& bytes) {
 std::string displayUtf8(const std::string& bytes) {
   std::u16string wide = utf8ToUtf16(bytes, Utf8NameMapping::None);
   for (size_t i = 0; i < wide.size(); ++i) {
-    if (isHigh(wide[i])) {
+    if (isHighSurrogate(wide[i])) {
       ++i;
-    } else if (isLow(wide[i])) {
+    } else if (isLowSurrogate(wide[i])) {
       wide[i] = 0xFFFD;
     }
   }
@@ -153,7 +127,7 @@ void PathPrinter::path(const std::u16string& directory, const std::u16string& na
   if (out->size() != prefix_.size() + name8.size() || out->compare(0, prefix_.size(), prefix_) != 0 ||
       out->compare(prefix_.size(), std::string::npos, name8) != 0)
     prefix_.clear();
-  if (remembered_.size() < kRememberedDirectories) remembered_.emplace_back();
+  if (remembered_.size() < REMEMBERED_DIRECTORIES) remembered_.emplace_back();
   Remembered& slot = remembered_[nextRemembered_ % remembered_.size()];
   ++nextRemembered_;
   slot.directory = directory;

@@ -18,11 +18,11 @@ std::string printedPath(const std::u16string& directory, const std::u16string& n
 
 // printedPath for a stream of files that come directory by directory, as the provider reports
 // them: the directory's printed form is made once, when its first file comes, and remembered
-// for the later runs of files of the last kRememberedDirectories directories (a directory's
+// for the later runs of files of the last REMEMBERED_DIRECTORIES directories (a directory's
 // files come in a few runs close together, between the files of its neighbours).
 class PathPrinter {
  public:
-  static constexpr size_t kRememberedDirectories = 8;
+  static constexpr size_t REMEMBERED_DIRECTORIES = 8;
 
   explicit PathPrinter(bool windowsForm) : windowsForm_(windowsForm) {}
   // The same bytes as printedPath(directory, name, windowsForm).

@@ -11,7 +11,7 @@ void ProgressLine::update(uint64_t directories, uint64_t files) {
   files_ = files;
   if (terminal_ == nullptr) return;
   auto now = std::chrono::steady_clock::now();
-  if (now - last_ < kInterval) return;
+  if (now - last_ < REDRAW_INTERVAL) return;
   last_ = now;
   draw();
 }

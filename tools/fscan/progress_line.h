@@ -9,12 +9,12 @@
 class ProgressLine {
  public:
   // Between two redraws at least this long: four updates a second read well and cost nothing.
-  static constexpr std::chrono::milliseconds kInterval{250};
+  static constexpr std::chrono::milliseconds REDRAW_INTERVAL{250};
 
   // terminal: where to draw (not owned); null draws nothing.
   explicit ProgressLine(FILE* terminal);
 
-  // Records the counts; redraws when kInterval has passed since the last redraw.
+  // Records the counts; redraws when REDRAW_INTERVAL has passed since the last redraw.
   void update(uint64_t directories, uint64_t files);
   // Erases the line when one was drawn, so that what follows starts on a clean line.
   void clear();

@@ -5,8 +5,8 @@
 #include "host/fsprovider.h"
 #include "host/zytcfg.h"
 #include "platform/platform.h"
+#include "host/provider_keys.h"
 
-const char* const kProviderSection = "fscanner.provider_remote_cache";
 
 namespace {
 
@@ -19,8 +19,8 @@ std::string narrowOf(const std::u16string& wide) {
 // as the provider would read it, else the default (created).
 bool chooseHome(const ScanOptions& options, const IniFsConfig& config, std::u16string* home,
                 std::string* error) {
-  if (options.cacheDir.empty() && config.hasKey(kProviderSection, "home")) {
-    std::string configured = config.getValue(kProviderSection, "home", "");
+  if (options.cacheDir.empty() && config.hasKey(PROVIDER_SECTION, PROVIDER_HOME_KEY)) {
+    std::string configured = config.getValue(PROVIDER_SECTION, PROVIDER_HOME_KEY, "");
     if (!currentPlatform().toWide(configured.c_str(), home) || home->empty()) {
       *error = "the configured home '" + configured + "' cannot be used";
       return false;
@@ -71,7 +71,7 @@ bool ProviderSession::open(const ScanOptions& options, const char* argv0, bool c
     *error = "the cache directory cannot be written as narrow text";
     return false;
   }
-  config_.set(kProviderSection, "home", home_.c_str());
+  config_.set(PROVIDER_SECTION, PROVIDER_HOME_KEY, home_.c_str());
   // The scan lists the directories it enters in a log beside the cache, not in a drive's root.
   if (ZytCfg::getKey("common_trace_path").length() == 0) ZytCfg::setKey("common_trace_path", home_.c_str());
   if (checksums && config_.hostOptions() != nullptr) config_.hostOptions()->options |= FS_OPTION_CHECKSUMS;

@@ -11,9 +11,6 @@
 
 class FsProvider;
 
-// The configuration section the provider reads.
-extern const char* const kProviderSection;
-
 class ProviderSession {
  public:
   ProviderSession() = default;

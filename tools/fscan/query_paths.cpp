@@ -8,8 +8,8 @@
 namespace {
 
 // The stand-ins that a Windows-form conversion gives the wildcard characters of a POSIX name.
-constexpr char16_t kStandInStar = 0xF000 + u'*';
-constexpr char16_t kStandInQuestion = 0xF000 + u'?';
+constexpr char16_t STAND_IN_STAR = 0xF000 + u'*';
+constexpr char16_t STAND_IN_QUESTION = 0xF000 + u'?';
 
 std::u16string wideOf(const std::string& narrow) {
   std::u16string wide;
@@ -34,8 +34,8 @@ bool isProviderSpec(const std::u16string& text) {
 
 void restoreWildcards(std::u16string* text) {
   for (char16_t& unit : *text) {
-    if (unit == kStandInStar) unit = u'*';
-    if (unit == kStandInQuestion) unit = u'?';
+    if (unit == STAND_IN_STAR) unit = u'*';
+    if (unit == STAND_IN_QUESTION) unit = u'?';
   }
 }
 

@@ -28,7 +28,7 @@
 namespace {
 
 // The criteria of a scan without --criteria: true for every file.
-const char16_t* const kEveryFile = u"1";
+const char16_t* const EVERY_FILE = u"1";
 
 std::u16string wideOf(const std::string& narrow) {
   std::u16string wide;
@@ -58,7 +58,7 @@ bool buildQuery(const ScanOptions& o, FsQuery* query, bool* leftOut, std::string
   for (const QueryPath& p : excludes) query->addExclude(p.spec.c_str(), p.recursive);
   for (const std::string& name : o.fileSystemIncludes) query->addFileSystemInclude(wideOf(name).c_str());
   for (const std::string& name : o.fileSystemExcludes) query->addFileSystemExclude(wideOf(name).c_str());
-  query->setCriteria(o.criteria.empty() ? kEveryFile : providerCriteria(o.criteria).c_str());
+  query->setCriteria(o.criteria.empty() ? EVERY_FILE : providerCriteria(o.criteria).c_str());
   query->setCaseSensitive(o.caseSensitive);
   query->setMaxAgeSeconds(o.maxAgeSeconds);
   query->setTimeBudgetMs(o.timeoutMs);
@@ -81,7 +81,7 @@ void fillPrintedRow(const FsResultRow& row, bool windowsForm, PathPrinter* paths
 
 // The exit status of the provider's answer and what the log showed, with its message. The
 // output is written (from the spool) only for a successful answer; what the answer could not
-// include is said after it, and makes the status kExitIncomplete.
+// include is said after it, and makes the status FSCAN_EXIT_INCOMPLETE.
 int finish(const ScanOptions& o, int answer, const LogFacts& facts, bool includeLeftOut, OutputSpool& spool,
            uint64_t reported, double seconds, const std::string& home) {
   // The criteria passed criteriaCanSelectFiles, so a diagnostic now is a value some file (or the
@@ -93,23 +93,23 @@ int finish(const ScanOptions& o, int answer, const LogFacts& facts, bool include
     reportLine(facts.lockTimedOut ? "busy: another process holds the cache in '" + home + "'; try again later"
                                   : "busy: the time-out of " + std::to_string(o.timeoutMs) +
                                         " ms ran out; try again or give a longer --timeout");
-    return kExitBusy;
+    return FSCAN_EXIT_BUSY;
   }
   if (answer != FS_PROVIDER_SUCCESS) {
     if (!facts.refusal.empty())
       reportLine(printedRefusal(facts.refusal, o.windowsPaths));
     else
       reportLine("the provider could not answer the query (answer " + std::to_string(answer) + ")");
-    return kExitFailure;
+    return FSCAN_EXIT_FAILURE;
   }
   int error = 0;
   if (!spool.copyTo(stdout, &error)) {
     reportLine("cannot write the output: " + std::string(std::strerror(error)));
-    return kExitFailure;
+    return FSCAN_EXIT_FAILURE;
   }
   for (const std::string& text : gapWarnings(facts, o.windowsPaths)) reportWarning(text);
   if (!o.quiet) reportLine(summaryText(reported, facts, seconds));
-  return answerHasGaps(facts) || includeLeftOut ? kExitIncomplete : kExitSuccess;
+  return answerHasGaps(facts) || includeLeftOut ? FSCAN_EXIT_INCOMPLETE : FSCAN_EXIT_SUCCESS;
 }
 
 // False, with the diagnostics reported, when no file can satisfy the --criteria text.
@@ -126,18 +126,18 @@ bool criteriaAccepted(const ScanOptions& o) {
 
 int runScanCommand(const ScanOptions& o, const char* argv0) {
   auto start = std::chrono::steady_clock::now();
-  if (!criteriaAccepted(o)) return kExitFailure;
+  if (!criteriaAccepted(o)) return FSCAN_EXIT_FAILURE;
   FsQuery query;
   std::string error;
   bool includeLeftOut = false;
   if (!buildQuery(o, &query, &includeLeftOut, &error)) {
     reportLine(error);
-    return kExitFailure;
+    return FSCAN_EXIT_FAILURE;
   }
   ProviderSession session;
   if (!session.open(o, argv0, o.checksums, &error)) {
     reportLine(error);
-    return kExitFailure;
+    return FSCAN_EXIT_FAILURE;
   }
 
   setStandardOutputBinary();

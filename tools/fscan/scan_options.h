@@ -11,8 +11,8 @@ enum class OutputFormat { Table, Csv, Json, JsonLines };
 
 // Defaults a user expects from a first run: a minute for the whole query (lock wait and build),
 // and a cached tree is trusted for a day.
-constexpr uint32_t kDefaultTimeoutMs = 60000;
-constexpr uint32_t kDefaultMaxAgeSeconds = 86400;
+constexpr uint32_t DEFAULT_TIMEOUT_MS = 60000;
+constexpr uint32_t DEFAULT_MAX_AGE_SECONDS = 86400;
 
 // One include or exclude path as typed, with its recursive flag.
 struct PathArgument {
@@ -28,8 +28,8 @@ struct ScanOptions {
   std::vector<std::string> fileSystemIncludes;
   std::vector<std::string> fileSystemExcludes;
   bool caseSensitive = false;
-  uint32_t maxAgeSeconds = kDefaultMaxAgeSeconds;
-  uint32_t timeoutMs = kDefaultTimeoutMs;
+  uint32_t maxAgeSeconds = DEFAULT_MAX_AGE_SECONDS;
+  uint32_t timeoutMs = DEFAULT_TIMEOUT_MS;
   bool checksums = false;
   uint32_t cpuShare = 100;      // percent of one processor the scan may use; 100: no throttle
   std::string configFile;       // empty: none

@@ -8,7 +8,7 @@
 namespace {
 
 // Sizes up to 99 TB keep the column straight; larger ones widen their own line only.
-constexpr int kSizeWidth = 14;
+constexpr int SIZE_COLUMN_WIDTH = 14;
 
 class TableWriter : public ResultWriter {
  public:
@@ -17,7 +17,7 @@ class TableWriter : public ResultWriter {
 
   void begin() override {
     char header[128];
-    int n = std::snprintf(header, sizeof header, "%*s  %-6s  ", kSizeWidth, "SIZE", "MODE");
+    int n = std::snprintf(header, sizeof header, "%*s  %-6s  ", SIZE_COLUMN_WIDTH, "SIZE", "MODE");
     out_.write(header, size_t(n));
     if (checksums_) {
       n = std::snprintf(header, sizeof header, "%-32s  %-8s  %-8s  ", "MD5", "CRC32", "Q32");
@@ -30,7 +30,7 @@ class TableWriter : public ResultWriter {
     // The numbers and a 32-digit MD5 fit; a longer MD5 text is cut, never written past the end.
     char columns[160];
     int n =
-        std::snprintf(columns, sizeof columns, "%*" PRIu64 "  0x%04" PRIX32 "  ", kSizeWidth, r.size, r.mode);
+        std::snprintf(columns, sizeof columns, "%*" PRIu64 "  0x%04" PRIX32 "  ", SIZE_COLUMN_WIDTH, r.size, r.mode);
     line_.assign(columns, size_t(n));
     if (checksums_) {
       n = std::snprintf(columns, sizeof columns, "%-32.32s  %08" PRIx32 "  %08" PRIx32 "  ", r.md5.c_str(),

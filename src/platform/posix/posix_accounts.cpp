@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/posix/posix_platform.h"
+#include "platform/system_platform.h"
 #include "platform/utf8_text.h"
 
 bool passwordEntry(const char* name, struct passwd* entry, std::vector<char>* buffer) {
@@ -22,7 +22,7 @@ bool passwordEntry(const char* name, struct passwd* entry, std::vector<char>* bu
 
 // The effective user's name; $USER stands in when the password database has no entry (as in
 // containers run under an arbitrary uid).
-bool PosixPlatform::currentUserName(std::u16string* name) {
+bool SystemPlatform::currentUserName(std::u16string* name) {
   struct passwd entry;
   std::vector<char> buffer;
   const char* text = passwordEntry(nullptr, &entry, &buffer) ? entry.pw_name : std::getenv("USER");
@@ -31,7 +31,7 @@ bool PosixPlatform::currentUserName(std::u16string* name) {
   return true;
 }
 
-bool PosixPlatform::lookupAccount(const char16_t* name) {
+bool SystemPlatform::lookupAccount(const char16_t* name) {
   std::string narrow;
   struct passwd entry;
   std::vector<char> buffer;
@@ -43,7 +43,7 @@ bool PosixPlatform::lookupAccount(const char16_t* name) {
 // prepares a directory for another user, that user becomes its owner. A null user (everyone on
 // Windows) gets the same owner-only directory: this layer grants nobody else. The rights are set
 // through the directory opened without following a link, never by its path.
-bool PosixPlatform::applyDirectoryAccess(const char16_t* directory, const char16_t* userName) {
+bool SystemPlatform::applyDirectoryAccess(const char16_t* directory, const char16_t* userName) {
   std::string native;
   if (!directory || !nativePath(directory, &native)) return false;
   struct passwd entry;
@@ -61,6 +61,6 @@ bool PosixPlatform::applyDirectoryAccess(const char16_t* directory, const char16
   return ok;
 }
 
-bool PosixPlatform::isAdministrator() {
+bool SystemPlatform::isAdministrator() {
   return geteuid() == 0;
 }

@@ -9,13 +9,13 @@
 #include <cstring>
 
 #include "platform/posix/posix_drive_map.h"
-#include "platform/posix/posix_platform.h"
+#include "platform/system_platform.h"
 #include "platform/windows_path.h"
 
 namespace {
 
 // The absolute Windows form of path, against the current directory when there is one.
-bool absolutePath(PosixPlatform* platform, const char16_t* path, std::u16string* absolute) {
+bool absolutePath(SystemPlatform* platform, const char16_t* path, std::u16string* absolute) {
   if (!path) return false;
   std::u16string cwd;
   if (!isAbsoluteWindowsPath(path)) platform->currentDirectory(&cwd);
@@ -36,14 +36,14 @@ uint32_t runtimeMode(mode_t mode) {
 
 }  // namespace
 
-bool PosixPlatform::fullPath(const char16_t* path, char16_t* out, size_t units) {
+bool SystemPlatform::fullPath(const char16_t* path, char16_t* out, size_t units) {
   std::u16string absolute;
   if (!out || !absolutePath(this, path, &absolute) || absolute.size() + 1 > units) return false;
   std::memcpy(out, absolute.c_str(), (absolute.size() + 1) * sizeof(char16_t));
   return true;
 }
 
-bool PosixPlatform::currentDirectory(std::u16string* out) {
+bool SystemPlatform::currentDirectory(std::u16string* out) {
   std::string buffer(256, '\0');
   while (!getcwd(&buffer[0], buffer.size())) {
     if (errno != ERANGE || buffer.size() > (1u << 20)) return false;
@@ -53,24 +53,24 @@ bool PosixPlatform::currentDirectory(std::u16string* out) {
   return nativeToWindowsPath(buffer, out);
 }
 
-bool PosixPlatform::nativePath(const char16_t* path, std::string* native) {
+bool SystemPlatform::nativePath(const char16_t* path, std::string* native) {
   std::u16string absolute;
   return absolutePath(this, path, &absolute) && windowsToNativePath(absolute, native);
 }
 
-FsCreateDirResult PosixPlatform::createDirectory(const char16_t* path) {
+FsCreateDirResult SystemPlatform::createDirectory(const char16_t* path) {
   std::string native;
   if (!nativePath(path, &native)) return FsCreateDirResult::Failed;
   if (mkdir(native.c_str(), 0777) == 0) return FsCreateDirResult::Created;
   return errno == EEXIST ? FsCreateDirResult::AlreadyExists : FsCreateDirResult::Failed;
 }
 
-bool PosixPlatform::removeDirectory(const char16_t* path) {
+bool SystemPlatform::removeDirectory(const char16_t* path) {
   std::string native;
   return nativePath(path, &native) && rmdir(native.c_str()) == 0;
 }
 
-int PosixPlatform::removeFile(const char16_t* path) {
+int SystemPlatform::removeFile(const char16_t* path) {
   std::string native;
   if (!nativePath(path, &native)) return ENOENT;
   if (unlink(native.c_str()) == 0) return 0;
@@ -79,7 +79,7 @@ int PosixPlatform::removeFile(const char16_t* path) {
 }
 
 // Windows never replaces an existing target; neither does this layer (EACCES, as the runtime).
-int PosixPlatform::renameFile(const char16_t* from, const char16_t* to) {
+int SystemPlatform::renameFile(const char16_t* from, const char16_t* to) {
   std::string source, target;
   if (!nativePath(from, &source) || !nativePath(to, &target)) return ENOENT;
   struct stat existing;
@@ -88,7 +88,7 @@ int PosixPlatform::renameFile(const char16_t* from, const char16_t* to) {
   return std::rename(source.c_str(), target.c_str()) == 0 ? 0 : errno;
 }
 
-bool PosixPlatform::fileStatus(const char16_t* path, FsFileStatus* status) {
+bool SystemPlatform::fileStatus(const char16_t* path, FsFileStatus* status) {
   std::u16string absolute;
   std::string native;
   struct stat facts;
@@ -116,7 +116,7 @@ bool PosixPlatform::fileStatus(const char16_t* path, FsFileStatus* status) {
 // opened at all; the open itself does not follow a link nor wait (O_NONBLOCK, cleared before the
 // stream is made), and what it opened is checked again, since the entry may have been replaced
 // in between.
-FILE* PosixPlatform::openSharedRead(const char* narrowPath) {
+FILE* SystemPlatform::openSharedRead(const char* narrowPath) {
   if (!narrowPath) {
     errno = EINVAL;
     return nullptr;
@@ -156,7 +156,7 @@ FILE* PosixPlatform::openSharedRead(const char* narrowPath) {
   return file;
 }
 
-int PosixPlatform::replaceFile(const char16_t* from, const char16_t* to) {
+int SystemPlatform::replaceFile(const char16_t* from, const char16_t* to) {
   std::string source, target;
   if (!nativePath(from, &source) || !nativePath(to, &target)) return ENOENT;
   return std::rename(source.c_str(), target.c_str()) == 0 ? 0 : errno;

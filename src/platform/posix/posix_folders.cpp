@@ -19,7 +19,7 @@
 #include <string>
 
 #include "platform/posix/posix_drive_map.h"
-#include "platform/posix/posix_platform.h"
+#include "platform/system_platform.h"
 
 namespace {
 
@@ -62,15 +62,15 @@ std::string folderOf(int csidl) {
 
 }  // namespace
 
-bool PosixPlatform::folderPath(int csidl, std::u16string* path) {
+bool SystemPlatform::folderPath(int csidl, std::u16string* path) {
   std::string folder = folderOf(csidl);
   return path && !folder.empty() && nativeToWindowsPath(folder, path);
 }
 
-bool PosixPlatform::windowsDirectory(std::u16string* path) {
+bool SystemPlatform::windowsDirectory(std::u16string* path) {
   return false;
 }
 
-bool PosixPlatform::systemDirectory(std::u16string* path) {
+bool SystemPlatform::systemDirectory(std::u16string* path) {
   return false;
 }

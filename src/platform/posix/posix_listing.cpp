@@ -12,14 +12,14 @@
 #include "platform/listing_pattern.h"
 #include "platform/posix/posix_attributes.h"
 #include "platform/posix/posix_drive_map.h"
-#include "platform/posix/posix_platform.h"
+#include "platform/system_platform.h"
 #include "platform/utf8_text.h"
 #include "platform/windows_path.h"
 
 // Entries are read and described a batch at a time: the status calls of a batch run one after
 // another, with the directory's and the file system's data still in the processor's caches,
 // instead of each between the caller's work on the entry before.
-constexpr size_t kListingBatch = 64;
+constexpr size_t LISTING_BATCH = 64;
 
 // One described entry of a batch: its FsFindData without the name, which the batch's name
 // buffer holds (terminated) from nameAt.
@@ -92,7 +92,7 @@ void fillBatch(FsFindHandle* handle) {
   handle->batch.clear();
   handle->batchNames.clear();
   handle->batchNext = 0;
-  while (handle->batch.size() < kListingBatch) {
+  while (handle->batch.size() < LISTING_BATCH) {
     errno = 0;
     struct dirent* entry = readdir(handle->dir);
     if (!entry) {
@@ -144,7 +144,7 @@ FsFindResult findOne(const std::string& directory, const std::u16string& name, F
 
 }  // namespace
 
-FsFindResult PosixPlatform::findFirst(const char16_t* pattern, FsFindData* data, FsFindHandle** handle) {
+FsFindResult SystemPlatform::findFirst(const char16_t* pattern, FsFindData* data, FsFindHandle** handle) {
   *handle = nullptr;
   std::u16string directory, name, absolute, cwd;
   if (!pattern || !splitListingPattern(pattern, &directory, &name))
@@ -170,13 +170,13 @@ FsFindResult PosixPlatform::findFirst(const char16_t* pattern, FsFindData* data,
   return first;
 }
 
-FsFindResult PosixPlatform::findNext(FsFindHandle* handle, FsFindData* data) {
+FsFindResult SystemPlatform::findNext(FsFindHandle* handle, FsFindData* data) {
   if (!handle) return result(FsFindStatus::Other, EBADF);
   if (!handle->dir) return result(FsFindStatus::NoMoreFiles);
   return nextEntry(handle, data);
 }
 
-void PosixPlatform::findClose(FsFindHandle* handle) {
+void SystemPlatform::findClose(FsFindHandle* handle) {
   if (!handle) return;
   if (handle->dir) closedir(handle->dir);
   delete handle;

@@ -17,7 +17,7 @@ namespace {
 
 // Pause between attempts while another owner holds the mutex: short enough that a released
 // mutex is taken up quickly, long enough not to spin.
-constexpr std::chrono::milliseconds kPollInterval(2);
+constexpr std::chrono::milliseconds POLL_INTERVAL(2);
 
 }  // namespace
 
@@ -90,7 +90,7 @@ int32_t PosixMutex::acquire(uint32_t timeoutMs, int* error, bool* abandoned) {
     if (timeoutMs != SYNC_WAIT_INFINITE && waited >= std::chrono::milliseconds(timeoutMs)) {
       return SYNC_WAIT_TIMEOUT;
     }
-    std::this_thread::sleep_for(kPollInterval);
+    std::this_thread::sleep_for(POLL_INTERVAL);
   }
 }
 

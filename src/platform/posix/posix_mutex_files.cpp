@@ -17,8 +17,8 @@ namespace {
 
 // Lock file names are kept well below NAME_MAX (255 bytes); longer encodings are cut and made
 // unique again by a hash of the whole encoding.
-constexpr size_t kMaxEncodedName = 200;
-constexpr size_t kKeptPrefix = 150;
+constexpr size_t MAX_ENCODED_NAME = 200;
+constexpr size_t KEPT_PREFIX = 150;
 
 // The object name as a file name: letters, digits, '-' and '_' as they are, every other unit as
 // "%XXXX" (so distinct names never share a file, and '.', '/' and '\' never reach the path).
@@ -37,12 +37,12 @@ std::string encodeName(const char16_t* name) {
     }
   }
   if (out.empty()) out = "%";
-  if (out.size() > kMaxEncodedName) {
+  if (out.size() > MAX_ENCODED_NAME) {
     uint64_t hash = 14695981039346656037ull;  // FNV-1a
     for (unsigned char c : out) hash = (hash ^ c) * 1099511628211ull;
     char tail[20];
     std::snprintf(tail, sizeof tail, "~%016llx", static_cast<unsigned long long>(hash));
-    out = out.substr(0, kKeptPrefix) + tail;
+    out = out.substr(0, KEPT_PREFIX) + tail;
   }
   return out;
 }

@@ -16,7 +16,7 @@
 namespace {
 
 // Windows refuses to count a mutex's ownership beyond this.
-constexpr uint32_t kMaxRecursion = 0x7FFFFFFF;
+constexpr uint32_t MAX_RECURSION = 0x7FFFFFFF;
 
 struct Holding {
   std::thread::id owner;
@@ -91,9 +91,9 @@ struct ThreadExitWatch {
 thread_local ThreadExitWatch exitWatch;
 
 // lockCurrentFile's answer when another owner holds the lock.
-constexpr int kBusy = -2;
+constexpr int LOCK_BUSY = -2;
 
-// Opens and locks the lock file of place without waiting: the locked descriptor, kBusy, or -1
+// Opens and locks the lock file of place without waiting: the locked descriptor, LOCK_BUSY, or -1
 // with *error set. A file removed by its releaser between our open and our lock is not the
 // mutex any more; the attempt is then made again on the file now under the name.
 int lockCurrentFile(const MutexLockPlace& place, int* error) {
@@ -108,14 +108,14 @@ int lockCurrentFile(const MutexLockPlace& place, int* error) {
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       int e = errno;
       ::close(fd);
-      if (e == EWOULDBLOCK || e == EINTR) return kBusy;
+      if (e == EWOULDBLOCK || e == EINTR) return LOCK_BUSY;
       *error = e;
       return -1;
     }
     if (lockedFileIsCurrent(fd, lockPath)) return fd;
     ::close(fd);
   }
-  return kBusy;
+  return LOCK_BUSY;
 }
 
 }  // namespace
@@ -128,7 +128,7 @@ MutexAttempt tryAcquireMutex(const MutexLockPlace& place, int* error) {
   auto it = table.held.find(lockPath);
   if (it != table.held.end()) {
     if (it->second.owner != me) return MutexAttempt::Busy;
-    if (it->second.count >= kMaxRecursion) {
+    if (it->second.count >= MAX_RECURSION) {
       *error = EOVERFLOW;
       return MutexAttempt::Failed;
     }
@@ -136,7 +136,7 @@ MutexAttempt tryAcquireMutex(const MutexLockPlace& place, int* error) {
     return MutexAttempt::Acquired;
   }
   int fd = lockCurrentFile(place, error);
-  if (fd == kBusy) return MutexAttempt::Busy;
+  if (fd == LOCK_BUSY) return MutexAttempt::Busy;
   if (fd < 0) return MutexAttempt::Failed;
   bool abandoned = mutexOwnerNoted(fd);
   noteMutexOwner(fd);

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "platform/posix/posix_platform.h"
+#include "platform/system_platform.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ int openOwnDescriptor(const std::string& native, int access) {
   return openChecked(native, access);
 }
 
-FILE* PosixPlatform::createPrivateFile(const char16_t* path, bool text) {
+FILE* SystemPlatform::createPrivateFile(const char16_t* path, bool text) {
   std::string native;
   if (!path || !nativePath(path, &native)) {
     errno = ENOENT;

@@ -12,19 +12,19 @@
 
 #include "platform/posix/posix_accounts.h"
 #include "platform/posix/posix_drive_map.h"
-#include "platform/posix/posix_platform.h"
+#include "platform/system_platform.h"
 #include "platform/utf8_text.h"
 
 namespace {
 
 // Links followed on the way before the walk gives up (the kernel's own limit).
-constexpr int kMaxLinks = 40;
+constexpr int MAX_LINKS = 40;
 
 #ifdef O_PATH
 // A folder on the way needs only to be searchable, not readable.
-constexpr int kWalkFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr int WALK_FLAGS = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 #else
-constexpr int kWalkFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr int WALK_FLAGS = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 #endif
 
 bool trustedOwner(uid_t owner) {
@@ -97,7 +97,7 @@ bool FolderWalk::startAtRoot() {
 }
 
 bool FolderWalk::followLink(const std::string& name, std::deque<std::string>* pending) {
-  if (++links_ > kMaxLinks) return false;
+  if (++links_ > MAX_LINKS) return false;
   std::vector<char> target(4096);
   ssize_t length = readlinkat(current().fd, name.c_str(), target.data(), target.size());
   if (length <= 0 || static_cast<size_t>(length) >= target.size()) return false;
@@ -155,7 +155,7 @@ FsFolderCheck FolderWalk::run(const std::string& native) {
       return answer(FsFolderProblem::None, native);
     }
     if (!safeOnTheWay(st)) return answer(FsFolderProblem::AncestorUnsafe, path);
-    int fd = openat(current().fd, name.c_str(), kWalkFlags);
+    int fd = openat(current().fd, name.c_str(), WALK_FLAGS);
     struct stat opened;
     if (fd < 0 || fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
       if (fd >= 0) close(fd);
@@ -192,7 +192,7 @@ int makePrivateDirectory(const std::string& native, uid_t owner, gid_t group) {
   return error;
 }
 
-FsCreateDirResult PosixPlatform::createPrivateDirectory(const char16_t* path, const char16_t* userName) {
+FsCreateDirResult SystemPlatform::createPrivateDirectory(const char16_t* path, const char16_t* userName) {
   std::string native;
   if (!path || !nativePath(path, &native)) return FsCreateDirResult::Failed;
   uid_t owner = geteuid();
@@ -213,7 +213,7 @@ FsCreateDirResult PosixPlatform::createPrivateDirectory(const char16_t* path, co
   return error == EEXIST ? FsCreateDirResult::AlreadyExists : FsCreateDirResult::Failed;
 }
 
-FsFolderCheck PosixPlatform::checkPrivateFolder(const char16_t* path) {
+FsFolderCheck SystemPlatform::checkPrivateFolder(const char16_t* path) {
   std::string native;
   if (!path || !nativePath(path, &native)) {
     FsFolderCheck check;

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/posix_platform.h"
+#include "platform/system_platform.h"
 #include "platform/utf8_text.h"
 
 namespace {
 
-constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr int DIRECTORY_FLAGS = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // The names in the directory open as fd, read before any is removed ("." and ".." left out).
 std::vector<std::string> entryNames(int fd) {
@@ -45,7 +45,7 @@ void emptyDirectory(int fd, size_t units) {
     if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISDIR(st.st_mode)) {
       // Opened without following: a directory swapped for a link meanwhile is not entered.
-      int child = openat(fd, name.c_str(), kDirectoryFlags);
+      int child = openat(fd, name.c_str(), DIRECTORY_FLAGS);
       if (child >= 0) {
         emptyDirectory(child, units + 1 + nameUnits);
         close(child);
@@ -59,7 +59,7 @@ void emptyDirectory(int fd, size_t units) {
 
 }  // namespace
 
-bool PosixPlatform::deleteTree(const char16_t* directory) {
+bool SystemPlatform::deleteTree(const char16_t* directory) {
   std::string native;
   if (!directory || !nativePath(directory, &native)) return false;
   while (native.size() > 1 && native.back() == '/') native.pop_back();
@@ -69,7 +69,7 @@ bool PosixPlatform::deleteTree(const char16_t* directory) {
   std::string name = native.substr(slash + 1);
   int parent = open(parentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (parent < 0) return false;
-  int top = openat(parent, name.c_str(), kDirectoryFlags);  // a link here is refused
+  int top = openat(parent, name.c_str(), DIRECTORY_FLAGS);  // a link here is refused
   bool removed = false;
   if (top >= 0) {
     std::u16string wide(directory);

@@ -26,7 +26,7 @@
 #include <cstring>
 
 #include "platform/posix/posix_drive_map.h"
-#include "platform/posix/posix_platform.h"
+#include "platform/system_platform.h"
 
 namespace {
 
@@ -94,13 +94,13 @@ const VolumeKind* kindOf(unsigned long magic) {
 
 }  // namespace
 
-std::vector<std::u16string> PosixPlatform::logicalDriveRoots() {
+std::vector<std::u16string> SystemPlatform::logicalDriveRoots() {
   std::vector<std::u16string> roots;
   for (char16_t letter : mappedDriveLetters()) roots.push_back(std::u16string(1, letter) + u":\\");
   return roots;
 }
 
-FsDriveType PosixPlatform::driveType(const char16_t* root) {
+FsDriveType SystemPlatform::driveType(const char16_t* root) {
   std::string directory;
   struct statfs facts;
   if (!rootDirectory(root, &directory) || statfs(directory.c_str(), &facts) != 0) return FS_DRIVE_NO_ROOT_DIR;
@@ -110,7 +110,7 @@ FsDriveType PosixPlatform::driveType(const char16_t* root) {
   return kind ? kind->type : FS_DRIVE_FIXED;
 }
 
-bool PosixPlatform::volumeFileSystem(const char16_t* root, std::u16string* name) {
+bool SystemPlatform::volumeFileSystem(const char16_t* root, std::u16string* name) {
   std::string directory;
   struct statfs facts;
   if (!rootDirectory(root, &directory) || statfs(directory.c_str(), &facts) != 0) return false;

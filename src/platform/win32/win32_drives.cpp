@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "platform/win32/win32_platform.h"
+#include "platform/system_platform.h"
 #include "platform/win32/win32_text.h"
 
-std::vector<std::u16string> Win32Platform::logicalDriveRoots() {
+std::vector<std::u16string> SystemPlatform::logicalDriveRoots() {
   std::vector<std::u16string> roots;
   DWORD length = GetLogicalDriveStringsW(0, nullptr);
   if (length == 0) return roots;
@@ -18,12 +18,12 @@ std::vector<std::u16string> Win32Platform::logicalDriveRoots() {
   return roots;
 }
 
-FsDriveType Win32Platform::driveType(const char16_t* root) {
+FsDriveType SystemPlatform::driveType(const char16_t* root) {
   // A null root would ask about the current drive; the seam's callers always name one.
   return root ? static_cast<FsDriveType>(GetDriveTypeW(asWide(root))) : FS_DRIVE_NO_ROOT_DIR;
 }
 
-bool Win32Platform::volumeFileSystem(const char16_t* root, std::u16string* name) {
+bool SystemPlatform::volumeFileSystem(const char16_t* root, std::u16string* name) {
   wchar_t volumeName[FS_MAX_PATH] = {};
   wchar_t fileSystem[FS_MAX_PATH] = {};
   if (!root || !name ||

@@ -9,14 +9,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/win32/win32_platform.h"
+#include "platform/system_platform.h"
 #include "platform/win32/win32_text.h"
 
-bool Win32Platform::fullPath(const char16_t* path, char16_t* out, size_t units) {
+bool SystemPlatform::fullPath(const char16_t* path, char16_t* out, size_t units) {
   return path && out && _wfullpath(asWide(out), asWide(path), units) != nullptr;
 }
 
-bool Win32Platform::currentDirectory(std::u16string* out) {
+bool SystemPlatform::currentDirectory(std::u16string* out) {
   DWORD needed = GetCurrentDirectoryW(0, nullptr);
   if (needed == 0 || !out) return false;
   std::vector<wchar_t> buffer(needed + 1, 0);
@@ -26,27 +26,27 @@ bool Win32Platform::currentDirectory(std::u16string* out) {
   return true;
 }
 
-FsCreateDirResult Win32Platform::createDirectory(const char16_t* path) {
+FsCreateDirResult SystemPlatform::createDirectory(const char16_t* path) {
   if (path && CreateDirectoryW(asWide(path), nullptr)) return FsCreateDirResult::Created;
   return (path && GetLastError() == ERROR_ALREADY_EXISTS) ? FsCreateDirResult::AlreadyExists
                                                           : FsCreateDirResult::Failed;
 }
 
-bool Win32Platform::removeDirectory(const char16_t* path) {
+bool SystemPlatform::removeDirectory(const char16_t* path) {
   return path && RemoveDirectoryW(asWide(path)) != FALSE;
 }
 
-int Win32Platform::removeFile(const char16_t* path) {
+int SystemPlatform::removeFile(const char16_t* path) {
   if (!path) return EINVAL;
   return _wremove(asWide(path)) == 0 ? 0 : errno;
 }
 
-int Win32Platform::renameFile(const char16_t* from, const char16_t* to) {
+int SystemPlatform::renameFile(const char16_t* from, const char16_t* to) {
   if (!from || !to) return EINVAL;
   return _wrename(asWide(from), asWide(to)) == 0 ? 0 : errno;
 }
 
-bool Win32Platform::fileStatus(const char16_t* path, FsFileStatus* status) {
+bool SystemPlatform::fileStatus(const char16_t* path, FsFileStatus* status) {
   struct _stat64i32 facts;
   if (!path || !status || _wstat64i32(asWide(path), &facts) != 0) return false;
   status->mode = facts.st_mode;
@@ -62,11 +62,11 @@ bool Win32Platform::fileStatus(const char16_t* path, FsFileStatus* status) {
   return true;
 }
 
-bool Win32Platform::nativePath(const char16_t* path, std::string* native) {
+bool SystemPlatform::nativePath(const char16_t* path, std::string* native) {
   return toNarrow(path, native);
 }
 
-FILE* Win32Platform::openSharedRead(const char* narrowPath) {
+FILE* SystemPlatform::openSharedRead(const char* narrowPath) {
   if (!narrowPath) {
     errno = EINVAL;
     return nullptr;
@@ -84,7 +84,7 @@ FILE* Win32Platform::openSharedRead(const char* narrowPath) {
   return file;
 }
 
-int Win32Platform::replaceFile(const char16_t* from, const char16_t* to) {
+int SystemPlatform::replaceFile(const char16_t* from, const char16_t* to) {
   if (!from || !to) return EINVAL;
   if (MoveFileExW(asWide(from), asWide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
   return GetLastError() == ERROR_FILE_NOT_FOUND ? ENOENT : EACCES;

@@ -2,7 +2,7 @@
 // GetWindowsDirectoryW and GetSystemDirectoryW.
 #include <windows.h>
 
-#include "platform/win32/win32_platform.h"
+#include "platform/system_platform.h"
 #include "platform/win32/win32_text.h"
 
 namespace {
@@ -25,11 +25,11 @@ bool folderFrom(const char* library, int csidl, std::u16string* path) {
 
 }  // namespace
 
-bool Win32Platform::folderPath(int csidl, std::u16string* path) {
+bool SystemPlatform::folderPath(int csidl, std::u16string* path) {
   return path && (folderFrom("shell32.dll", csidl, path) || folderFrom("shfolder.dll", csidl, path));
 }
 
-bool Win32Platform::windowsDirectory(std::u16string* path) {
+bool SystemPlatform::windowsDirectory(std::u16string* path) {
   wchar_t buffer[FS_MAX_PATH] = {};
   UINT length = GetWindowsDirectoryW(buffer, FS_MAX_PATH);
   if (!path || length == 0 || length >= FS_MAX_PATH) return false;
@@ -37,7 +37,7 @@ bool Win32Platform::windowsDirectory(std::u16string* path) {
   return true;
 }
 
-bool Win32Platform::systemDirectory(std::u16string* path) {
+bool SystemPlatform::systemDirectory(std::u16string* path) {
   wchar_t buffer[FS_MAX_PATH] = {};
   UINT length = GetSystemDirectoryW(buffer, FS_MAX_PATH);
   if (!path || length == 0 || length >= FS_MAX_PATH) return false;

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/win32/win32_platform.h"
+#include "platform/system_platform.h"
 #include "platform/win32/win32_text.h"
 
 struct FsFindHandle {
@@ -49,7 +49,7 @@ FsFindResult lastErrorResult() {
 
 }  // namespace
 
-FsFindResult Win32Platform::findFirst(const char16_t* pattern, FsFindData* data, FsFindHandle** handle) {
+FsFindResult SystemPlatform::findFirst(const char16_t* pattern, FsFindData* data, FsFindHandle** handle) {
   *handle = nullptr;
   if (!pattern) {
     FsFindResult invalid;
@@ -66,7 +66,7 @@ FsFindResult Win32Platform::findFirst(const char16_t* pattern, FsFindData* data,
   return ok;
 }
 
-FsFindResult Win32Platform::findNext(FsFindHandle* handle, FsFindData* data) {
+FsFindResult SystemPlatform::findNext(FsFindHandle* handle, FsFindData* data) {
   WIN32_FIND_DATAW found;
   if (!handle) {
     FsFindResult invalid;
@@ -80,7 +80,7 @@ FsFindResult Win32Platform::findNext(FsFindHandle* handle, FsFindData* data) {
   return ok;
 }
 
-void Win32Platform::findClose(FsFindHandle* handle) {
+void SystemPlatform::findClose(FsFindHandle* handle) {
   if (!handle) return;
   FindClose(handle->find);
   delete handle;

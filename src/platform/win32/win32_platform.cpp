@@ -1,6 +1,6 @@
 // The Win32 seam's process-wide instance, clock, thread-local slots, WOW64 calls and the C
 // runtime's narrow/wide conversion.
-#include "platform/win32/win32_platform.h"
+#include "platform/system_platform.h"
 
 #include <windows.h>
 
@@ -11,7 +11,7 @@
 #include "platform/win32/win32_text.h"
 
 Platform& systemPlatform() {
-  static Win32Platform platform;
+  static SystemPlatform platform;
   return platform;
 }
 
@@ -19,15 +19,15 @@ bool platformIsWindows() {
   return true;
 }
 
-int64_t Win32Platform::calendarSeconds() {
+int64_t SystemPlatform::calendarSeconds() {
   return static_cast<int64_t>(_time64(nullptr));
 }
 
-uint32_t Win32Platform::tickCount() {
+uint32_t SystemPlatform::tickCount() {
   return static_cast<uint32_t>(GetTickCount());
 }
 
-void Win32Platform::sleepMs(uint32_t milliseconds) {
+void SystemPlatform::sleepMs(uint32_t milliseconds) {
   Sleep(milliseconds);
 }
 
@@ -42,14 +42,14 @@ void (*kernel32Function(const char* name))() {
 
 }  // namespace
 
-FsWow64Functions Win32Platform::wow64Functions() {
+FsWow64Functions SystemPlatform::wow64Functions() {
   FsWow64Functions functions;
   functions.isWow64Process = kernel32Function("IsWow64Process") != nullptr;
   functions.disableRedirection = kernel32Function("Wow64DisableWow64FsRedirection") != nullptr;
   return functions;
 }
 
-bool Win32Platform::isWow64Process(bool* wow64, uint32_t* error) {
+bool SystemPlatform::isWow64Process(bool* wow64, uint32_t* error) {
   typedef BOOL(WINAPI * IsWow64ProcessFn)(HANDLE, PBOOL);
   IsWow64ProcessFn query = reinterpret_cast<IsWow64ProcessFn>(kernel32Function("IsWow64Process"));
   if (error) *error = 0;
@@ -63,7 +63,7 @@ bool Win32Platform::isWow64Process(bool* wow64, uint32_t* error) {
   return true;
 }
 
-bool Win32Platform::disableWow64Redirection(uint32_t* error) {
+bool SystemPlatform::disableWow64Redirection(uint32_t* error) {
   typedef BOOL(WINAPI * DisableFn)(PVOID*);
   DisableFn disable = reinterpret_cast<DisableFn>(kernel32Function("Wow64DisableWow64FsRedirection"));
   if (error) *error = 0;
@@ -74,24 +74,24 @@ bool Win32Platform::disableWow64Redirection(uint32_t* error) {
   return false;
 }
 
-int Win32Platform::tlsAlloc() {
+int SystemPlatform::tlsAlloc() {
   DWORD slot = TlsAlloc();
   return (slot == TLS_OUT_OF_INDEXES || slot > 0x7FFFFFFF) ? -1 : static_cast<int>(slot);
 }
 
-void* Win32Platform::tlsGet(int slot) {
+void* SystemPlatform::tlsGet(int slot) {
   return slot < 0 ? nullptr : TlsGetValue(static_cast<DWORD>(slot));
 }
 
-bool Win32Platform::tlsSet(int slot, void* value) {
+bool SystemPlatform::tlsSet(int slot, void* value) {
   return slot >= 0 && TlsSetValue(static_cast<DWORD>(slot), value) != FALSE;
 }
 
-void Win32Platform::tlsFree(int slot) {
+void SystemPlatform::tlsFree(int slot) {
   if (slot >= 0) TlsFree(static_cast<DWORD>(slot));
 }
 
-bool Win32Platform::toNarrow(const char16_t* wide, std::string* narrow) {
+bool SystemPlatform::toNarrow(const char16_t* wide, std::string* narrow) {
   if (!wide || !narrow) return false;
   size_t length = wcstombs(nullptr, asWide(wide), 0);
   if (length == static_cast<size_t>(-1)) return false;
@@ -101,7 +101,7 @@ bool Win32Platform::toNarrow(const char16_t* wide, std::string* narrow) {
   return true;
 }
 
-bool Win32Platform::toWide(const char* narrow, std::u16string* wide) {
+bool SystemPlatform::toWide(const char* narrow, std::u16string* wide) {
   if (!narrow || !wide) return false;
   size_t length = mbstowcs(nullptr, narrow, 0);
   if (length == static_cast<size_t>(-1)) return false;

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/win32/win32_platform.h"
+#include "platform/system_platform.h"
 #include "platform/win32/win32_security.h"
 #include "platform/win32/win32_text.h"
 
@@ -78,7 +78,7 @@ HANDLE openPrivateFile(const wchar_t* path, DWORD access, bool create, DWORD fla
   return handle;
 }
 
-FILE* Win32Platform::createPrivateFile(const char16_t* path, bool text) {
+FILE* SystemPlatform::createPrivateFile(const char16_t* path, bool text) {
   if (!path) {
     errno = EINVAL;
     return nullptr;

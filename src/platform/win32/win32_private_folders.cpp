@@ -3,7 +3,7 @@
 #include <aclapi.h>
 #include <windows.h>
 
-#include "platform/win32/win32_platform.h"
+#include "platform/system_platform.h"
 #include "platform/win32/win32_security.h"
 #include "platform/win32/win32_text.h"
 
@@ -11,11 +11,11 @@ namespace {
 
 // Rights on the folder itself that let an account put, rename or delete entries in it, or give
 // itself those rights.
-constexpr DWORD kFolderWriteRights =
+constexpr DWORD FOLDER_WRITE_RIGHTS =
     FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY | FILE_DELETE_CHILD | DELETE | WRITE_DAC | WRITE_OWNER;
 // Rights on a folder above it that let an account rename or delete what lies in it, rename the
 // folder itself, or give itself those rights (adding new entries replaces none).
-constexpr DWORD kAncestorRights = FILE_DELETE_CHILD | DELETE | WRITE_DAC | WRITE_OWNER;
+constexpr DWORD ANCESTOR_RIGHTS = FILE_DELETE_CHILD | DELETE | WRITE_DAC | WRITE_OWNER;
 
 FsFolderCheck answer(FsFolderProblem problem, const std::wstring& where) {
   FsFolderCheck check;
@@ -81,7 +81,7 @@ FsFolderProblem folderProblem(const std::wstring& path, bool isRoot, const Trust
              (!isRoot && !handleStandsAt(handle, parentFinalPath(path), leafOf(path)))) {
     problem = FsFolderProblem::Link;
   } else {
-    problem = securityProblem(handle, path, kFolderWriteRights, trusted, FsFolderProblem::ForeignOwner,
+    problem = securityProblem(handle, path, FOLDER_WRITE_RIGHTS, trusted, FsFolderProblem::ForeignOwner,
                               FsFolderProblem::OthersCanWrite);
   }
   CloseHandle(handle);
@@ -90,7 +90,7 @@ FsFolderProblem folderProblem(const std::wstring& path, bool isRoot, const Trust
 
 }  // namespace
 
-FsCreateDirResult Win32Platform::createPrivateDirectory(const char16_t* path, const char16_t* userName) {
+FsCreateDirResult SystemPlatform::createPrivateDirectory(const char16_t* path, const char16_t* userName) {
   if (!path) return FsCreateDirResult::Failed;
   std::vector<BYTE> sid;
   if (userName) {
@@ -106,7 +106,7 @@ FsCreateDirResult Win32Platform::createPrivateDirectory(const char16_t* path, co
                                                 : FsCreateDirResult::Failed;
 }
 
-FsFolderCheck Win32Platform::checkPrivateFolder(const char16_t* path) {
+FsFolderCheck SystemPlatform::checkPrivateFolder(const char16_t* path) {
   if (!path) return answer(FsFolderProblem::Missing, std::wstring());
   std::wstring full(MAX_PATH, L'\0');
   DWORD units = GetFullPathNameW(asWide(path), static_cast<DWORD>(full.size()), &full[0], nullptr);
@@ -126,7 +126,7 @@ FsFolderCheck Win32Platform::checkPrivateFolder(const char16_t* path) {
     above.resize(slash < root ? root : slash);
     if (above.size() == 2 && above[1] == L':') above += L'\\';
     FsFolderProblem unsafe =
-        securityProblem(nullptr, above, kAncestorRights, trusted, FsFolderProblem::AncestorUnsafe,
+        securityProblem(nullptr, above, ANCESTOR_RIGHTS, trusted, FsFolderProblem::AncestorUnsafe,
                         FsFolderProblem::AncestorUnsafe);
     if (unsafe != FsFolderProblem::None)
       return answer(unsafe, unsafe == FsFolderProblem::Unreadable ? full : above);

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/win32/win32_platform.h"
+#include "platform/system_platform.h"
 #include "platform/win32/win32_text.h"
 
 // Two LookupAccountNameW calls: sizes, then the SID.
@@ -125,7 +125,7 @@ bool serviceDatabaseCheck() {
 
 }  // namespace
 
-bool Win32Platform::currentUserName(std::u16string* name) {
+bool SystemPlatform::currentUserName(std::u16string* name) {
   wchar_t buffer[USER_NAME_UNITS] = {};
   DWORD units = USER_NAME_UNITS;
   if (!name || !GetUserNameW(buffer, &units)) return false;
@@ -134,14 +134,14 @@ bool Win32Platform::currentUserName(std::u16string* name) {
 }
 
 // An empty name is no account (LookupAccountNameW would answer the machine's domain for it).
-bool Win32Platform::lookupAccount(const char16_t* name) {
+bool SystemPlatform::lookupAccount(const char16_t* name) {
   return name && *name && !accountSid(name).empty();
 }
 
 // Full control for the user (everyone when no user is named; trustee type 5, well-known group)
 // and for BUILTIN\Administrators (type 2, group), inherited by sub-directories; the list is made
 // of these two entries alone. False when the user's account is not found or a call fails.
-bool Win32Platform::applyDirectoryAccess(const char16_t* directory, const char16_t* userName) {
+bool SystemPlatform::applyDirectoryAccess(const char16_t* directory, const char16_t* userName) {
   if (!directory) return false;
   std::vector<BYTE> userSid;
   PSID everyone = nullptr;
@@ -168,7 +168,7 @@ bool Win32Platform::applyDirectoryAccess(const char16_t* directory, const char16
   return ok;
 }
 
-bool Win32Platform::isAdministrator() {
+bool SystemPlatform::isAdministrator() {
   int answer = tokenCheck();
   return answer < 0 ? serviceDatabaseCheck() : answer == 1;
 }

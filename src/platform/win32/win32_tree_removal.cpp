@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/win32_platform.h"
+#include "platform/system_platform.h"
 #include "platform/win32/win32_security.h"
 #include "platform/win32/win32_text.h"
 
@@ -82,7 +82,7 @@ void emptyHeld(HANDLE directory, const std::wstring& path, const std::wstring& f
 
 }  // namespace
 
-bool Win32Platform::deleteTree(const char16_t* directory) {
+bool SystemPlatform::deleteTree(const char16_t* directory) {
   if (!directory) return false;
   std::wstring path(asWide(directory));
   DWORD attributes = GetFileAttributesW(path.c_str());

@@ -9,10 +9,10 @@
 namespace {
 
 // SYSTEM, BUILTIN\Administrators and TrustedInstaller (the owner of the system's own folders).
-const wchar_t* const kTrustedSids[] = {L"S-1-5-18", L"S-1-5-32-544",
+const wchar_t* const TRUSTED_SIDS[] = {L"S-1-5-18", L"S-1-5-32-544",
                                        L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464"};
 // CREATOR OWNER and OWNER RIGHTS stand for the owner, who is checked on its own.
-const wchar_t* const kOwnerStandIns[] = {L"S-1-3-0", L"S-1-3-4"};
+const wchar_t* const OWNER_STAND_INS[] = {L"S-1-3-0", L"S-1-3-4"};
 
 std::vector<BYTE> copySid(PSID sid) {
   if (sid == nullptr || !IsValidSid(sid)) return std::vector<BYTE>();
@@ -73,7 +73,7 @@ TrustedAccounts::TrustedAccounts() {
     if (!owner.empty()) owner_ = copySid(reinterpret_cast<TOKEN_OWNER*>(owner.data())->Owner);
     CloseHandle(token);
   }
-  for (const wchar_t* text : kTrustedSids) others_.push_back(sidOfText(text));
+  for (const wchar_t* text : TRUSTED_SIDS) others_.push_back(sidOfText(text));
 }
 
 bool TrustedAccounts::trusts(PSID sid) const {
@@ -115,7 +115,7 @@ PrivateSecurity::PrivateSecurity(PSID sid, DWORD rights, BYTE inheritance) {
 bool othersMay(PACL acl, DWORD rights, const TrustedAccounts& trusted) {
   if (acl == nullptr) return true;
   std::vector<std::vector<BYTE>> standIns;
-  for (const wchar_t* text : kOwnerStandIns) standIns.push_back(sidOfText(text));
+  for (const wchar_t* text : OWNER_STAND_INS) standIns.push_back(sidOfText(text));
   for (DWORD i = 0; i < acl->AceCount; ++i) {
     void* ace = nullptr;
     if (!GetAce(acl, i, &ace)) return true;

@@ -94,11 +94,11 @@ TEST_F(PosixLockFolder, AnotherUsersRaceNeverChangesTheModeOfAFile) {
   std::string scratch = dir.realPath("others").string();  // the other user's own folder
   ASSERT_EQ(mkdir(scratch.c_str(), 0755), 0);
   ASSERT_TRUE(giveTo(scratch, attacker_));
-  const int kDepth = 600;
+  const int DEPTH = 600;
   ASSERT_EQ(runAs(attacker_,
                   [&] {
                     if (chdir(scratch.c_str()) != 0) return 1;
-                    for (int level = 0; level < kDepth; ++level)
+                    for (int level = 0; level < DEPTH; ++level)
                       if (mkdir("d", 0777) != 0 || chdir("d") != 0) return 2;
                     char bottom[8192];
                     if (!getcwd(bottom, sizeof bottom) || chmod(bottom, 0777) != 0) return 3;

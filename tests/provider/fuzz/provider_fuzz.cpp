@@ -30,7 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The tree the queries ask about: a few directories and files of every kind of name.
-const char* const kTreeFiles[] = {"a.txt",         "B.EXE",          "setup.exe",        "sub/c.dll",
+const char* const TREE_FILES[] = {"a.txt",         "B.EXE",          "setup.exe",        "sub/c.dll",
                                   "sub/readme.md", "sub/deep/x.exe", "sub/deep/y y.txt", ".hidden/h.ini",
                                   "Other/Z.DLL",   "Other/empty",    "Other/a.b.c"};
 
@@ -55,7 +55,7 @@ const Place& place() {
     fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     p->root = base / ("fsprovider_fuzz_" + std::to_string(::getpid()));
     p->tree = p->root / "tree";
-    for (const char* name : kTreeFiles) {
+    for (const char* name : TREE_FILES) {
       fs::path file = p->tree / name;
       fs::create_directories(file.parent_path());
       std::ofstream(file, std::ios::binary) << std::string(std::string(name).size() * 3, 'x');
@@ -78,11 +78,11 @@ const Place& place() {
 // A path for the query: mostly places in and around the tree, sometimes arbitrary text.
 std::u16string pathFrom(FuzzedDataProvider& in) {
   const Place& p = place();
-  static const char16_t* const kTails[] = {
+  static const char16_t* const TAILS[] = {
       u"",          u"\\",  u"\\sub",        u"\\sub\\deep", u"\\Other",   u"\\SUB",
       u"\\.hidden", u"\\*", u"\\sub\\*.exe", u"\\a.txt",     u"\\nowhere", u"\\sub\\..\\Other"};
   if (in.ConsumeIntegralInRange<int>(0, 2) != 0)
-    return p.winTree + kTails[in.ConsumeIntegralInRange<size_t>(0, sizeof kTails / sizeof *kTails - 1)];
+    return p.winTree + TAILS[in.ConsumeIntegralInRange<size_t>(0, sizeof TAILS / sizeof *TAILS - 1)];
   // Arbitrary text below the tree. Parent steps are taken out: a path that climbed out of the
   // place would have the provider walk the whole machine.
   std::string text = in.ConsumeRandomLengthString(60);
@@ -115,7 +115,7 @@ bool onDisk(const FsResultRow& row) {
   native = lower(native);
   if (native.compare(0, prefix.size(), prefix) != 0) return false;
   std::string relative = native.substr(prefix.size());
-  for (const char* name : kTreeFiles) {
+  for (const char* name : TREE_FILES) {
     if (lower(name) != relative) continue;
     std::error_code error;
     return fs::file_size(p.tree / name, error) == row.size && !error;
@@ -140,9 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < includes; ++i) query.addInclude(pathFrom(in).c_str(), in.ConsumeBool());
   int excludes = in.ConsumeIntegralInRange<int>(0, 2);
   for (int i = 0; i < excludes; ++i) query.addExclude(pathFrom(in).c_str(), in.ConsumeBool());
-  static const char16_t* const kFileSystems[] = {u"NTFS", u"FAT", u"FAT32", u"ext4", u"tmpfs", u""};
-  if (in.ConsumeBool()) query.addFileSystemInclude(kFileSystems[in.ConsumeIntegralInRange<int>(0, 5)]);
-  if (in.ConsumeBool()) query.addFileSystemExclude(kFileSystems[in.ConsumeIntegralInRange<int>(0, 5)]);
+  static const char16_t* const FILE_SYSTEMS[] = {u"NTFS", u"FAT", u"FAT32", u"ext4", u"tmpfs", u""};
+  if (in.ConsumeBool()) query.addFileSystemInclude(FILE_SYSTEMS[in.ConsumeIntegralInRange<int>(0, 5)]);
+  if (in.ConsumeBool()) query.addFileSystemExclude(FILE_SYSTEMS[in.ConsumeIntegralInRange<int>(0, 5)]);
   query.setCaseSensitive(in.ConsumeBool());
   uint32_t maxAge = in.ConsumeBool() ? 0 : 86400;
   uint32_t budget = in.ConsumeBool() ? in.ConsumeIntegralInRange<uint32_t>(0, 50) : 20000;

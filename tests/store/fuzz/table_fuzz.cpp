@@ -29,7 +29,7 @@ namespace {
 
 // Walks are capped so that a hang shows as a finding of its own (the cap is never reached by a
 // sound walk over inputs of this size).
-const int kCap = 1 << 20;
+const int CAP = 1 << 20;
 
 std::filesystem::path workDir() {
   static std::filesystem::path dir;
@@ -77,17 +77,17 @@ void exercise(FS_Table& t) {
   FieldList row(t.fields());
   uint32_t id = 0;
   int steps = 0;
-  for (bool more = t.firstRecordId(&id); more && steps < kCap; more = t.nextRecordId(&id), ++steps)
+  for (bool more = t.firstRecordId(&id); more && steps < CAP; more = t.nextRecordId(&id), ++steps)
     t.readRecord(id, row);
-  if (steps >= kCap) __builtin_trap();
+  if (steps >= CAP) __builtin_trap();
   for (FS_Index* index : t.indexes()) {
     for (const char16_t* key : {u"0", u"1", u"7", u"A", u"NAME", u"C:\\"}) {
       uint32_t next = 0;
       steps = 0;
-      for (bool more = t.findFirstInIndex(index, key, &id, &next); more && steps < kCap;
+      for (bool more = t.findFirstInIndex(index, key, &id, &next); more && steps < CAP;
            more = t.findNextInIndex(index, &id, &next), ++steps)
         t.readRecord(id, row);
-      if (steps >= kCap) __builtin_trap();
+      if (steps >= CAP) __builtin_trap();
     }
   }
   // Cursor walks through each index with a key given as the cache engine gives it: the key
@@ -110,9 +110,9 @@ void exercise(FS_Table& t) {
       if (!set) continue;
       set->setCriteria(&criteria, false);
       steps = 0;
-      for (bool more = set->moveFirst(); more && steps < kCap; more = set->moveNext(), ++steps) {
+      for (bool more = set->moveFirst(); more && steps < CAP; more = set->moveNext(), ++steps) {
       }
-      if (steps >= kCap) __builtin_trap();
+      if (steps >= CAP) __builtin_trap();
       t.closeRecordSet(&set);
     }
   }

@@ -1,11 +1,13 @@
-// The POSIX layer that stands in for Windows on the native build: drive letters map to
-// directories, names Windows form cannot hold are carried Cygwin-style, attributes and volume
-// facts are derived from the POSIX file status and the mount.
+// The seam of this build: one declaration, defined by the implementation the build compiles:
+// win32/ (thin calls of the Windows API and C runtime) on Windows, posix/ on the native build
+// (the POSIX layer that stands in for Windows: drive letters map to directories, names Windows
+// form cannot hold are carried Cygwin-style, attributes and volume facts are derived from the
+// POSIX file status and the mount). systemPlatform() answers its one instance.
 #pragma once
 
 #include "platform/platform.h"
 
-class PosixPlatform final : public Platform {
+class SystemPlatform final : public Platform {
  public:
   FsFindResult findFirst(const char16_t* pattern, FsFindData* data, FsFindHandle** handle) override;
   FsFindResult findNext(FsFindHandle* handle, FsFindData* data) override;
