@@ -40,9 +40,9 @@ struct Random {
 };
 
 const char* const WORDS[] = {"setup",   "readme", "Program", "data",   "config", "install", "License",
-                              "update",  "helper", "core",    "plugin", "Report", "cache",   "service",
-                              "manual",  "icon",   "backup",  "Driver", "client", "server",  "util",
-                              "runtime", "locale", "theme",   "sample", "module", "Tool",    "index"};
+                             "update",  "helper", "core",    "plugin", "Report", "cache",   "service",
+                             "manual",  "icon",   "backup",  "Driver", "client", "server",  "util",
+                             "runtime", "locale", "theme",   "sample", "module", "Tool",    "index"};
 const char* const OTHER_EXTENSIONS[] = {".txt", ".h",   ".cpp", ".png", ".log", ".xml", ".json", ".ini",
                                         ".cfg", ".dat", ".htm", ".pdf", ".zip", ".jar", ".so",   ""};
 

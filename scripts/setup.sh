@@ -12,6 +12,7 @@ packages=(
   coreutils util-linux file       # sha256sum, md5sum, flock; file checks the windows images
   libcli11-dev nlohmann-json3-dev # fscan's argument parser and JSON writer (header-only)
   clang libclang-rt-14-dev        # the fuzz targets (libFuzzer), run by CI after the tests
+  clang-format                    # CI fails on a file .clang-format would change (scripts/check-format.sh)
   plocate findutils time          # the walk benchmark's peers (updatedb.plocate, find); peak memory
   python3                         # the benchmarks' closing table (bench/summary.py)
   gdb openssl                     # crash test: where a kill landed; damage test: repeatable random bytes

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "record/field_list.h"
 #include "criteria/criteria_evaluator.h"
+#include "record/field_list.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "criteria/criteria_evaluator.h"
-#include "store/fs_record_set.h"
-#include "record/cache_schema.h"
-#include "store/fs_table.h"
 #include "base/text_utils.h"
+#include "criteria/criteria_evaluator.h"
+#include "record/cache_schema.h"
+#include "store/fs_record_set.h"
+#include "store/fs_table.h"
 
 namespace {
 

@@ -15,7 +15,6 @@ char16_t* textCopy(char16_t* destination, const char16_t* source);
 // destination as it was.
 bool textCopyN(char16_t* destination, size_t destinationUnits, const char16_t* source);
 
-
 // True when the text holds '*' or '?'. A null text holds neither.
 bool hasWildcard(const char16_t* text);
 

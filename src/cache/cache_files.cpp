@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "base/little_endian.h"
 #include "base/text_utils.h"
 #include "cache/cache_codes.h"
 #include "cache/cache_row.h"
@@ -20,7 +21,6 @@
 #include "record/text_block.h"
 #include "store/fs_record_set.h"
 #include "store/fs_table.h"
-#include "base/little_endian.h"
 
 namespace {
 

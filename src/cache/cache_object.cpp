@@ -62,8 +62,8 @@ int32_t FS_CacheBase::create(uint32_t timeoutMs, int32_t disposition) {
     } else {
       bool done = false;
       if (disposition == FS_CACHE_CREATE) {
-        logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - creationDisposition is FS_CACHE_CREATE",
-                         log_.name, FN);
+        logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - creationDisposition is FS_CACHE_CREATE", log_.name,
+                         FN);
         done = files_.createTables();
       } else if (disposition == FS_CACHE_OPEN) {
         logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - creationDisposition is FS_CACHE_OPEN", log_.name,

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/little_endian.h"
 #include "base/text_compare.h"
 #include "cache/fingerprint_text.h"
 #include "checksums/md5.h"
 #include "host/cclog.h"
 #include "host/cputhreshold.h"
-#include "base/little_endian.h"
 
 namespace {
 

@@ -86,8 +86,8 @@ int32_t FS_CacheBase::executeQueryCacheOnlyEx(FsResultsBase* results, FsQueryBas
   logQueryReport();
   int32_t result = extractor_.extractResults(results, query->getCriteria(), plan_.extractIncludes(),
                                              plan_.extractExcludes(), caseSensitive, timeoutMs);
-  log_.logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - exit. [retValue is %d]", log_.name, DRIVER_FN,
-                        result);
+  log_.logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - exit. [retValue is %d]", log_.name,
+                        DRIVER_FN, result);
   return result;
 }
 
@@ -210,8 +210,8 @@ int32_t FS_CacheBase::rebuildRoot(FsQueryBase* query, const ResolvedPath& entry,
     logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_SCAN_OK, path, drive.drive(), int(drive.type),
                      drive.fsName());
   } else if (rc == FS_WALK_TIMEOUT) {
-    logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_TIMED_OUT, path, drive.drive(), int(drive.type),
-                     drive.fsName());
+    logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_TIMED_OUT, path, drive.drive(),
+                     int(drive.type), drive.fsName());
     return BUILD_TIMEOUT;
   } else {
     logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_ACCESS_FAILED, path, drive.drive(),

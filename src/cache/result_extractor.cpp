@@ -159,8 +159,7 @@ int32_t ResultExtractor::extractResults(FsResultsBase* results, const char16_t* 
       include = PathHelper::matchPathList(composed, includes, caseSensitive, false) &&
                 (excludes.empty() || !PathHelper::matchPathList(composed, excludes, caseSensitive, false));
       if (include) {
-        log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s PATH INCLUDED: '%S'", log_.name, FN,
-                              composed);
+        log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s PATH INCLUDED: '%S'", log_.name, FN, composed);
         size_t length = textCopy(directory, composed) ? textLength(directory) : 0;
         if (length == 0 || directory[length - 1] != u'\\') {
           directory[length] = u'\\';
@@ -182,8 +181,8 @@ int32_t ResultExtractor::extractResults(FsResultsBase* results, const char16_t* 
   }
   // A walk that stopped at a record it could not read has not seen every file.
   if (result == CACHE_SUCCESS && filesSet->readFailed()) {
-    log_.logger->traceMAX(__LINE__, __FILE__, FN,
-                          "%s::%s - a record could not be read! extract interrupted!", log_.name, FN);
+    log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - a record could not be read! extract interrupted!",
+                          log_.name, FN);
     result = CACHE_INVALID;
   }
   return result;

@@ -79,7 +79,8 @@ class RecordReader {
 bool decodeRecord(const std::vector<uint8_t>& bytes, std::string* key, WalkReport* report) {
   RecordReader reader(bytes);
   uint32_t keyLength = 0, unlisted = 0, samples = 0;
-  if (!reader.number(4, &keyLength) || keyLength >= FINGERPRINT_KEY_BUFFER_BYTES || !reader.text(keyLength, key))
+  if (!reader.number(4, &keyLength) || keyLength >= FINGERPRINT_KEY_BUFFER_BYTES ||
+      !reader.text(keyLength, key))
     return false;
   *report = WalkReport();
   if (!reader.number(4, &report->unlistedDirectories) || !reader.number(4, &report->longPaths) ||

@@ -50,8 +50,8 @@ class CacheBuildWalk final : public WalkVisitor, public WalkTrace {
   void opening(const char16_t* pattern, int32_t depth) override {
     if (depth <= 0) return trace(FS_MSG_SCANNING_DIRECTORY, pattern);
     logScannedDir(builder_.scannedDirsLog_, pattern);
-    builder_.log_.logger->traceMID(__LINE__, __FILE__, FN, FS_MSG_SCANNING_DIRECTORY, builder_.log_.name,
-                                   FN, pattern);
+    builder_.log_.logger->traceMID(__LINE__, __FILE__, FN, FS_MSG_SCANNING_DIRECTORY, builder_.log_.name, FN,
+                                   pattern);
   }
   void notOpened(const FsFindResult& result, const char16_t* pattern) override {
     uint32_t code = result.status == FsFindStatus::NoMoreFiles ? 2 : result.code;

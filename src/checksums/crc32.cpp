@@ -5,9 +5,10 @@
 // register is exactly the one the byte-at-a-time loop would hold, at about four times its speed,
 // which matters because every cached file's contents pass through here.
 #include "checksums/crc32.h"
-#include "base/little_endian.h"
 
 #include <cstring>
+
+#include "base/little_endian.h"
 
 namespace {
 
@@ -35,7 +36,6 @@ constexpr Crc32Tables CRC32_TABLES;
 inline uint32_t step(uint32_t crcRegister, uint8_t byte) {
   return CRC32_TABLES.tables[0][(crcRegister ^ byte) & 0xFF] ^ (crcRegister >> 8);
 }
-
 
 }  // namespace
 

@@ -1,11 +1,11 @@
 // MD5 message digest (RFC 1321) in three steps, and its narrow and wide text forms.
 #include "checksums/md5.h"
 
-#include "checksums/block_feeder.h"
-#include "base/little_endian.h"
-
 #include <cstdio>
 #include <cstring>
+
+#include "base/little_endian.h"
+#include "checksums/block_feeder.h"
 
 namespace {
 

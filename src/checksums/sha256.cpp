@@ -1,9 +1,9 @@
 // SHA-256 message digest (FIPS 180-4), big-endian digest of 32 bytes.
 #include "checksums/sha256.h"
 
-#include "checksums/block_feeder.h"
-
 #include <cstring>
+
+#include "checksums/block_feeder.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <new>
 
-#include "criteria/syntax_analyzer.h"
 #include "base/text_utils.h"
+#include "criteria/syntax_analyzer.h"
 #include "host/zytm.h"
 #include "record/text_block.h"
 

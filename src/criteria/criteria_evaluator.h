@@ -36,8 +36,8 @@
 #include <string>
 #include <vector>
 
-#include "record/field_list.h"
 #include "criteria/criteria_value.h"
+#include "record/field_list.h"
 
 class SyntaxAnalyzer;
 

@@ -1,8 +1,8 @@
 // Reading a named operand: a [FIELD] from the record fields or a bare variable from the variables.
 #include "criteria/criteria_field_reader.h"
 
-#include "record/field_list.h"
 #include "criteria/criteria_limits.h"
+#include "record/field_list.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <new>
 
-#include "criteria/criteria_limits.h"
 #include "base/text_utils.h"
+#include "criteria/criteria_limits.h"
 #include "host/zytm.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The operators of the criteria language on values.
 #include "criteria/criteria_operators.h"
 
+#include "base/text_utils.h"
 #include "criteria/criteria_limits.h"
 #include "criteria/criteria_token.h"
 #include "criteria/pattern_set.h"
-#include "base/text_utils.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The record fields a criteria text can read: the fields of a list named by its [NAME] operands.
 #include <new>
 
-#include "record/field_list.h"
 #include "criteria/criteria_evaluator.h"
 #include "criteria/criteria_lexer.h"
+#include "record/field_list.h"
 
 bool CriteriaEvaluator::collectNamesRead() {
   namesRead_.clear();

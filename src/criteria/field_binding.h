@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "record/field_list.h"
 #include "criteria/criteria_text.h"
+#include "record/field_list.h"
 
 // The list a name was last looked up in and the position of its field there. Empty (list null)
 // until a lookup found the name.

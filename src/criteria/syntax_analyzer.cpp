@@ -3,10 +3,10 @@
 
 #include <new>
 
+#include "base/text_utils.h"
 #include "criteria/criteria_field_reader.h"
 #include "criteria/criteria_limits.h"
 #include "criteria/criteria_operators.h"
-#include "base/text_utils.h"
 #include "host/cclog.h"
 
 // An operand value of a level in progress, taken from the analyzer's reusable pool.

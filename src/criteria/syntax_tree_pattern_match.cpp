@@ -1,10 +1,10 @@
 // The tree of one field compared with a pattern list («[FILENAME]=={"*.exe","*.dll"}»), answered
 // without walking it: the field's text is lowered into a buffer on the stack and matched, which
 // is what the walk does through its operand values.
-#include "record/field_list.h"
+#include "base/text_utils.h"
 #include "criteria/pattern_set.h"
 #include "criteria/syntax_tree.h"
-#include "base/text_utils.h"
+#include "record/field_list.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 
 #include <cstring>
 
-#include "paths/key_text.h"
 #include "base/text_basic.h"
 #include "base/text_compare.h"
 #include "base/wildcard.h"
 #include "host/cclog.h"
 #include "host/cputhreshold.h"
 #include "host/zytm.h"
+#include "paths/key_text.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The drive map of the resolver and the test whether a path lies on a drive of wanted media.
-#include "paths/key_text.h"
-#include "paths/path_helper.h"
 #include "host/cclog.h"
 #include "host/cputhreshold.h"
+#include "paths/key_text.h"
+#include "paths/path_helper.h"
 
 PathHelper::PathHelper() : log_(getCcLogFs()) {}
 

@@ -9,7 +9,7 @@ namespace {
 
 // The files table's columns in the order of the filter's record (its size before its mode word):
 // named and typed as the table's, so that one criteria text serves both.
-constexpr FileColumn FILTER_COLUMNS[] = {FILE_FILENAME, FILE_SHORTFILENAME, FILE_SIZE, FILE_ATTR,
+constexpr FileColumn FILTER_COLUMNS[] = {FILE_FILENAME, FILE_SHORTFILENAME, FILE_SIZE,  FILE_ATTR,
                                          FILE_PATHID,   FILE_MD5,           FILE_CRC32, FILE_Q32};
 
 }  // namespace

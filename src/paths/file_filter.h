@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "record/field_list.h"
 #include "criteria/criteria_evaluator.h"
+#include "record/field_list.h"
 
 // record holds, in this order, FILENAME (text), SHORTFILENAME (text), SIZE (64-bit), ATTR
 // (32-bit), PATHID (32-bit), MD5 (text), CRC32 (32-bit) and Q32 (32-bit); the walk fills it per

@@ -2,9 +2,9 @@
 // lookup behind them.
 #include <cstring>
 
-#include "paths/path_helper.h"
 #include "base/text_basic.h"
 #include "host/cputhreshold.h"
+#include "paths/path_helper.h"
 #include "platform/platform.h"
 
 namespace {

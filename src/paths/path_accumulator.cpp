@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <string>
 
-#include "paths/path_lists.h"
 #include "base/text_basic.h"
 #include "host/cputhreshold.h"
+#include "paths/path_lists.h"
 
 namespace {
 

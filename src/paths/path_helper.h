@@ -20,7 +20,6 @@ typedef std::map<std::u16string, DriveEntry> DriveMap;
 // Lower-cased file-system names of the drives, in ascending order.
 typedef std::set<std::u16string> FileSystemSet;
 
-
 class PathHelper {
  public:
   // Takes the host's file-scanner logger.

@@ -1,9 +1,9 @@
 // The list matcher: whether a path falls under a list of path entries, and which drive of the
 // kept and dropped drive lists a path belongs to.
-#include "paths/path_helper.h"
 #include "base/text_basic.h"
 #include "base/text_compare.h"
 #include "base/wildcard.h"
+#include "paths/path_helper.h"
 
 bool PathHelper::matchPathList(const char16_t* path, const PathList& list, bool caseSensitive,
                                bool recursiveOnly) {

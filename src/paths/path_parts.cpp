@@ -1,10 +1,10 @@
 // Path text operations of PathHelper: normal form, ancestors and the directory above a pattern.
 #include <cstring>
 
-#include "paths/key_text.h"
-#include "paths/path_helper.h"
 #include "base/text_basic.h"
 #include "host/zytm.h"
+#include "paths/key_text.h"
+#include "paths/path_helper.h"
 #include "platform/platform.h"
 
 char16_t* PathHelper::realPath(const char16_t* path) {

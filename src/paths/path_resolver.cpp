@@ -3,12 +3,12 @@
 // machine's drives.
 #include <map>
 
-#include "paths/key_text.h"
-#include "paths/path_helper.h"
 #include "base/text_basic.h"
 #include "base/text_compare.h"
 #include "host/cclog.h"
 #include "host/cputhreshold.h"
+#include "paths/key_text.h"
+#include "paths/path_helper.h"
 #include "platform/platform.h"
 
 namespace {

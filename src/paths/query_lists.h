@@ -2,8 +2,8 @@
 // copying them in and comparing them with the copies.
 #pragma once
 
-#include "paths/drive_helper.h"
 #include "host/fsquery.h"
+#include "paths/drive_helper.h"
 
 // Appends a copy of every specification (text and recursive flag) of specs to out.
 void copyPathSpecs(const FsPathSpecList& specs, PathList& out);

@@ -39,8 +39,8 @@ Wow64Helper::Detection Wow64Helper::detect(CcLogWrapper* log) {
   bool wow64 = false;
   uint32_t error = 0;
   if (!platform.isWow64Process(&wow64, &error)) {
-    log->traceMAX(__LINE__, __FILE__, FUNCTION_NAME, "::isWow64Process - fnIsWow64Process() returns with error [%d]\n",
-                  static_cast<int>(error));
+    log->traceMAX(__LINE__, __FILE__, FUNCTION_NAME,
+                  "::isWow64Process - fnIsWow64Process() returns with error [%d]\n", static_cast<int>(error));
     detection.state = WOW64_UNDETERMINED;
     return detection;
   }

@@ -13,8 +13,8 @@ constexpr char16_t ESCAPE_BASE = 0xDC00;    // U+DC80..U+DCFF carry the bytes 0x
 // The characters a Windows name cannot hold: controls 1..31 and \ * ? : " < > |, as bit c of
 // one mask for c below 64 and bit c - 64 of another up to 127.
 bool refusedInNames(uint32_t c) {
-  constexpr uint64_t BELOW64 = 0xFFFFFFFEull | (1ull << '"') | (1ull << '*') | (1ull << ':') |
-                                (1ull << '<') | (1ull << '>') | (1ull << '?');
+  constexpr uint64_t BELOW64 = 0xFFFFFFFEull | (1ull << '"') | (1ull << '*') | (1ull << ':') | (1ull << '<') |
+                               (1ull << '>') | (1ull << '?');
   constexpr uint64_t BELOW128 = (1ull << ('\\' - 64)) | (1ull << ('|' - 64));
   if (c < 64) return (BELOW64 >> c) & 1;
   if (c < 128) return (BELOW128 >> (c - 64)) & 1;
@@ -46,7 +46,8 @@ std::u16string utf8ToUtf16(const std::string& bytes, Utf8NameMapping mapping) {
       continue;
     }
     char32_t scalar = 0;
-    size_t length = decodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()) + i, bytes.size() - i, &scalar);
+    size_t length =
+        decodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()) + i, bytes.size() - i, &scalar);
     if (length == 0 || (names && isStandIn(scalar))) {
       // Not representable as itself: carry each byte of the sequence (or the one bad byte).
       size_t count = length ? length : 1;

@@ -4,14 +4,14 @@
 #include <new>
 #include <string>
 
-#include "provider/text_conversion.h"
-#include "provider/user_cache_dir.h"
 #include "base/text_basic.h"
 #include "host/cclog.h"
 #include "host/fsconfig.h"
 #include "host/zytm.h"
 #include "provider/fs_remote_cache_provider.h"
 #include "provider/provider_settings.h"
+#include "provider/text_conversion.h"
+#include "provider/user_cache_dir.h"
 #include "record/text_block.h"
 
 namespace {

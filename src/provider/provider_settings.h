@@ -7,7 +7,6 @@
 
 class FsConfig;
 
-
 // The configured home directory (narrow text); the default when config is null or the key is
 // absent.
 std::string providerHome(const FsConfig* config);

@@ -3,21 +3,21 @@
 #include <string>
 #include <vector>
 
+#include "base/text_basic.h"
 #include "cache/cache_file_names.h"
 #include "cache/fs_cache.h"
-#include "provider/directory_access.h"
-#include "provider/directory_tree.h"
-#include "provider/named_files_removal.h"
-#include "provider/text_conversion.h"
-#include "provider/user_cache_dir.h"
-#include "walk/scanned_dirs_log.h"
-#include "base/text_basic.h"
 #include "host/cclog.h"
 #include "host/zytm.h"
 #include "platform/platform.h"
+#include "provider/directory_access.h"
+#include "provider/directory_tree.h"
 #include "provider/fs_remote_cache_provider.h"
+#include "provider/named_files_removal.h"
 #include "provider/provider_settings.h"
+#include "provider/text_conversion.h"
+#include "provider/user_cache_dir.h"
 #include "record/text_block.h"
+#include "walk/scanned_dirs_log.h"
 
 namespace {
 

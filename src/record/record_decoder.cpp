@@ -1,7 +1,7 @@
 // Decoding of stored records: loading them into field lists, their text lengths, and single
 // values read in place. Every read is bounded by the bytes given.
-#include "record/bitmap.h"
 #include "base/little_endian.h"
+#include "record/bitmap.h"
 #include "record/stored_form.h"
 
 namespace {

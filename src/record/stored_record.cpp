@@ -3,8 +3,8 @@
 // and cut to the bytes written.
 #include <cstring>
 
-#include "record/bitmap.h"
 #include "base/little_endian.h"
+#include "record/bitmap.h"
 #include "record/stored_form.h"
 
 namespace {

@@ -1,7 +1,8 @@
 // The store's UTF-8 conversion: unit by unit, surrogates encoded one by one as three bytes.
+#include "base/utf8.h"
+
 #include <cstring>
 
-#include "base/utf8.h"
 #include "record/stored_form.h"
 
 size_t toUtf8(const char16_t* text, size_t units, uint8_t* out) {

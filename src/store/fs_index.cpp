@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "store/table_io.h"
 #include "base/text_utils.h"
 #include "host/zytm.h"
 #include "platform/platform.h"
 #include "record/text_block.h"
+#include "store/table_io.h"
 
 uint32_t indexBucketOf(const char16_t* keyText) {
   return uint32_t(hashText(keyText, int(INDEX_BUCKETS)));

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "store/table_layout.h"
 #include "platform/mmfile.h"
+#include "store/table_layout.h"
 
 constexpr uint32_t INDEX_BUCKETS = 65536;
 constexpr uint32_t INDEX_NODE_BYTES = 8;

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "store/fs_table.h"
 #include "host/zytm.h"
+#include "store/fs_table.h"
 
 FS_RecordSet::FS_RecordSet(FS_Table* table, const FieldList& schema)
     : table_(table), fields_(new FieldList(schema)) {}

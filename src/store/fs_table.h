@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/mmfile.h"
+#include "platform/mutex.h"
 #include "record/field_list.h"
 #include "record/stored_form.h"
 #include "store/fs_index.h"
 #include "store/table_layout.h"
-#include "platform/mmfile.h"
-#include "platform/mutex.h"
 
 class FS_RecordSet;
 

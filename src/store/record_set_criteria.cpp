@@ -1,10 +1,10 @@
 // Record sets and criteria: the choice of an index for the criteria and the selection of records.
-#include "criteria/criteria_evaluator.h"
-#include "store/fs_record_set.h"
-#include "store/fs_table.h"
 #include "base/text_utils.h"
+#include "criteria/criteria_evaluator.h"
 #include "host/zytm.h"
 #include "record/text_block.h"
+#include "store/fs_record_set.h"
+#include "store/fs_table.h"
 
 // The key text of an index key in key form: the decimal digits of a number's low 32 bits, or a
 // copy of a text; upper-cased like the keys of the index. Null when memory runs out.

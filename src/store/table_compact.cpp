@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "store/fs_table.h"
-#include "store/table_io.h"
 #include "host/cclog.h"
 #include "host/zytm.h"
 #include "platform/platform.h"
+#include "store/fs_table.h"
+#include "store/table_io.h"
 
 // Limit of dead records below which compaction is skipped: storedCount x threshold / 100 in
 // signed 32-bit arithmetic (wrapping like the 32-bit product it stands for).

@@ -1,12 +1,12 @@
 // Construction of a table, and the creation, opening, closing and removal of its files.
 #include <cstring>
 
-#include "store/fs_table.h"
-#include "store/table_io.h"
 #include "base/text_utils.h"
 #include "host/zytm.h"
 #include "platform/platform.h"
 #include "record/text_block.h"
+#include "store/fs_table.h"
+#include "store/table_io.h"
 
 // The absolute form of directory with a final backslash, as a zytm_malloc text; null when the
 // directory is 260 units or longer or its absolute form does not fit 260 units.

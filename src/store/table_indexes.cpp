@@ -1,10 +1,10 @@
 // A table's hash indexes: creation and building, keys of new records, lookups and the catalog.
 #include <memory>
 
-#include "store/fs_table.h"
-#include "store/table_io.h"
 #include "base/text_utils.h"
 #include "host/zytm.h"
+#include "store/fs_table.h"
+#include "store/table_io.h"
 
 // Key texts shorter than this are upper-cased on the stack.
 static constexpr size_t KEY_STACK_UNITS = 256;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/little_endian.h"
-#include "store/table_layout.h"
 #include "platform/mmfile.h"
+#include "store/table_layout.h"
 
 // Appends the name's byte length (u32) and its UTF-16LE bytes.
 void putName(std::vector<uint8_t>& out, const char16_t* name);

@@ -1,7 +1,7 @@
 // The key filter of index walks: a candidate that merely shares the key's hash bucket is told
 // apart by its stored key field alone, before its record is decoded or its criteria evaluated.
-#include "store/fs_table.h"
 #include "base/text_utils.h"
+#include "store/fs_table.h"
 
 // Units decoded on the stack when a stored text is compared with a key.
 static constexpr size_t FILTER_STACK_UNITS = 256;

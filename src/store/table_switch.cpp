@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "store/fs_table.h"
-#include "store/table_io.h"
 #include "host/zytm.h"
 #include "platform/platform.h"
+#include "store/fs_table.h"
+#include "store/table_io.h"
 
 namespace {
 

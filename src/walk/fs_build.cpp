@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "paths/path_helper.h"
 #include "base/text_basic.h"
 #include "host/cclog.h"
+#include "paths/path_helper.h"
 
 int32_t fs_build(FsResultsBase* results, FileFilter* filter, ResolvedPath& root, const PathList& includes,
                  const PathList& excludes, bool caseSensitive, int32_t budgetMs, WalkReport* report) {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "paths/drive_helper.h"
 #include "base/text_compare.h"
+#include "paths/drive_helper.h"
 
 namespace {
 

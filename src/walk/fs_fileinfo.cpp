@@ -3,10 +3,10 @@
 
 #include <atomic>
 
-#include "walk/fs_drive_list.h"
 #include "base/text_basic.h"
 #include "host/zytm.h"
 #include "record/text_block.h"
+#include "walk/fs_drive_list.h"
 
 // The host reads the record by this layout: on 64-bit builds the virtual table pointer, four
 // text pointers, then the numbers as declared, 120 bytes in all.

@@ -2,12 +2,12 @@
 // on FAT volumes and through a directory listing of the file on all others.
 #include <string>
 
-#include "walk/fs_drive_list.h"
-#include "host/fs_fileinfo.h"
-#include "walk/mode_word.h"
 #include "base/text_numbers.h"
 #include "host/cclog.h"
+#include "host/fs_fileinfo.h"
 #include "platform/platform.h"
+#include "walk/fs_drive_list.h"
+#include "walk/mode_word.h"
 
 // The bits of a file-status mode that the record's mode word is made from.
 constexpr uint32_t STATUS_CHARACTER_DEVICE = 0x2000;

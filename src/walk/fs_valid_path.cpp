@@ -1,9 +1,9 @@
 // fs_isValidPath: whether a root can be walked (a drive root, or an existing directory that is
 // not a reparse point).
-#include "walk/fs_build.h"
 #include "base/text_basic.h"
 #include "host/cclog.h"
 #include "platform/platform.h"
+#include "walk/fs_build.h"
 
 bool fs_isValidPath(char16_t* path) {
   CcLogWrapper* log = getCcLogFs();

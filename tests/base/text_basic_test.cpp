@@ -20,7 +20,6 @@ TEST(TextBasic, LengthAndCopy) {
   EXPECT_EQ(std::u16string(u"abc"), buffer);
   EXPECT_FALSE(textCopyN(buffer, 4, nullptr));
   EXPECT_EQ(std::u16string(u"ab"), textCopy(buffer, u"ab"));
-
 }
 
 TEST(TextBasic, HasWildcard) {

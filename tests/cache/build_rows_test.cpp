@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "cache/engine_fixture.h"
+#include "host/zytcfg.h"
 #include "store/fs_record_set.h"
 #include "store/fs_table.h"
-#include "host/zytcfg.h"
 #include "support/memory_machine.h"
 #include "support/scoped_platform.h"
 

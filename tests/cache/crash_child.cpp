@@ -61,7 +61,8 @@ int runCrashChild(int argc, char** argv) {
   ZytCfg::setKey("common_trace_path", argv[0]);
   FsHostOptions options;
   DyingCache cache(cacheDir.c_str(), &options, unsigned(std::strtoul(argv[2], nullptr, 10)));
-  if (cache.lock(5000) != CACHE_SUCCESS || cache.create(5000, FS_CACHE_OPEN_ALWAYS) != CACHE_SUCCESS) return 3;
+  if (cache.lock(5000) != CACHE_SUCCESS || cache.create(5000, FS_CACHE_OPEN_ALWAYS) != CACHE_SUCCESS)
+    return 3;
   FsQuery query = makeQuery({root});
   FsResults results;
   int32_t code = cache.runQuery(&results, &query, 60000, 3600);

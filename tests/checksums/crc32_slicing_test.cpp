@@ -1,11 +1,11 @@
 // The eight-byte CRC-32 loop against a bit-by-bit reference, over every length and alignment
 // that exercises its head, body and tail, and over arbitrary split points.
-#include "checksums/crc32.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
+
+#include "checksums/crc32.h"
 
 namespace {
 

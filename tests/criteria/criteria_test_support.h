@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "record/field_list.h"
 #include "criteria/criteria_evaluator.h"
 #include "host/standin/host_logger.h"
+#include "record/field_list.h"
 
 // The file record that criteria of a host query read, plus one field of every other type.
 inline void addFileRecordFields(FieldList& list) {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "criteria_test_support.h"
 #include "criteria/criteria_field_reader.h"
 #include "criteria/criteria_limits.h"
+#include "criteria_test_support.h"
 
 namespace {
 

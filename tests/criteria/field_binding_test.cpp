@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "criteria_test_support.h"
 #include "criteria/criteria_text.h"
+#include "criteria_test_support.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "criteria_test_support.h"
-#include "criteria/string_hash_set.h"
 #include "base/text_utils.h"
+#include "criteria/string_hash_set.h"
+#include "criteria_test_support.h"
 
 namespace {
 

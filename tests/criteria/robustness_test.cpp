@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "criteria_test_support.h"
 #include "criteria/criteria_limits.h"
+#include "criteria_test_support.h"
 
 namespace {
 

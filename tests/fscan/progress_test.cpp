@@ -52,8 +52,7 @@ TEST_F(Progress, IsDrawnOnATerminal) {
   for (const std::string& arg : args_) command += " " + shellWord(arg);
   command += " >/dev/null";  // stdout to a file, stderr on the terminal
   std::string out = machinePath(temp_.join(u"script.out"));
-  int status =
-      waitChildProcess(startChildProcess({SCRIPT, "-q", "-e", "-c", command, "/dev/null"}, out, ""));
+  int status = waitChildProcess(startChildProcess({SCRIPT, "-q", "-e", "-c", command, "/dev/null"}, out, ""));
   std::string screen = readWholeFile(out);
   EXPECT_EQ(status, 0) << screen;
   EXPECT_NE(screen.find("\rfscan: "), std::string::npos) << screen;

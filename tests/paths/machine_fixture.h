@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "paths/drive_helper.h"
-#include "paths/path_helper.h"
 #include "host/standin/host_logger.h"
 #include "host/zytm.h"
+#include "paths/drive_helper.h"
+#include "paths/path_helper.h"
 #include "support/memory_machine.h"
 #include "support/scoped_platform.h"
 

@@ -114,9 +114,10 @@ TEST(PathLists, SelectDrivePathsTable) {
 }
 
 TEST(PathLists, FillExcludeTakesLongerPathsBelowOnTheSameMedia) {
-  ResolvedPathList list = {resolved(u"C:\\data", true, DRIVE_C),      resolved(u"c:\\DATA\\tmp", true, DRIVE_C),
-                           resolved(u"C:\\database", false, DRIVE_C), resolved(u"C:\\data\\x", true, DRIVE_N),
-                           resolved(u"C:\\other\\x", true, DRIVE_C),  resolved(u"C:\\dat", true, DRIVE_C)};
+  ResolvedPathList list = {
+      resolved(u"C:\\data", true, DRIVE_C),      resolved(u"c:\\DATA\\tmp", true, DRIVE_C),
+      resolved(u"C:\\database", false, DRIVE_C), resolved(u"C:\\data\\x", true, DRIVE_N),
+      resolved(u"C:\\other\\x", true, DRIVE_C),  resolved(u"C:\\dat", true, DRIVE_C)};
   PathList out;
   fillExclude(resolved(u"C:\\data", true, DRIVE_C), list, out);
   // The prefix test has no separator rule: C:\database is taken as well.
@@ -201,7 +202,9 @@ TEST(PathLists, PathDriveAccumulatorMergesNestedRoots) {
       {"nested, outer last",
        {resolved(u"C:\\data\\sub", true, DRIVE_C), resolved(u"C:\\data", true, DRIVE_C)},
        {u"C:\\data/r@C:"}},
-      {"no separator check", {resolved(u"C:\\A", true, DRIVE_C), resolved(u"C:\\AB", true, DRIVE_C)}, {u"C:\\A/r@C:"}},
+      {"no separator check",
+       {resolved(u"C:\\A", true, DRIVE_C), resolved(u"C:\\AB", true, DRIVE_C)},
+       {u"C:\\A/r@C:"}},
       {"other file system",
        {resolved(u"C:\\data", true, DRIVE_C), resolved(u"C:\\data\\sub", true, DRIVE_D)},
        {u"C:\\data/r@C:", u"C:\\data\\sub/r@D:"}},
@@ -215,8 +218,8 @@ TEST(PathLists, PathDriveAccumulatorMergesNestedRoots) {
        {resolved(u"C:\\x", true, DRIVE_C), resolved(u"C:\\x", false, DRIVE_C)},
        {u"C:\\x/n@C:"}},
       {"three levels and a stranger",
-       {resolved(u"C:\\a\\b\\c", true, DRIVE_C), resolved(u"C:\\z", true, DRIVE_C), resolved(u"C:\\a\\b", true, DRIVE_C),
-        resolved(u"C:\\a", true, DRIVE_C)},
+       {resolved(u"C:\\a\\b\\c", true, DRIVE_C), resolved(u"C:\\z", true, DRIVE_C),
+        resolved(u"C:\\a\\b", true, DRIVE_C), resolved(u"C:\\a", true, DRIVE_C)},
        {u"C:\\z/r@C:", u"C:\\a/r@C:"}},
       // The drive pass: the same path on two entries of one media type keeps one of them, the
       // longer drive name (reachable only with an excluded entry, which the nesting pass skips).

@@ -2,9 +2,9 @@
 // drives, folder tokens, normalisation, de-duplication, pruned drives and length limits.
 #include <gtest/gtest.h>
 
-#include "paths/path_lists.h"
 #include "host/standin/host_logger.h"
 #include "machine_fixture.h"
+#include "paths/path_lists.h"
 
 namespace {
 
@@ -131,12 +131,7 @@ TEST_F(PathResolverTest, ResolverTable) {
        {u"C:\\Windows\\Temp/n@C:"},
        {u"C:\\Windows\\Temp/n@C:"},
        {}},
-      {"missing folder drops the path entry",
-       {PathItem(u"%CSIDL_COMMON_STARTUP%\\x", true)},
-       2,
-       {},
-       {},
-       {}},
+      {"missing folder drops the path entry", {PathItem(u"%CSIDL_COMMON_STARTUP%\\x", true)}, 2, {}, {}, {}},
       {"drive alone is unresolved", {PathItem(u"C:", true)}, 2, {}, {}, {u"C:/r@-"}},
       {"drive root", {PathItem(u"C:\\", true)}, 2, {u"C:\\/r@C:"}, {u"C:\\/r@C:"}, {}},
       {"one entry per key",

@@ -7,11 +7,11 @@
 #include <random>
 #include <string>
 
+#include "base/text_compare.h"
+#include "host/zytm.h"
 #include "paths/drive_helper.h"
 #include "paths/path_helper.h"
 #include "paths/path_lists.h"
-#include "base/text_compare.h"
-#include "host/zytm.h"
 #include "platform/drive_map.h"
 #include "platform/platform.h"
 

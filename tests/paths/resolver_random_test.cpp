@@ -5,10 +5,10 @@
 
 #include <random>
 
-#include "paths/path_lists.h"
 #include "base/text_basic.h"
 #include "base/text_compare.h"
 #include "machine_fixture.h"
+#include "paths/path_lists.h"
 
 namespace {
 

@@ -125,7 +125,8 @@ TEST(Wow64Helper, RealProcessIsNotSwitched) {
   // build has no WOW64 query at all.
   EXPECT_EQ(platformIsWindows() ? NOT_WOW64_PROCESS : WOW64_UNSUPPORTED, Wow64Helper::processState());
   if (!afterFirst.empty()) {
-    EXPECT_EQ(1u, countContaining(afterFirst, platformIsWindows() ? IS_NOT_WOW64 : NOT_FOUND_TRACE)) << afterFirst;
+    EXPECT_EQ(1u, countContaining(afterFirst, platformIsWindows() ? IS_NOT_WOW64 : NOT_FOUND_TRACE))
+        << afterFirst;
   }
   std::string beforeSwitch = capture.text();
   EXPECT_FALSE(first.disableWow64FsRedirection());

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/second_process.h"
-#include "platform/test_files.h"
 #include "platform/mmfile.h"
 #include "platform/mmfile_rules.h"
 #include "platform/platform.h"
+#include "platform/second_process.h"
+#include "platform/test_files.h"
 
 namespace {
 

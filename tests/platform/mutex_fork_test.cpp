@@ -6,10 +6,10 @@
 #include <string>
 
 #include "host/standin/host_logger.h"
-#include "platform/second_process.h"
 #include "platform/forked_child.h"
-#include "platform/test_files.h"
 #include "platform/mutex.h"
+#include "platform/second_process.h"
+#include "platform/test_files.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "host/standin/host_logger.h"
-#include "platform/second_process.h"
-#include "platform/test_files.h"
 #include "platform/mutex.h"
 #include "platform/platform.h"
+#include "platform/second_process.h"
+#include "platform/test_files.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "host/standin/host_logger.h"
-#include "platform/test_files.h"
 #include "platform/mutex.h"
+#include "platform/test_files.h"
 
 namespace {
 

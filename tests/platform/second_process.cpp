@@ -7,10 +7,10 @@
 #include <memory>
 #include <sstream>
 
-#include "platform/test_files.h"
 #include "platform/mmfile.h"
 #include "platform/mutex.h"
 #include "platform/platform.h"
+#include "platform/test_files.h"
 
 const char* const CHILD_FLAG = "--mmfile-child";
 

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "provider/directory_tree.h"
 #include "platform/platform.h"
+#include "provider/directory_tree.h"
 #include "support/temp_directory.h"
 #include "support/win32_links.h"
 

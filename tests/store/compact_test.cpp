@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "store/fs_table.h"
 #include "host/standin/host_logger.h"
 #include "platform/platform.h"
+#include "store/fs_table.h"
 #include "store_test_util.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "store/fs_table.h"
 #include "platform/mmfile.h"
+#include "store/fs_table.h"
 #include "store_test_util.h"
 
 namespace {

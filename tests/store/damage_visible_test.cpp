@@ -16,20 +16,20 @@ namespace {
 
 const int ROW_COUNT = 40;
 const char* const CACHE_FILES[] = {"fsc_fil.dat",
-                              "fsc_fil.pxx",
-                              "fsc_fil_idx.dat",
-                              "fsc_fil_FILENAME.idx",
-                              "fsc_fil_SHORTFILENAME.idx",
-                              "fsc_fil_PATHID.idx"};
+                                   "fsc_fil.pxx",
+                                   "fsc_fil_idx.dat",
+                                   "fsc_fil_FILENAME.idx",
+                                   "fsc_fil_SHORTFILENAME.idx",
+                                   "fsc_fil_PATHID.idx"};
 // Criteria of the walks: none (every record), one key per index, and one without a key.
 const char16_t* const CRITERIA_TEXTS[] = {u"",
-                                     u"[PATHID]==0",
-                                     u"[PATHID]==3",
-                                     u"[FILENAME]==\"name7.txt\"",
-                                     u"[SHORTFILENAME]==\"NAME13.TXT\"",
-                                     u"[PATHID]==2 && [FILENAME]==\"name22.txt\"",
-                                     u"[SIZE]>=0",
-                                     u"[FILENAME]=={\"name1*\",\"*7.txt\"}"};
+                                          u"[PATHID]==0",
+                                          u"[PATHID]==3",
+                                          u"[FILENAME]==\"name7.txt\"",
+                                          u"[SHORTFILENAME]==\"NAME13.TXT\"",
+                                          u"[PATHID]==2 && [FILENAME]==\"name22.txt\"",
+                                          u"[SIZE]>=0",
+                                          u"[FILENAME]=={\"name1*\",\"*7.txt\"}"};
 
 std::u16string rowName(int i) {
   return u"name" + toU16(std::to_string(i)) + u".txt";

@@ -92,7 +92,7 @@ class DamagedFilesTest : public ::testing::Test {
     return true;
   }
   static constexpr const char* CACHE_FILES[5] = {"fsc_fil.dat", "fsc_fil.pxx", "fsc_fil_idx.dat",
-                                            "fsc_fil_FILENAME.idx", "fsc_fil_PATHID.idx"};
+                                                 "fsc_fil_FILENAME.idx", "fsc_fil_PATHID.idx"};
   TempDir dir;
   std::vector<std::vector<uint8_t>> pristine;
 };
@@ -186,8 +186,8 @@ TEST_F(DamagedFilesTest, SpecificCorruptions) {
       {"position entry at the end of the data", 1,
        [&](std::vector<uint8_t>& b) { put32(b, 4, uint32_t(pristine[0].size())); }, false, 0, 0},
       {"position entry inside the header", 1, [&](std::vector<uint8_t>& b) { put32(b, 4, 12); }, false, 0, 0},
-      {"last record cut short", 0, [&](std::vector<uint8_t>& b) { b.resize(b.size() - 1); }, true, ROW_COUNT - 2,
-       2},
+      {"last record cut short", 0, [&](std::vector<uint8_t>& b) { b.resize(b.size() - 1); }, true,
+       ROW_COUNT - 2, 2},
       {"text length past the end", 0,
        [&](std::vector<uint8_t>& b) {
          b[dataStart + 1] = 0xFF;  // first record's FILENAME length: a long varint
@@ -198,10 +198,10 @@ TEST_F(DamagedFilesTest, SpecificCorruptions) {
        [&](std::vector<uint8_t>& b) { put32(b, 0, ROW_COUNT); }, false, 0, 0},
       {"insert cut before its count", 0, [&](std::vector<uint8_t>& b) { put32(b, 0, ROW_COUNT - 2); }, true,
        ROW_COUNT - 1, 2},
-      {"delete cut before its counts", 1, [&](std::vector<uint8_t>& b) { put32(b, 0, 0); }, true, ROW_COUNT - 2,
-       2},
-      {"stored count two above the live entries", 0, [&](std::vector<uint8_t>& b) { put32(b, 0, ROW_COUNT + 1); },
-       false, 0, 0},
+      {"delete cut before its counts", 1, [&](std::vector<uint8_t>& b) { put32(b, 0, 0); }, true,
+       ROW_COUNT - 2, 2},
+      {"stored count two above the live entries", 0,
+       [&](std::vector<uint8_t>& b) { put32(b, 0, ROW_COUNT + 1); }, false, 0, 0},
       {"stored count zero", 0, [&](std::vector<uint8_t>& b) { put32(b, 0, 0); }, false, 0, 0},
       {"field count above 256", 0, [&](std::vector<uint8_t>& b) { put32(b, 8, 257); }, false, 0, 0},
       {"field type 6 has no stored form", 0, [&](std::vector<uint8_t>& b) { put32(b, 12, 6); }, true, 0, 2},
@@ -231,8 +231,8 @@ TEST_F(DamagedFilesTest, SpecificCorruptions) {
        [&](std::vector<uint8_t>& b) { put32(b, size_t(indexBucketOf(u"0")) * 8 + 4, 0x0FFFFFF0); }, true,
        ROW_COUNT - 1, 2},
       {"bucket link into the bucket table", 4,
-       [&](std::vector<uint8_t>& b) { put32(b, size_t(indexBucketOf(u"0")) * 8 + 4, 5); }, true, ROW_COUNT - 1,
-       2},
+       [&](std::vector<uint8_t>& b) { put32(b, size_t(indexBucketOf(u"0")) * 8 + 4, 5); }, true,
+       ROW_COUNT - 1, 2},
       {"overflow node linking to itself", 4, [&](std::vector<uint8_t>& b) { put32(b, 65536 * 8 + 4, 65536); },
        true, ROW_COUNT - 1, 2},
       {"overflow node linking forward", 4, [&](std::vector<uint8_t>& b) { put32(b, 65536 * 8 + 4, 65537); },

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "store/fs_table.h"
 #include "base/text_utils.h"
+#include "store/fs_table.h"
 #include "store_test_util.h"
 
 namespace {

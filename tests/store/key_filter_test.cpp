@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "base/text_utils.h"
 #include "criteria/criteria_evaluator.h"
 #include "store/fs_record_set.h"
 #include "store/fs_table.h"
-#include "base/text_utils.h"
 #include "store_test_util.h"
 
 namespace {
@@ -124,7 +124,8 @@ TEST_P(KeyFilterTest, TellsApartOnlyValuesWhoseKeyCertainlyDiffers) {
       {"empty text, empty key", u"", 0, 0, NAME_COLUMN, u"", true},
       {"empty text, key of one unit", u"", 0, 0, NAME_COLUMN, u"A", false},
       {"accented text, its own key", u"\u00E9t\u00E9", 0, 0, NAME_COLUMN, upper(u"\u00E9t\u00E9"), true},
-      {"accented letter in the other case", u"\u00E9t\u00E9", 0, 0, NAME_COLUMN, upper(u"\u00C9T\u00C9"), false},
+      {"accented letter in the other case", u"\u00E9t\u00E9", 0, 0, NAME_COLUMN, upper(u"\u00C9T\u00C9"),
+       false},
       {"accented text, ASCII letter differs", u"\u00E9x", 0, 0, NAME_COLUMN, upper(u"\u00E9Y"), false},
       {"Kelvin sign against the letter k", u"k", 0, 0, NAME_COLUMN, u"\u212A", false},
       {"number with its own digits", u"x", 7, 0, NUMBER_COLUMN, u"7", true},

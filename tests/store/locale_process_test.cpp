@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "fold_sensitive_names.h"
-#include "store/fs_table.h"
 #include "second_process.h"
+#include "store/fs_table.h"
 #include "store_test_util.h"
 #include "walk_compare.h"
 

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "record/cache_schema.h"
 #include "base/little_endian.h"
+#include "record/cache_schema.h"
 #include "store/fs_table.h"
 
 TempDir::TempDir() {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "walk/fs_build.h"
 #include "host/standin/host_logger.h"
+#include "walk/fs_build.h"
 #include "walk_fixture.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "host/fs_fileinfo.h"
-#include "walk/fs_build.h"
-#include "paths/drive_helper.h"
 #include "host/fsresults.h"
+#include "paths/drive_helper.h"
 #include "support/memory_machine.h"
 #include "support/scoped_platform.h"
+#include "walk/fs_build.h"
 
 // One record as the results object saw it during the call.
 struct SeenFile {

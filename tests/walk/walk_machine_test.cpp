@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "walk/fs_build.h"
 #include "host/standin/host_logger.h"
+#include "walk/fs_build.h"
 #include "walk_fixture.h"
 
 namespace {

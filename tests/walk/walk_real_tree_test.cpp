@@ -7,8 +7,8 @@
 #include <string>
 #include <system_error>
 
-#include "walk/fs_build.h"
 #include "support/temp_directory.h"
+#include "walk/fs_build.h"
 #include "walk_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "paths/file_filter.h"
 #include "log_watch.h"
+#include "paths/file_filter.h"
 
 namespace {
 

@@ -41,5 +41,6 @@ int runDiscardCommand(const ScanOptions& o, const char* argv0) {
   std::string error;
   int sums =
       ProviderSession::checksumHomeExists(o, &error) ? discardOne(o, argv0, true) : FS_PROVIDER_SUCCESS;
-  return plain == FS_PROVIDER_SUCCESS && sums == FS_PROVIDER_SUCCESS ? FSCAN_EXIT_SUCCESS : FSCAN_EXIT_FAILURE;
+  return plain == FS_PROVIDER_SUCCESS && sums == FS_PROVIDER_SUCCESS ? FSCAN_EXIT_SUCCESS
+                                                                     : FSCAN_EXIT_FAILURE;
 }

@@ -3,10 +3,9 @@
 
 #include "cache_home.h"
 #include "host/fsprovider.h"
+#include "host/provider_keys.h"
 #include "host/zytcfg.h"
 #include "platform/platform.h"
-#include "host/provider_keys.h"
-
 
 namespace {
 

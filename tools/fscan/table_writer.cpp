@@ -29,8 +29,8 @@ class TableWriter : public ResultWriter {
   void row(const PrintedRow& r) override {
     // The numbers and a 32-digit MD5 fit; a longer MD5 text is cut, never written past the end.
     char columns[160];
-    int n =
-        std::snprintf(columns, sizeof columns, "%*" PRIu64 "  0x%04" PRIX32 "  ", SIZE_COLUMN_WIDTH, r.size, r.mode);
+    int n = std::snprintf(columns, sizeof columns, "%*" PRIu64 "  0x%04" PRIX32 "  ", SIZE_COLUMN_WIDTH,
+                          r.size, r.mode);
     line_.assign(columns, size_t(n));
     if (checksums_) {
       n = std::snprintf(columns, sizeof columns, "%-32.32s  %08" PRIx32 "  %08" PRIx32 "  ", r.md5.c_str(),

@@ -21,8 +21,8 @@ std::string terminalText(const std::string& bytes) {
   shown.reserve(bytes.size());
   for (size_t at = 0; at < bytes.size();) {
     char32_t codePoint = 0;
-    size_t length = decodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()) + at, bytes.size() - at,
-                               &codePoint);
+    size_t length =
+        decodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()) + at, bytes.size() - at, &codePoint);
     if (length == 0) {
       appendHex(uint8_t(bytes[at]), &shown);
       ++at;

@@ -3,8 +3,8 @@
 
 #include <utility>
 
-#include "host/fs_fileinfo.h"
 #include "host/cclog.h"
+#include "host/fs_fileinfo.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include "base/utf8.h"
 
-
 void hostAppendCodePoint(std::string* out, char32_t cp) {
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
   appendUtf8(cp, out);

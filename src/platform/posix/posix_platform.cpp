@@ -1,11 +1,10 @@
 // The POSIX layer's process-wide instance, its clock, thread-local slots and text conversion.
-#include "platform/system_platform.h"
-
 #include <pthread.h>
 #include <time.h>
 
 #include <cerrno>
 
+#include "platform/system_platform.h"
 #include "platform/utf8_text.h"
 
 Platform& systemPlatform() {

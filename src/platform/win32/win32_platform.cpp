@@ -1,13 +1,12 @@
 // The Win32 seam's process-wide instance, clock, thread-local slots, WOW64 calls and the C
 // runtime's narrow/wide conversion.
-#include "platform/system_platform.h"
-
 #include <windows.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <vector>
 
+#include "platform/system_platform.h"
 #include "platform/win32/win32_text.h"
 
 Platform& systemPlatform() {

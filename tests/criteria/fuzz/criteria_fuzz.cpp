@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "record/field_list.h"
 #include "criteria/criteria_evaluator.h"
+#include "record/field_list.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/test_files.h"
 #include "platform/mmfile.h"
+#include "platform/test_files.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/test_files.h"
 #include "platform/mmfile.h"
+#include "platform/test_files.h"
 
 namespace {
 

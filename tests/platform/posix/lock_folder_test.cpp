@@ -11,9 +11,9 @@
 #include <string>
 
 #include "host/standin/host_logger.h"
-#include "platform/test_files.h"
 #include "platform/mutex.h"
 #include "platform/posix/posix_mutex_files.h"
+#include "platform/test_files.h"
 #include "support/posix_other_user.h"
 
 namespace {

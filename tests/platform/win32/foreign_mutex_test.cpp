@@ -10,8 +10,8 @@
 #include <string>
 
 #include "host/standin/host_logger.h"
-#include "platform/test_files.h"
 #include "platform/mutex.h"
+#include "platform/test_files.h"
 
 namespace {
 
