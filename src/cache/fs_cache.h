@@ -110,7 +110,7 @@ class FS_CacheBase {
                        size_t position);
   // Checks 2 to 4 of a cache root found in the tables; valid carries check 1's (or the last
   // root's) verdict in.
-  bool rootStillValid(const ResolvedPath& entry, bool found, uint32_t oldestTime, bool valid);
+  bool rootStillValid(size_t position, bool found, uint32_t oldestTime, bool valid);
   int32_t visitCacheRoot(FsQueryBase* query, const ResolvedPath& entry, size_t position, uint32_t timeoutMs,
                          uint32_t oldestTime, bool* valid, bool* scannedAny);
   // Removes the stale tree (when found, its root row's ID is foundId), builds the root and

@@ -118,7 +118,7 @@ int32_t FS_CacheBase::walkDirectly(FsResultsBase* results, FsQueryBase* query, c
   log_.logger->traceMAX(__LINE__, __FILE__, DRIVER_FN,
                         "%s::%s - scanning [mdRemoteDriveGroup] and [mdOtherDriveGroup] [%S] path...",
                         log_.name, DRIVER_FN, entry.path.text());
-  plan_.prepareDirectWalk(entry);
+  plan_.prepareDirectWalk(position);
   bool caseSensitive = query->isCaseSensitive();
   std::unique_ptr<FileFilter> filter = makeFileFilter(query->getCriteria(), caseSensitive);
   ResolvedPath root(entry);
@@ -132,24 +132,24 @@ int32_t FS_CacheBase::walkDirectly(FsResultsBase* results, FsQueryBase* query, c
   return CACHE_SUCCESS;
 }
 
-bool FS_CacheBase::rootStillValid(const ResolvedPath& entry, bool found, uint32_t oldestTime, bool valid) {
+bool FS_CacheBase::rootStillValid(size_t position, bool found, uint32_t oldestTime, bool valid) {
   CcLogWrapper* logger = log_.logger;
-  const char16_t* path = entry.path.text();
+  const char16_t* path = plan_.includeRoots()[position].path.text();
   if (valid) {
     valid = found && uint32_t(cell(files_.directoriesSet(), DIR_CREATIONTIME)->getInt32()) >= oldestTime;
     logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - (cacheValid check2) cache is valid: %s",
                      log_.name, DRIVER_FN, yesNo(valid));
   }
-  plan_.prepareBuild(entry, cacheRemoteDrives_);
+  plan_.prepareBuild(position, cacheRemoteDrives_);
   if (valid) {
-    valid = plan_.exclusionsUnchanged(path);
+    valid = plan_.exclusionsUnchanged(position);
     logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - (cacheIsValid check3) cache is valid: %s",
                      log_.name, DRIVER_FN, yesNo(valid));
   }
   // The tree answers only with what its build could not see: a root whose report is lost (or
   // that was never built as a root of its own) is built again.
   if (valid) {
-    valid = plan_.storedReport(path) != nullptr;
+    valid = plan_.reportKnown(position);
     logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - (cacheIsValid check4) walk report known: %s",
                      log_.name, DRIVER_FN, yesNo(valid));
   }
@@ -167,11 +167,11 @@ int32_t FS_CacheBase::visitCacheRoot(FsQueryBase* query, const ResolvedPath& ent
                         log_.name, DRIVER_FN, path);
   bool found = builder_.findDirectory(path, caseSensitive);
   uint32_t foundId = found ? uint32_t(cell(files_.directoriesSet(), DIR_ID)->getInt32()) : 0;
-  *valid = rootStillValid(entry, found, oldestTime, *valid);
+  *valid = rootStillValid(position, found, oldestTime, *valid);
   if (found && *valid) {
     log_.logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_FROM_CACHE, log_.name, DRIVER_FN, path,
                           drive.drive(), int(drive.type), drive.fsName());
-    plan_.addRootReport(position, *plan_.storedReport(path), caseSensitive);
+    plan_.addStoredReport(position, caseSensitive);
     return CACHE_SUCCESS;
   }
   *scannedAny = true;
@@ -205,7 +205,8 @@ int32_t FS_CacheBase::rebuildRoot(FsQueryBase* query, const ResolvedPath& entry,
   builder_.flushLog();
   if (rc == FS_WALK_DONE) {
     *valid = true;
-    plan_.recordBuild(path, builder_.report(), files_.exHashPath(), files_.sideFilePath(u".report").c_str());
+    plan_.recordBuild(position, builder_.report(), files_.exHashPath(),
+                      files_.sideFilePath(u".report").c_str());
     plan_.addRootReport(position, builder_.report(), caseSensitive);
     logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_SCAN_OK, path, drive.drive(), int(drive.type),
                      drive.fsName());

@@ -178,7 +178,8 @@ void QueryPlan::rootsExamined(const std::string& fingerprint) {
   if (!fingerprint.empty()) pathsFingerprint_ = fingerprint;
 }
 
-void QueryPlan::prepareDirectWalk(const ResolvedPath& entry) {
+void QueryPlan::prepareDirectWalk(size_t root) {
+  const ResolvedPath& entry = includeRoots_[root];
   otherExcludePaths_.clear();
   trace("%s::%s - TCHECK4 extractPathList 1");
   extractPathList(excludeResolved_, mdRemoteDriveGroup, otherExcludePaths_);
@@ -194,7 +195,8 @@ void QueryPlan::endDirectWalk() {
   entryExcludePaths_.clear();
 }
 
-void QueryPlan::prepareBuild(const ResolvedPath& entry, bool cacheRemoteDrives) {
+void QueryPlan::prepareBuild(size_t root, bool cacheRemoteDrives) {
+  const ResolvedPath& entry = includeRoots_[root];
   buildExcludePaths_.clear();
   trace("%s::%s - TCHECK3 extractPathList");
   extractPathList(includeExcluded_, cacheRemoteDrives ? mdAllDriveGroup : mdLocalDriveGroup,
@@ -204,14 +206,18 @@ void QueryPlan::prepareBuild(const ResolvedPath& entry, bool cacheRemoteDrives) 
   sortPaths(buildExcludePaths_);
 }
 
-bool QueryPlan::exclusionsUnchanged(const char16_t* rootPath) {
-  return excludeFingerprints_.compare(buildExcludePaths_, rootPath, log_.name);
+bool QueryPlan::exclusionsUnchanged(size_t root) {
+  return excludeFingerprints_.compare(buildExcludePaths_, rootPath(root), log_.name);
 }
 
-void QueryPlan::recordBuild(const char16_t* rootPath, const WalkReport& report, const char16_t* exHashPath,
+void QueryPlan::recordBuild(size_t root, const WalkReport& report, const char16_t* exHashPath,
                             const char16_t* reportsPath) {
-  excludeFingerprints_.update(buildExcludePaths_, rootPath, exHashPath, log_.name);
-  rootReports_.store(rootPath, report, reportsPath);
+  excludeFingerprints_.update(buildExcludePaths_, rootPath(root), exHashPath, log_.name);
+  rootReports_.store(rootPath(root), report, reportsPath);
+}
+
+void QueryPlan::addStoredReport(size_t position, bool caseSensitive) {
+  addRootReport(position, *rootReports_.find(rootPath(position)), caseSensitive);
 }
 
 void QueryPlan::addRootReport(size_t position, const WalkReport& report, bool caseSensitive) {

@@ -48,29 +48,32 @@ class QueryPlan {
   void queryDone() { firstQuery_ = false; }
   bool firstQuery() const { return firstQuery_; }
 
+  // The roots of the query; the operations below name a root by its position in this list.
   const ResolvedPathList& includeRoots() const { return includeRoots_; }
   // The direct walk of a root on a remote or other drive: its includes and excludes.
-  void prepareDirectWalk(const ResolvedPath& entry);
+  void prepareDirectWalk(size_t root);
   const PathList& entryIncludes() const { return entryIncludePaths_; }
   const PathList& entryExcludes() const { return entryExcludePaths_; }
   void endDirectWalk();
   // The build of a cache root: its includes (always empty) and its excludes, sorted.
-  void prepareBuild(const ResolvedPath& entry, bool cacheRemoteDrives);
+  void prepareBuild(size_t root, bool cacheRemoteDrives);
   const PathList& buildIncludes() const { return buildIncludePaths_; }
   const PathList& buildExcludes() const { return buildExcludePaths_; }
   // Check 3: whether the root's exclusions are those it was built with.
-  bool exclusionsUnchanged(const char16_t* rootPath);
-  // After a successful build of rootPath: its exclusions and its report, written to their files.
-  void recordBuild(const char16_t* rootPath, const WalkReport& report, const char16_t* exHashPath,
+  bool exclusionsUnchanged(size_t root);
+  // After a successful build of the root: its exclusions and its report, written to their files.
+  void recordBuild(size_t root, const WalkReport& report, const char16_t* exHashPath,
                    const char16_t* reportsPath);
-  // Check 4: the stored report of the root; null when there is none.
-  const WalkReport* storedReport(const char16_t* rootPath) const { return rootReports_.find(rootPath); }
+  // Check 4: whether a report of the root's last build is stored.
+  bool reportKnown(size_t root) const { return rootReports_.find(rootPath(root)) != nullptr; }
 
   // The query's report starts empty with each pass over the roots.
   void clearQueryReport() { queryReport_.clear(); }
   // Adds the report of the root at position to the query's, unless another root of the pass
   // holds that root (its report already tells of the tree below).
   void addRootReport(size_t position, const WalkReport& report, bool caseSensitive);
+  // The same with the root's stored report (which must be known).
+  void addStoredReport(size_t position, bool caseSensitive);
   const WalkReport& queryReport() const { return queryReport_; }
   // The include and exclude lists of extraction (local roots' paths; with cacheRemoteDrives the
   // others' too), without duplicates.
@@ -84,6 +87,7 @@ class QueryPlan {
                            bool secondPass);
   void resolvePathLists(FsQueryBase* query, DriveHelper& driveHelper, PathHelper& pathHelper);
   void clearLists();
+  const char16_t* rootPath(size_t root) const { return includeRoots_[root].path.text(); }
   void trace(const char* format);
 
   const CacheLog& log_;

@@ -7,7 +7,9 @@
 // with updateInfo: a file-status query on FAT volumes, a directory listing on all others.
 //
 // The inline accessors read the stored fields as they stand, without completing anything, so
-// that a reader (the host's results object) needs nothing but this header.
+// that a reader (the host's results object) needs nothing but this header, which is why it lives
+// with the host's declarations; the operations are the walk's (walk/fs_fileinfo.cpp,
+// walk/fs_fileinfo_update.cpp).
 #pragma once
 
 #include <cstdint>
