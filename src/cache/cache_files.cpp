@@ -58,6 +58,22 @@ bool createCacheTable(FS_Table** slot, const char16_t* tableName, const char16_t
   return true;
 }
 
+// Opens the existing files of table tableName in cacheDir: the table, or null (traced as the
+// cache object's openTable).
+FS_Table* openCacheTable(const CacheLog& log, const char16_t* tableName, const char16_t* cacheDir,
+                         bool compressed) {
+  static const char* const FN = "openTable";
+  log.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - entering... [%ls]", log.name, FN, tableName);
+  FS_Table* table = new FS_Table(tableName, cacheDir, compressed);
+  bool done = table->open();
+  if (!done) {
+    delete table;
+    table = nullptr;
+  }
+  log.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - exit. [retValue is %d]", log.name, FN, done ? 1 : 0);
+  return table;
+}
+
 // True when the tables' schemas are the cache's columns, in order and with their types.
 template <size_t N>
 bool hasColumns(const FS_Table* table, const CacheColumn (&columns)[N]) {
@@ -224,8 +240,8 @@ void CacheFiles::openRecordSets() {
 
 bool CacheFiles::createTables() {
   releaseTables();
-  if (!createFilesTable(&filesTable_, filesTableName_)) return false;
-  if (!createDirectoriesTable(&directoriesTable_, directoriesTableName_)) {
+  if (!createFilesTable()) return false;
+  if (!createDirectoriesTable()) {
     delete filesTable_;
     filesTable_ = nullptr;
     return false;
@@ -239,34 +255,21 @@ bool CacheFiles::createTables() {
   return true;
 }
 
-bool CacheFiles::createFilesTable(FS_Table** slot, const char16_t* tableName) {
+bool CacheFiles::createFilesTable() {
   static const char* const FN = "createFilesTable";
   log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - entering...", log_.name, FN);
-  bool done = createCacheTable(slot, tableName, cacheDir_, compressed_, FILE_COLUMNS, FILE_INDEX_COLUMNS);
+  bool done = createCacheTable(&filesTable_, filesTableName_, cacheDir_, compressed_, FILE_COLUMNS,
+                               FILE_INDEX_COLUMNS);
   log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - exit. [retValue is %d]", log_.name, FN,
                         done ? 1 : 0);
   return done;
 }
 
-bool CacheFiles::createDirectoriesTable(FS_Table** slot, const char16_t* tableName) {
+bool CacheFiles::createDirectoriesTable() {
   static const char* const FN = "createDirectoriesTable";
   log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - entering...", log_.name, FN);
-  bool done =
-      createCacheTable(slot, tableName, cacheDir_, compressed_, DIRECTORY_COLUMNS, DIRECTORY_INDEX_COLUMNS);
-  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - exit. [retValue is %d]", log_.name, FN,
-                        done ? 1 : 0);
-  return done;
-}
-
-bool CacheFiles::openTable(FS_Table** slot, const char16_t* tableName) {
-  static const char* const FN = "openTable";
-  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - entering... [%ls]", log_.name, FN, tableName);
-  *slot = new FS_Table(tableName, cacheDir_, compressed_);
-  bool done = (*slot)->open();
-  if (!done) {
-    delete *slot;
-    *slot = nullptr;
-  }
+  bool done = createCacheTable(&directoriesTable_, directoriesTableName_, cacheDir_, compressed_,
+                               DIRECTORY_COLUMNS, DIRECTORY_INDEX_COLUMNS);
   log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - exit. [retValue is %d]", log_.name, FN,
                         done ? 1 : 0);
   return done;
@@ -309,11 +312,13 @@ bool CacheFiles::openCache() {
 bool CacheFiles::openTables() {
   static const char* const FN = "openCache";
   releaseTables();
-  if (!openTable(&filesTable_, filesTableName_)) {
+  filesTable_ = openCacheTable(log_, filesTableName_, cacheDir_, compressed_);
+  if (!filesTable_) {
     log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - open tbFiles failed!", log_.name, FN);
     return false;
   }
-  if (!openTable(&directoriesTable_, directoriesTableName_)) {
+  directoriesTable_ = openCacheTable(log_, directoriesTableName_, cacheDir_, compressed_);
+  if (!directoriesTable_) {
     log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - open tbDirectories failed!", log_.name, FN);
     delete filesTable_;
     filesTable_ = nullptr;

@@ -84,11 +84,11 @@ class CacheFiles {
   FS_RecordSet* directoriesSet2() const { return directoriesSet2_; }
 
  private:
-  bool createFilesTable(FS_Table** slot, const char16_t* tableName);
-  bool createDirectoriesTable(FS_Table** slot, const char16_t* tableName);
+  // Makes the table and its indexes; false, with the slot cleared, when it cannot be made.
+  bool createFilesTable();
+  bool createDirectoriesTable();
   // Opens both tables and their cursors; false, with no table open, when one cannot be opened.
   bool openTables();
-  bool openTable(FS_Table** slot, const char16_t* tableName);
   void openRecordSets();
   void beginCacheUpdate();
   bool readCounter(uint32_t* value);

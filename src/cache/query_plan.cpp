@@ -54,11 +54,13 @@ void QueryPlan::enumerateDrives(DriveHelper& driveHelper, FsQueryBase* query) {
   trace("%s::%s - TCHECK buildDriveList 1");
   driveHelper.buildDriveList(drives_, mdAllDriveGroup);
   trace("%s::%s - TCHECK fileSystemDriveListPruning 1");
-  buildDrivePathLists(driveHelper, query, excludeSpecs_, false);
+  buildDrivePathLists(driveHelper, query, nullptr);
 }
 
-void QueryPlan::buildDrivePathLists(DriveHelper& driveHelper, FsQueryBase* query, const PathList& excludes,
-                                    bool secondPass) {
+void QueryPlan::buildDrivePathLists(DriveHelper& driveHelper, FsQueryBase* query,
+                                    const PathList* queryExcludes) {
+  bool secondPass = queryExcludes != nullptr;
+  const PathList& excludes = secondPass ? *queryExcludes : excludeSpecs_;
   keptDrives_.clear();
   trace(secondPass ? "%s::%s - TCHECK2 fileSystemDriveListPruning"
                    : "%s::%s - TCHECK fileSystemDriveListPruning 1");
@@ -126,7 +128,7 @@ void QueryPlan::clearLists() {
 void QueryPlan::resolvePathLists(FsQueryBase* query, DriveHelper& driveHelper, PathHelper& pathHelper) {
   PathList excludeCopy;
   copyPathSpecs(query->getExcludePaths(), excludeCopy);
-  buildDrivePathLists(driveHelper, query, excludeCopy, true);
+  buildDrivePathLists(driveHelper, query, &excludeCopy);
   clearLists();
   trace("%s::%s - TCHECK2 pathResolver 1");
   pathHelper.pathResolver(includeSpecs_, keptDrives_, keptDrivePaths_, droppedDrivePaths_, includeRoots_,
@@ -216,12 +218,7 @@ void QueryPlan::recordBuild(size_t root, const WalkReport& report, const char16_
   rootReports_.store(rootPath(root), report, reportsPath);
 }
 
-void QueryPlan::addStoredReport(size_t position, bool caseSensitive) {
-  addRootReport(position, *rootReports_.find(rootPath(position)), caseSensitive);
-}
-
-void QueryPlan::addRootReport(size_t position, const WalkReport& report, bool caseSensitive) {
-  if (report.empty()) return;
+bool QueryPlan::toldByAnotherRoot(size_t position, bool caseSensitive) const {
   const char16_t* path = includeRoots_[position].path.text();
   for (size_t other = 0; other < includeRoots_.size(); ++other) {
     if (other == position) continue;
@@ -230,9 +227,20 @@ void QueryPlan::addRootReport(size_t position, const WalkReport& report, bool ca
     // The same tree twice is told once, by its first root.
     PathList back{PathItem(path, true)};
     bool same = PathHelper::matchPathList(includeRoots_[other].path.text(), back, caseSensitive, true);
-    if (!same || other < position) return;
+    if (!same || other < position) return true;
   }
+  return false;
+}
+
+void QueryPlan::addRootReport(size_t position, const WalkReport& report, bool caseSensitive) {
+  if (report.empty() || toldByAnotherRoot(position, caseSensitive)) return;
   queryReport_.add(report);
+}
+
+void QueryPlan::addStoredReport(size_t position, bool caseSensitive) {
+  const WalkReport* stored = rootReports_.find(rootPath(position));
+  if (stored->empty() || toldByAnotherRoot(position, caseSensitive)) return;
+  queryReport_.add(*stored);
 }
 
 void QueryPlan::prepareExtraction(bool cacheRemoteDrives) {

@@ -82,12 +82,15 @@ class QueryPlan {
   const PathList& extractExcludes() const { return localExcludePaths_; }
 
  private:
-  // The drive path lists from drives and keptDrives; secondPass selects the TCHECK2 messages.
-  void buildDrivePathLists(DriveHelper& driveHelper, FsQueryBase* query, const PathList& excludes,
-                           bool secondPass);
+  // The drives pruned and their path lists: with the query's excludes on a pass that resolves
+  // the query (its TCHECK2 messages), with the kept specifications' on the first query's (null).
+  void buildDrivePathLists(DriveHelper& driveHelper, FsQueryBase* query, const PathList* queryExcludes);
   void resolvePathLists(FsQueryBase* query, DriveHelper& driveHelper, PathHelper& pathHelper);
   void clearLists();
   const char16_t* rootPath(size_t root) const { return includeRoots_[root].path.text(); }
+  // Whether another root of the pass holds the root at position (or is the same tree and comes
+  // first): its report then already tells of the tree below.
+  bool toldByAnotherRoot(size_t position, bool caseSensitive) const;
   void trace(const char* format);
 
   const CacheLog& log_;

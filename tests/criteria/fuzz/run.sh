@@ -13,8 +13,10 @@ flags="-g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DFS_SANITIZE=OFF -DFS_BUILD_TESTS=OFF -DFS_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$flags -fsanitize=fuzzer-no-link" >/dev/null
-# The libraries built are linked as one group, in no particular order.
-cmake --build "$build" --target fscriteria fshost -j "$(nproc)" >/dev/null
+# The libraries built are linked as one group, in no particular order (the stand-in host's
+# results object refers to the type of the file-information records, which the walk's library
+# defines, under the sanitizer's checks of dynamic types).
+cmake --build "$build" --target fscriteria fswalk fshost -j "$(nproc)" >/dev/null
 hostlib=$(find "$build/src" -name 'libfshost.so' -type f | head -n 1)
 mapfile -t libs < <(find "$build/src" -name '*.a' -type f)
 clang++ -std=c++17 $flags -fsanitize=fuzzer -I"$root/src" "$here/criteria_fuzz.cpp" \
