@@ -22,6 +22,14 @@ void addTableFiles(const char16_t* name, const char16_t* const (&columns)[N],
 
 }  // namespace
 
+std::u16string cacheMutexName(const std::u16string& cacheDir) {
+  std::u16string name = cacheDir + u"_c_mutex";
+  for (char16_t& unit : name) {
+    if (unit == u'\\' || unit == u':') unit = u'_';
+  }
+  return name;
+}
+
 std::vector<std::u16string> cacheFileNames(const char16_t* directoriesTable, const char16_t* filesTable) {
   std::vector<std::u16string> names;
   if (!directoriesTable || !filesTable) return names;

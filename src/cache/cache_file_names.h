@@ -10,3 +10,7 @@
 // makes of them with its markers, the counter, the update marker and the
 // roots' walk reports, ex_hash and pr_hash.
 std::vector<std::u16string> cacheFileNames(const char16_t* directoriesTable, const char16_t* filesTable);
+
+// The name of the mutex of the cache in cacheDir (its absolute path): cacheDir followed by
+// "_c_mutex", every '\' and ':' turned into '_' (C:\__user1 gives C____user1_c_mutex).
+std::u16string cacheMutexName(const std::u16string& cacheDir);

@@ -8,6 +8,7 @@
 #include "base/little_endian.h"
 #include "base/text_utils.h"
 #include "cache/cache_codes.h"
+#include "cache/cache_file_names.h"
 #include "cache/cache_row.h"
 #include "cache/cache_search.h"
 #include "host/cclog.h"
@@ -26,12 +27,7 @@ namespace {
 
 // cacheDir + "_c_mutex" with every '\\' and ':' turned into '_', in a zytm_malloc block.
 char16_t* makeMutexName(const char16_t* cacheDir) {
-  std::u16string name(cacheDir);
-  name += u"_c_mutex";
-  for (char16_t& unit : name) {
-    if (unit == u'\\' || unit == u':') unit = u'_';
-  }
-  return duplicateText(name.c_str());
+  return duplicateText(cacheMutexName(cacheDir).c_str());
 }
 
 std::string narrowOf(const std::u16string& text) {

@@ -23,6 +23,9 @@ class FS_Table;
 
 class CacheFiles {
  public:
+  // A counter at or above this (95 % of the 32-bit range) makes the cache corrupt.
+  static constexpr uint32_t DIRECTORIES_INDEX_LIMIT = 4080218932u;
+
   // search serves the check of the counter against the directories table when a cache opens.
   CacheFiles(const CacheLog& log, CacheSearch& search) : log_(log), search_(search) {}
   ~CacheFiles();
@@ -97,8 +100,6 @@ class CacheFiles {
 
   // Tables are compacted when more than this share of their records is dead.
   static constexpr int32_t COMPACT_THRESHOLD_PERCENT = 30;
-  // A counter at or above this (95 % of the 32-bit range) makes the cache corrupt.
-  static constexpr uint32_t DIRECTORIES_INDEX_LIMIT = 4080218932u;
 
   const CacheLog& log_;
   CacheSearch& search_;

@@ -5,6 +5,10 @@
 // cannot change its wording on one side only. Every format is printf's, with %S for wide text.
 #pragma once
 
+// --- The provider's start (traceMIN, once per createProvider that has a configuration): the
+// build's version (base/version.h) ------------------------------------------------------------
+constexpr const char* FS_MSG_PROVIDER_VERSION = "::createProvider[provider_remote_cache] - version %s\n";
+
 // --- The cache build (traceMID while the directory goes to the scanned-directories log, else
 // traceMAX; "%s::%s" is the cache object's name and "scan") ----------------------------------
 // Before each attempt at listing a directory: its listing pattern.

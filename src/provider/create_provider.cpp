@@ -5,8 +5,10 @@
 #include <string>
 
 #include "base/text_basic.h"
+#include "base/version.h"
 #include "host/cclog.h"
 #include "host/fsconfig.h"
+#include "host/log_messages.h"
 #include "host/zytm.h"
 #include "provider/fs_remote_cache_provider.h"
 #include "provider/provider_settings.h"
@@ -38,6 +40,8 @@ extern "C" FsProvider* createProvider(FsConfig* config) {
                   "::createProvider[provider_remote_cache] - can't open config file\n");
     return nullptr;
   }
+  // Which build answers is the first thing a log of a fault must tell.
+  log->traceMIN(__LINE__, __FILE__, __FUNCTION__, FS_MSG_PROVIDER_VERSION, fsVersionText());
   std::string homeText = providerHome(config);
   bool globalCache = providerGlobalCache(config);
   char16_t* home = narrowToWide(homeText.c_str());

@@ -85,7 +85,7 @@ TEST(CommandLine, BadArgumentsGiveOneLineNamingThem) {
       {{"scan", "--max-age", "99999999999"}, "--max-age"},
       {{"scan", "--format", "xml"}, "--format"},
       {{"scan", "--cpu-share", "0"}, "--cpu-share"},
-      {{"scan", "--include", "/a", "stray"}, "stray"},
+      {{"reset", "stray"}, "stray"},
       {{"find"}, "find"},
       {{}, "command"},
       {{"reset", "--criteria", "x"}, "--criteria"},

@@ -132,7 +132,7 @@ TEST_F(FakeProviderRun, AMissingPathIsAWarningNotAFailure) {
       run.err.find("warning: '" + machinePath(temp_.join(u"not-there")) + "' is not an existing directory"),
       std::string::npos)
       << run.err;
-  EXPECT_EQ(linesOf(run.out).size(), 3u) << run.out;  // header and one file for each include
+  EXPECT_EQ(linesOf(run.out).size(), 2u) << run.out;  // one path for each include (not a terminal)
 }
 
 TEST_F(FakeProviderRun, OutputThatCannotBeWrittenIsAFailure) {

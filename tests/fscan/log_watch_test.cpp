@@ -131,9 +131,9 @@ TEST(ScanSummary, SaysWhereTheFilesCameFrom) {
     facts.haveBuildSummary = c.buildSummary;
     facts.filesScanned = 1;
     facts.directoriesScanned = 2;
-    EXPECT_EQ(summaryText(3, facts, 1.25), c.expected);
+    EXPECT_EQ(summaryText(FileCounts{3, 3}, facts, 1.25), c.expected);
   }
-  EXPECT_EQ(summaryText(1, LogFacts(), 0), "1 file reported from the cache in 0.00 s");
+  EXPECT_EQ(summaryText(FileCounts{1, 1}, LogFacts(), 0), "1 file reported from the cache in 0.00 s");
 }
 
 }  // namespace

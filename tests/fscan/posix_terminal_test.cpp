@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fscan/fscan_process.h"
+#include "path_style.h"
 #include "platform/child_process.h"
 #include "platform/platform.h"
 #include "support/temp_directory.h"
@@ -19,6 +20,22 @@ std::string quotedForShell(const std::string& text) {
   std::string out = "'";
   for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
+}
+
+// Runs fscan with args (after the environment assignments env, such as "NO_COLOR=1") with its
+// output on a pseudo-terminal and puts what the terminal was sent into *screen; false when
+// script(1) cannot run it or fscan fails.
+bool onTerminal(const std::vector<std::string>& args, const TempDirectory& temp, std::string* screen,
+                const std::string& env = "") {
+  std::string command = env + (env.empty() ? "" : " ") + quotedForShell(fscanExecutable());
+  for (const std::string& arg : args) command += " " + quotedForShell(arg);
+  static int runs = 0;
+  std::string base = machinePath(temp.join(u"terminal")) + std::to_string(++runs);
+  int status = waitChildProcess(startChildProcess({"/usr/bin/script", "-q", "-e", "-c", command, "/dev/null"},
+                                                  base + ".out", base + ".err"));
+  *screen = readWholeFile(base + ".out");
+  EXPECT_EQ(status, 0) << readWholeFile(base + ".err") << *screen;
+  return status == 0;
 }
 
 bool makeFile(const std::string& path) {
@@ -55,18 +72,10 @@ TEST(TerminalTable, ControlCharactersOfNamesAreShownEscaped) {
   };
   for (const Case& c : cases) ASSERT_TRUE(makeFile(tree + "/" + c.name)) << c.shown;
 
-  std::vector<std::string> args = {
-      fscanExecutable(), "scan", "--include", tree, "--cache-dir", machinePath(temp.join(u"cache")),
-      "--quiet"};
-  std::string command;
-  for (const std::string& arg : args) command += (command.empty() ? "" : " ") + quotedForShell(arg);
-  std::string outPath = machinePath(temp.join(u"terminal.out"));
-  std::string errPath = machinePath(temp.join(u"terminal.err"));
-  int status = waitChildProcess(
-      startChildProcess({"/usr/bin/script", "-q", "-e", "-c", command, "/dev/null"}, outPath, errPath));
-  if (status == -1) GTEST_SKIP() << "script(1) could not be run";
-  ASSERT_EQ(status, 0) << readWholeFile(errPath) << readWholeFile(outPath);
-  std::string screen = readWholeFile(outPath);
+  std::string screen;
+  ASSERT_TRUE(onTerminal({"scan", "--include", tree, "--cache-dir", machinePath(temp.join(u"cache")),
+                          "--quiet", "--color", "never", "--format", "table"},
+                         temp, &screen));
   for (size_t i = 0; i < screen.size(); ++i) {
     unsigned char byte = static_cast<unsigned char>(screen[i]);
     bool lineEnd = byte == '\r' || byte == '\n';
@@ -83,6 +92,53 @@ TEST(TerminalTable, ControlCharactersOfNamesAreShownEscaped) {
   ASSERT_EQ(file.status, 0) << file.err;
   for (const Case& c : cases)
     EXPECT_NE(file.out.find(tree + "/" + c.name + "\n"), std::string::npos) << c.shown;
+}
+
+}  // namespace
+
+namespace {
+
+// Colour: the directory part of each path dimmed, the name plain; on a terminal
+// unless NO_COLOR is set or --color never; --color always also into a pipe; never in CSV.
+TEST(TerminalTable, DirectoriesAreDimmedOnATerminalUnlessColourIsOff) {
+  TempDirectory temp;
+  ASSERT_TRUE(temp.ok());
+  ASSERT_TRUE(temp.makeDir(u"tree"));
+  std::string tree = machinePath(temp.join(u"tree"));
+  ASSERT_TRUE(makeFile(tree + "/plain.txt"));
+  ASSERT_TRUE(makeFile(tree + "/esc\x1b[31mred"));
+  std::string cache = machinePath(temp.join(u"cache"));
+  std::string dimmed = std::string(PATH_DIRECTORY_STYLE) + tree + "/" + PATH_STYLE_RESET;
+  struct Case {
+    std::vector<std::string> options;
+    std::string env;
+    bool coloured;
+  } cases[] = {
+      {{}, "", true},
+      {{"--format", "table"}, "", true},
+      {{}, "NO_COLOR=1", false},
+      {{}, "NO_COLOR=", true},  // an empty NO_COLOR asks for nothing
+      {{"--color", "never"}, "", false},
+      {{"--color", "always"}, "NO_COLOR=1", true},
+      {{"--format", "csv"}, "", false},
+      {{"--color", "always", "--format", "json"}, "", false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"scan", tree, "--cache-dir", cache, "--quiet"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    std::string screen;
+    ASSERT_TRUE(onTerminal(args, temp, &screen, c.env));
+    EXPECT_EQ(screen.find(dimmed + "plain.txt") != std::string::npos, c.coloured) << c.env << "\n" << screen;
+    EXPECT_EQ(screen.find(PATH_DIRECTORY_STYLE) != std::string::npos, c.coloured) << c.env << "\n" << screen;
+    // The name is escaped all the same: the colour is fscan's only escape sequence.
+    if (c.coloured) EXPECT_NE(screen.find(dimmed + "esc\\x1b[31mred"), std::string::npos) << screen;
+  }
+  FscanRun piped =
+      runFscan({"scan", tree, "--cache-dir", cache, "--quiet", "--color", "always"}, temp.path());
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  EXPECT_NE(piped.out.find(dimmed + "plain.txt\n"), std::string::npos) << piped.out;
+  FscanRun plain = runFscan({"scan", tree, "--cache-dir", cache, "--quiet"}, temp.path());
+  EXPECT_EQ(plain.out.find('\x1b' + std::string("[2m")), std::string::npos) << plain.out;
 }
 
 }  // namespace

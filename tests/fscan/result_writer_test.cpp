@@ -24,7 +24,8 @@ class StringSink : public OutputSink {
 std::string written(OutputFormat format, bool checksums, const std::vector<PrintedRow>& rows,
                     bool forTerminal = false) {
   StringSink sink;
-  std::unique_ptr<ResultWriter> writer = makeResultWriter(format, checksums, sink, forTerminal);
+  std::unique_ptr<ResultWriter> writer =
+      makeResultWriter(format, checksums, sink, PathStyle{forTerminal, false});
   writer->begin();
   for (const PrintedRow& row : rows) writer->row(row);
   writer->end();

@@ -178,7 +178,7 @@ TEST_F(RealProviderScan, ANameThatIsNotUtf8SurvivesEveryFormat) {
   if (platformIsWindows()) GTEST_SKIP() << "names on Windows are UTF-16";
   std::string odd = tree_.pathOf(ODD_NAME);
   ASSERT_NE(odd.find('\xff'), std::string::npos);
-  FscanRun table = scan({});
+  FscanRun table = scan({"--format", "table"});
   EXPECT_EQ(fromTable(table.out).count(odd), 1u) << table.out;
   FscanRun csv = scan({"--format", "csv"});
   EXPECT_EQ(fromCsv(csv.out).count(odd), 1u);

@@ -3,7 +3,8 @@
 
 #include <cstdlib>
 
-#include "platform/drive_map.h"
+#include "host/provider_keys.h"
+#include "platform/arguments.h"
 #include "platform/platform.h"
 
 namespace {
@@ -34,11 +35,10 @@ bool createDirectoryChain(const std::u16string& path) {
 std::string defaultCacheHome() {
   if (platformIsWindows()) {
     std::u16string folder;
-    std::string narrow;
-    if (!currentPlatform().folderPath(CSIDL_LOCAL_APP_DATA, &folder) ||
-        !currentPlatform().toNarrow(folder.c_str(), &narrow))
+    std::string text;
+    if (!currentPlatform().folderPath(CSIDL_LOCAL_APP_DATA, &folder) || !argumentFromWide(folder, &text))
       return std::string();
-    return narrow + "\\fscan";
+    return text + "\\fscan";
   }
   std::string cache = absoluteVariable("XDG_CACHE_HOME");
   if (!cache.empty()) return cache + "/fscan";
@@ -46,13 +46,21 @@ std::string defaultCacheHome() {
   return home.empty() ? home : home + "/.cache/fscan";
 }
 
-bool prepareCacheHome(const std::string& dir, std::u16string* windowsForm, std::string* error) {
+// dir (argument text) absolute in Windows form, without a trailing separator.
+bool cacheHomePath(const std::string& dir, std::u16string* windowsForm, std::string* error) {
   std::u16string path;
-  if (dir.empty() || !windowsFormPath(dir, &path)) {
+  if (dir.empty() || !argumentPath(dir, &path)) {
     *error = "cannot use '" + dir + "' as the cache directory";
     return false;
   }
   while (path.size() > 3 && path.back() == u'\\') path.pop_back();
+  *windowsForm = path;
+  return true;
+}
+
+bool prepareCacheHome(const std::string& dir, std::u16string* windowsForm, std::string* error) {
+  std::u16string path;
+  if (!cacheHomePath(dir, &path, error)) return false;
   if (!createDirectoryChain(path)) {
     *error = "cannot create the cache directory '" + dir + "'";
     return false;
@@ -64,4 +72,31 @@ bool prepareCacheHome(const std::string& dir, std::u16string* windowsForm, std::
 std::u16string cacheHomeFor(const std::u16string& home, bool checksums) {
   if (!checksums) return home;
   return home + (home.back() == u'\\' ? u"" : u"\\") + u"checksums";
+}
+
+bool loadFscanConfig(const ScanOptions& options, IniFsConfig* config, std::string* error) {
+  std::string path;
+  if (options.configFile.empty()) return true;
+  if (argumentToSystemNarrow(options.configFile, &path) && config->loadFile(path.c_str())) return true;
+  *error = "cannot read the configuration file '" + options.configFile + "'";
+  return false;
+}
+
+bool chooseCacheHome(const ScanOptions& options, const IniFsConfig& config, bool create, std::u16string* home,
+                     std::string* error) {
+  if (options.cacheDir.empty() && config.hasKey(PROVIDER_SECTION, PROVIDER_HOME_KEY)) {
+    // The configuration's narrow text, read as the provider reads it.
+    std::string configured = config.getValue(PROVIDER_SECTION, PROVIDER_HOME_KEY, "");
+    if (!currentPlatform().toWide(configured.c_str(), home) || home->empty()) {
+      *error = "the configured home '" + configured + "' cannot be used";
+      return false;
+    }
+    return true;
+  }
+  std::string dir = options.cacheDir.empty() ? defaultCacheHome() : options.cacheDir;
+  if (dir.empty()) {
+    *error = "no cache directory: set HOME or XDG_CACHE_HOME, or give --cache-dir";
+    return false;
+  }
+  return create ? prepareCacheHome(dir, home, error) : cacheHomePath(dir, home, error);
 }

@@ -1,19 +1,35 @@
-// The command line of fscan, declared with CLI11: every option with its help text.
+// The command line of fscan, declared with CLI11: every command and option with its help text.
+// The same declarations give the parser, the help, the man page (from --help-all) and, through
+// commandSpecs, the shell completions.
 #include "command_line.h"
 
 #include <CLI/CLI.hpp>
 #include <map>
+
+#include "base/version.h"
+#include "command_spec.h"
+#include "completion_script.h"
+#include "filter_criteria.h"
+#include "size_text.h"
 
 namespace {
 
 const char* const SCAN_FOOTER =
     "PATH is the machine's own form (/home/a, or relative to the current directory) or the\n"
     "provider's Windows form (C:\\home\\a, $local::?:\\Temp, %CSIDL_WINDOWS%); * and ? are\n"
-    "wildcards. Without --include or --flat the current directory is scanned.\n"
+    "wildcards. PATH arguments are trees to list, as --include; without any the current\n"
+    "directory is listed.\n"
+    "\n"
+    "--name, --ext, --min-size and --max-size build criteria, joined with each other and with\n"
+    "--criteria by \"and\"; a repeated --name or --ext matches any of its values. GLOB is\n"
+    "matched against the whole file name (* and ? are wildcards); SIZE is a number of bytes,\n"
+    "or of KiB, MiB, GiB or TiB with k, M, G or T after it (10k, 5M, 2G).\n"
     "\n"
     "CRITERIA filters files by their fields [FILENAME], [SHORTFILENAME], [SIZE], [ATTR], [MD5],\n"
     "[CRC32], [Q32]; for example\n"
     "  --criteria '[FILENAME]=={\"*.txt\",\"*.md\"} && [SIZE]>1000'\n"
+    "\n"
+    "The output is a table on a terminal and one path per line otherwise (--format chooses).\n"
     "\n"
     "Exit status: 0 success, 1 failure (bad arguments, bad criteria, the query failed) or an\n"
     "incomplete answer (all that could be read was printed; warnings say what could not),\n"
@@ -23,61 +39,221 @@ const char* const CACHE_FOOTER =
     "The cache is kept below --cache-dir (default: $XDG_CACHE_HOME/fscan or ~/.cache/fscan;\n"
     "on Windows the user's local application data folder\\fscan), in a folder per user.";
 
-// Options that every command takes: where the cache is and which provider keeps it.
-void addCacheOptions(CLI::App* command, ScanOptions* o) {
-  command->add_option("--cache-dir", o->cacheDir, "Directory that holds the cache (per user below it)")
+const char* const STATUS_FOOTER =
+    "Says where the cache is, the trees it holds (files, directories, age), its size on disk\n"
+    "and whether another process is using it or a use was interrupted; the same for the\n"
+    "checksum cache. The cache is only read: nothing is created, changed or deleted. A cache\n"
+    "that another process holds longer than --timeout is reported as in use.\n"
+    "\n"
+    "Exit status: 0 the state could be read, 1 it could not (a damaged or refused cache).";
+
+const char* const COMPLETIONS_FOOTER =
+    "bash:  source <(fscan completions bash), or save it as\n"
+    "       ~/.local/share/bash-completion/completions/fscan\n"
+    "zsh:   fscan completions zsh > ~/.zfunc/_fscan (a folder in $fpath)\n"
+    "fish:  fscan completions fish > ~/.config/fish/completions/fscan.fish";
+
+const std::vector<std::string> SCAN_FORMATS = {"table", "paths", "csv", "json", "jsonl"};
+const std::vector<std::string> STATUS_FORMATS = {"text", "json"};
+const std::vector<std::string> COLOR_CHOICES = {"auto", "always", "never"};
+const std::vector<std::string> SHELLS = {"bash", "zsh", "fish"};
+
+// A validator that reads a size, for --min-size and --max-size.
+CLI::Validator sizeValidator() {
+  return CLI::Validator(
+      [](std::string& text) {
+        uint64_t bytes = 0;
+        return parseSize(text, &bytes) ? std::string()
+                                       : "'" + text + "' is no size (such as 4096, 10k, 5M, 2G)";
+      },
+      "");
+}
+
+CLI::Validator filterValidator(const std::string& option) {
+  return CLI::Validator([option](std::string& text) { return filterValueProblem(option, text); }, "");
+}
+
+// Everything fscan's command line is declared with, and what parsing fills in.
+class FscanCommandLine {
+ public:
+  FscanCommandLine();
+
+  ParseOutcome parse(int argc, const char* const* argv, ScanOptions* options, std::string* message);
+  std::vector<CommandSpec> specs() const;
+
+ private:
+  void addPathOptions();
+  void addFilterOptions();
+  void addOutputOptions();
+  void addScanOptions();
+  void addStatusOptions();
+  void addCacheOptions(CLI::App* command);
+  // Declares an option whose value is one of choices (kept for the completions).
+  CLI::Option* addChoice(CLI::App* command, const std::string& name, std::string* value,
+                         const std::vector<std::string>& choices, const std::string& help);
+  std::string commandHelp(CLI::App* command) const;
+  bool finish(ScanOptions* options, std::string* message);
+  CommandSpec specOf(const CLI::App* command) const;
+
+  CLI::App app_;
+  CLI::App* scan_ = nullptr;
+  CLI::App* status_ = nullptr;
+  CLI::App* reset_ = nullptr;
+  CLI::App* shutdown_ = nullptr;
+  CLI::App* completions_ = nullptr;
+  ScanOptions parsed_;
+  std::vector<std::string> operands_, includes_, flats_, excludes_;
+  std::string format_ = "table", statusFormat_ = "text", color_ = "auto", shell_, minSize_, maxSize_;
+  std::map<const CLI::Option*, std::vector<std::string>> choices_;
+};
+
+FscanCommandLine::FscanCommandLine()
+    : app_(
+          "fscan - lists the files of directory trees from a persistent cache, built on first use and kept "
+          "up to date by age.") {
+  app_.name("fscan");
+  app_.require_subcommand(1);
+  app_.footer("Run 'fscan COMMAND --help' for the options of a command.");
+  app_.set_version_flag("--version", std::string("fscan ") + fsVersionText(),
+                        "Print fscan's version and exit");
+  // The help of every command at once, for the man page; not listed in the help itself.
+  app_.set_help_all_flag("--help-all", "")->group("");
+  scan_ = app_.add_subcommand("scan", "List the files under the given paths that match the filters");
+  status_ = app_.add_subcommand("status", "Say what the cache holds, without changing it");
+  reset_ = app_.add_subcommand("reset", "Discard the cache (it is built again by the next scan)");
+  shutdown_ = app_.add_subcommand("shutdown", "Discard the cache, as a host does when it stops");
+  completions_ = app_.add_subcommand("completions", "Print the completion script of a shell");
+  addScanOptions();
+  addStatusOptions();
+  for (CLI::App* command : {scan_, reset_, shutdown_}) {
+    addCacheOptions(command);
+    command
+        ->add_option("--provider", parsed_.providerLibrary,
+                     "Provider library to load instead of the one installed beside fscan")
+        ->type_name("FILE");
+  }
+  addCacheOptions(status_);
+  reset_->footer(CACHE_FOOTER);
+  shutdown_->footer(CACHE_FOOTER);
+  addChoice(completions_, "SHELL", &shell_, SHELLS, "bash, zsh or fish")->required()->type_name("SHELL");
+  completions_->footer(COMPLETIONS_FOOTER);
+}
+
+CLI::Option* FscanCommandLine::addChoice(CLI::App* command, const std::string& name, std::string* value,
+                                         const std::vector<std::string>& choices, const std::string& help) {
+  CLI::Option* option = command->add_option(name, *value, help)->check(CLI::IsMember(choices));
+  choices_[option] = choices;
+  return option;
+}
+
+// Options that every command of a cache takes: where the cache is.
+void FscanCommandLine::addCacheOptions(CLI::App* command) {
+  command->add_option("--cache-dir", parsed_.cacheDir, "Directory that holds the cache (per user below it)")
       ->type_name("DIR");
   command
-      ->add_option("--config", o->configFile,
+      ->add_option("--config", parsed_.configFile,
                    "Provider configuration, INI ([fscanner.provider_remote_cache] home, globalCache)")
-      ->type_name("FILE");
-  command
-      ->add_option("--provider", o->providerLibrary,
-                   "Provider library to load instead of the one installed beside fscan")
       ->type_name("FILE");
 }
 
-// The options of "fscan scan".
-void addScanOptions(CLI::App* scan, ScanOptions* o, std::vector<std::string>* includes,
-                    std::vector<std::string>* flats, std::vector<std::string>* excludes,
-                    std::string* format) {
-  scan->add_option("--include", *includes, "Directory tree to list (repeatable)")
+void FscanCommandLine::addPathOptions() {
+  scan_->add_option("PATH", operands_, "Directory tree to list (as --include)")->type_name("PATH");
+  scan_->add_option("--include", includes_, "Directory tree to list (repeatable)")
       ->type_name("PATH")
       ->allow_extra_args(false);
-  scan->add_option("--flat", *flats, "Directory to list without its subdirectories (repeatable)")
+  scan_->add_option("--flat", flats_, "Directory to list without its subdirectories (repeatable)")
       ->type_name("PATH")
       ->allow_extra_args(false);
-  scan->add_option("--exclude", *excludes, "Directory tree to leave out (repeatable)")
+  scan_->add_option("--exclude", excludes_, "Directory tree to leave out (repeatable)")
       ->type_name("PATH")
       ->allow_extra_args(false);
-  scan->add_option("--criteria", o->criteria, "Expression a file must satisfy (default: every file)")
+}
+
+void FscanCommandLine::addFilterOptions() {
+  scan_->add_option("--name", parsed_.names, "File name pattern to match (repeatable: any of them)")
+      ->type_name("GLOB")
+      ->check(filterValidator("--name"))
+      ->allow_extra_args(false);
+  scan_->add_option("--ext", parsed_.extensions, "File name extension to match, such as pdf (repeatable)")
+      ->type_name("EXT")
+      ->check(filterValidator("--ext"))
+      ->allow_extra_args(false);
+  scan_->add_option("--min-size", minSize_, "Only files of at least this size")
+      ->check(sizeValidator())
+      ->type_name("SIZE");
+  scan_->add_option("--max-size", maxSize_, "Only files of at most this size")
+      ->check(sizeValidator())
+      ->type_name("SIZE");
+  scan_->add_option("--criteria", parsed_.criteria, "Expression a file must satisfy (default: every file)")
       ->type_name("TEXT");
-  scan->add_option("--fs-include", o->fileSystemIncludes,
+  scan_->add_flag("--case-sensitive", parsed_.caseSensitive, "Compare names and paths with regard to case");
+}
+
+void FscanCommandLine::addOutputOptions() {
+  CLI::Option* format = addChoice(scan_, "--format", &format_, SCAN_FORMATS,
+                                  "Output: table for a person, paths (one per line), csv (RFC 4180), json, "
+                                  "jsonl (default: table on a terminal, else paths)")
+                            ->type_name("FORMAT");
+  CLI::Option* print0 =
+      scan_->add_flag("-0,--print0", parsed_.print0, "Paths each followed by a NUL character (for xargs -0)");
+  CLI::Option* count = scan_->add_flag("--count", parsed_.count, "Print the number of files only");
+  count->excludes(format)->excludes(print0);
+  scan_->add_option("--limit", parsed_.limit, "Print at most N files")
+      ->check(CLI::PositiveNumber)
+      ->type_name("N");
+  addChoice(scan_, "--color", &color_, COLOR_CHOICES,
+            "Dim the directories of paths on a terminal: auto (unless NO_COLOR is set), always, never")
+      ->type_name("WHEN");
+  scan_->add_flag("--windows-paths", parsed_.windowsPaths,
+                  "Print paths in the provider's Windows form (C:\\a\\b)");
+  scan_->add_flag("-q,--quiet", parsed_.quiet, "No progress and no closing summary on stderr");
+}
+
+void FscanCommandLine::addScanOptions() {
+  addPathOptions();
+  addFilterOptions();
+  scan_
+      ->add_option("--fs-include", parsed_.fileSystemIncludes,
                    "Only drives of this file system, such as ext4 or NTFS (repeatable)")
       ->type_name("NAME")
       ->allow_extra_args(false);
-  scan->add_option("--fs-exclude", o->fileSystemExcludes, "Leave out drives of this file system (repeatable)")
+  scan_
+      ->add_option("--fs-exclude", parsed_.fileSystemExcludes,
+                   "Leave out drives of this file system (repeatable)")
       ->type_name("NAME")
       ->allow_extra_args(false);
-  scan->add_flag("--case-sensitive", o->caseSensitive, "Compare names and paths with regard to case");
-  scan->add_option("--max-age", o->maxAgeSeconds, "Rebuild a cached tree older than this")
+  scan_->add_option("--max-age", parsed_.maxAgeSeconds, "Rebuild a cached tree older than this")
       ->type_name("SECONDS")
       ->capture_default_str();
-  scan->add_option("--timeout", o->timeoutMs, "Time allowed for waiting on the cache and for the scan")
+  scan_->add_option("--timeout", parsed_.timeoutMs, "Time allowed for waiting on the cache and for the scan")
       ->type_name("MS")
       ->capture_default_str();
-  scan->add_flag("--checksums", o->checksums,
-                 "Report MD5, CRC-32 and Q32 of every file (kept in a cache of their own)");
-  scan->add_option("--cpu-share", o->cpuShare, "Percent of one processor the scan may use")
+  scan_->add_flag("--checksums", parsed_.checksums,
+                  "Report MD5, CRC-32 and Q32 of every file (kept in a cache of their own)");
+  scan_->add_option("--cpu-share", parsed_.cpuShare, "Percent of one processor the scan may use")
       ->check(CLI::Range(1, 100))
       ->type_name("PERCENT")
       ->capture_default_str();
-  scan->add_flag("--windows-paths", o->windowsPaths, "Print paths in the provider's Windows form (C:\\a\\b)");
-  scan->add_option("--format", *format, "Output: table for a person, csv (RFC 4180), json, jsonl")
-      ->check(CLI::IsMember({"table", "csv", "json", "jsonl"}))
-      ->type_name("FORMAT")
-      ->capture_default_str();
-  scan->add_flag("-q,--quiet", o->quiet, "No progress and no closing summary on stderr");
+  addOutputOptions();
+  scan_->footer(SCAN_FOOTER);
+}
+
+void FscanCommandLine::addStatusOptions() {
+  addChoice(status_, "--format", &statusFormat_, STATUS_FORMATS, "Output: text for a person, or json")
+      ->type_name("FORMAT");
+  status_
+      ->add_option("--timeout", parsed_.timeoutMs,
+                   "Longest wait for a cache that another process holds (default 1000)")
+      ->type_name("MS");
+  status_->footer(STATUS_FOOTER);
+}
+
+// A command's own help names it alone in its usage line: the program is named too.
+std::string FscanCommandLine::commandHelp(CLI::App* command) const {
+  std::string text = command->help();
+  size_t usage = text.find("Usage: " + command->get_name());
+  if (usage != std::string::npos) text.insert(usage + 7, "fscan ");
+  return text;
 }
 
 void appendPaths(const std::vector<std::string>& texts, bool recursive, std::vector<PathArgument>* out) {
@@ -86,6 +262,7 @@ void appendPaths(const std::vector<std::string>& texts, bool recursive, std::vec
 
 OutputFormat formatNamed(const std::string& name) {
   static const std::map<std::string, OutputFormat> formats = {{"table", OutputFormat::Table},
+                                                              {"paths", OutputFormat::Paths},
                                                               {"csv", OutputFormat::Csv},
                                                               {"json", OutputFormat::Json},
                                                               {"jsonl", OutputFormat::JsonLines}};
@@ -93,62 +270,118 @@ OutputFormat formatNamed(const std::string& name) {
   return found != formats.end() ? found->second : OutputFormat::Table;
 }
 
+ColorChoice colorNamed(const std::string& name) {
+  return name == "always" ? ColorChoice::Always : (name == "never" ? ColorChoice::Never : ColorChoice::Auto);
+}
+
+// Turns what CLI11 filled in into *options; false with *message for a combination it does not
+// check itself.
+bool FscanCommandLine::finish(ScanOptions* options, std::string* message) {
+  ScanOptions& o = parsed_;
+  o.command = status_->parsed()  ? FscanCommand::Status
+              : reset_->parsed() ? FscanCommand::Reset
+                                 : (shutdown_->parsed() ? FscanCommand::Shutdown : FscanCommand::Scan);
+  appendPaths(includes_, true, &o.includes);
+  appendPaths(operands_, true, &o.includes);
+  appendPaths(flats_, false, &o.includes);
+  appendPaths(excludes_, true, &o.excludes);
+  o.formatChosen = scan_->count("--format") > 0;
+  o.format = formatNamed(format_);
+  if (o.print0 && o.formatChosen && o.format != OutputFormat::Paths) {
+    *message = "-0 goes with --format paths only, not --format " + format_;
+    return false;
+  }
+  if (o.print0) o.format = OutputFormat::Paths;
+  o.color = colorNamed(color_);
+  o.statusFormat = statusFormat_ == "json" ? StatusFormat::Json : StatusFormat::Text;
+  if (o.command == FscanCommand::Status && status_->count("--timeout") == 0)
+    o.timeoutMs = DEFAULT_STATUS_TIMEOUT_MS;
+  o.haveMinSize = !minSize_.empty() && parseSize(minSize_, &o.minSize);
+  o.haveMaxSize = !maxSize_.empty() && parseSize(maxSize_, &o.maxSize);
+  if (o.haveMinSize && o.haveMaxSize && o.minSize > o.maxSize) {
+    *message = "--min-size " + minSize_ + " is larger than --max-size " + maxSize_ + ": no file can match";
+    return false;
+  }
+  *options = o;
+  return true;
+}
+
 // A first argument that is neither an option nor a command is named in the error, which CLI11
 // would only report as a missing command.
 bool unknownCommand(int argc, const char* const* argv, std::string* message) {
   if (argc < 2 || argv[1][0] == '-') return false;
   std::string word = argv[1];
-  if (word == "scan" || word == "reset" || word == "shutdown") return false;
-  *message = "unknown command '" + word + "' (commands: scan, reset, shutdown)";
+  for (const char* command : {"scan", "status", "reset", "shutdown", "completions"})
+    if (word == command) return false;
+  *message = "unknown command '" + word + "' (commands: scan, status, reset, shutdown, completions)";
   return true;
 }
 
-}  // namespace
-
-ParseOutcome parseCommandLine(int argc, const char* const* argv, ScanOptions* options, std::string* message) {
-  ScanOptions parsed;
-  std::vector<std::string> includes, flats, excludes;
-  std::string format = "table";
-
-  CLI::App app{
-      "fscan - lists the files of directory trees from a persistent cache, "
-      "built on first use and kept up to date by age."};
-  app.name("fscan");
-  app.require_subcommand(1);
-  app.footer("Run 'fscan COMMAND --help' for the options of a command.");
-  CLI::App* scan = app.add_subcommand("scan", "List the files under the given paths that match the criteria");
-  CLI::App* reset = app.add_subcommand("reset", "Discard the cache (it is built again by the next scan)");
-  CLI::App* shutdown = app.add_subcommand("shutdown", "Discard the cache, as a host does when it stops");
-  addScanOptions(scan, &parsed, &includes, &flats, &excludes, &format);
-  scan->footer(SCAN_FOOTER);
-  for (CLI::App* command : {scan, reset, shutdown}) addCacheOptions(command, &parsed);
-  reset->footer(CACHE_FOOTER);
-  shutdown->footer(CACHE_FOOTER);
-
+ParseOutcome FscanCommandLine::parse(int argc, const char* const* argv, ScanOptions* options,
+                                     std::string* message) {
   if (unknownCommand(argc, argv, message)) return ParseOutcome::Error;
   try {
-    app.parse(argc, argv);
+    app_.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    *message = app.help();
-    for (CLI::App* command : {scan, reset, shutdown}) {
-      if (!command->parsed()) continue;
-      // A command's own help names it alone in its usage line: name the program too.
-      std::string name = command->get_name();
-      *message = command->help();
-      size_t usage = message->find("Usage: " + name);
-      if (usage != std::string::npos) message->insert(usage + 7, "fscan ");
-    }
+    *message = app_.help();
+    for (CLI::App* command : {scan_, status_, reset_, shutdown_, completions_})
+      if (command->parsed()) *message = commandHelp(command);
+    return ParseOutcome::Help;
+  } catch (const CLI::CallForAllHelp&) {
+    *message = app_.help("", CLI::AppFormatMode::All);
+    return ParseOutcome::Help;
+  } catch (const CLI::CallForVersion& version) {
+    *message = std::string(version.what()) + "\n";
     return ParseOutcome::Help;
   } catch (const CLI::ParseError& error) {
     *message = error.what();
     return ParseOutcome::Error;
   }
-  parsed.command = reset->parsed() ? FscanCommand::Reset
-                                   : (shutdown->parsed() ? FscanCommand::Shutdown : FscanCommand::Scan);
-  appendPaths(includes, true, &parsed.includes);
-  appendPaths(flats, false, &parsed.includes);
-  appendPaths(excludes, true, &parsed.excludes);
-  parsed.format = formatNamed(format);
-  *options = parsed;
-  return ParseOutcome::Run;
+  if (completions_->parsed()) {
+    *message = completionScript(shell_, specs());
+    return ParseOutcome::Help;
+  }
+  return finish(options, message) ? ParseOutcome::Run : ParseOutcome::Error;
+}
+
+CommandSpec FscanCommandLine::specOf(const CLI::App* command) const {
+  CommandSpec spec;
+  spec.name = command == &app_ ? std::string() : command->get_name();
+  spec.help = command->get_description();
+  for (const CLI::Option* option : command->get_options()) {
+    if (option->get_group().empty()) continue;  // hidden
+    auto choices = choices_.find(option);
+    if (!option->nonpositional()) {
+      spec.operandName = option->get_name();
+      if (choices != choices_.end()) spec.operandChoices = choices->second;
+      continue;
+    }
+    OptionSpec o;
+    for (const std::string& name : option->get_snames()) o.names.push_back("-" + name);
+    for (const std::string& name : option->get_lnames()) o.names.push_back("--" + name);
+    if (option->get_type_size() != 0) o.valueName = option->get_type_name();
+    if (choices != choices_.end()) o.choices = choices->second;
+    o.help = option->get_description();
+    spec.options.push_back(o);
+  }
+  return spec;
+}
+
+std::vector<CommandSpec> FscanCommandLine::specs() const {
+  std::vector<CommandSpec> specs = {specOf(&app_)};
+  for (const CLI::App* command : {scan_, status_, reset_, shutdown_, completions_})
+    specs.push_back(specOf(command));
+  return specs;
+}
+
+}  // namespace
+
+ParseOutcome parseCommandLine(int argc, const char* const* argv, ScanOptions* options, std::string* message) {
+  FscanCommandLine commandLine;
+  return commandLine.parse(argc, argv, options, message);
+}
+
+std::vector<CommandSpec> commandSpecs() {
+  FscanCommandLine commandLine;
+  return commandLine.specs();
 }

@@ -18,6 +18,11 @@ constexpr int FSCAN_EXIT_INCOMPLETE = 1;
 // terminal), the closing summary and errors on stderr.
 int runScanCommand(const ScanOptions& options, const char* argv0);
 
+// "fscan status": where the plain and the checksum cache are, the trees each holds, their size
+// on disk and whether a process uses them or a use was interrupted; nothing is changed. 1 when
+// a cache is damaged or refused, else 0.
+int runStatusCommand(const ScanOptions& options);
+
 // "fscan reset" / "fscan shutdown": discards the cache (and the checksum cache when there is
 // one) through the provider's reset or shutdown.
 int runDiscardCommand(const ScanOptions& options, const char* argv0);

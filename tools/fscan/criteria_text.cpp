@@ -1,8 +1,7 @@
 // Criteria literals in the Windows form of names.
 #include "criteria_text.h"
 
-#include "platform/drive_map.h"
-#include "platform/platform.h"
+#include "platform/arguments.h"
 #include "query_paths.h"
 
 namespace {
@@ -10,7 +9,7 @@ namespace {
 // Appends the wide form of narrow text; false when it has none.
 bool appendWide(const std::string& narrow, std::u16string* out) {
   std::u16string wide;
-  if (!currentPlatform().toWide(narrow.c_str(), &wide)) return false;
+  if (!argumentToWide(narrow, &wide)) return false;
   *out += wide;
   return true;
 }
@@ -18,7 +17,7 @@ bool appendWide(const std::string& narrow, std::u16string* out) {
 // Appends a literal's content as names carry it, wildcards kept.
 bool appendName(const std::string& narrow, std::u16string* out) {
   std::u16string name;
-  if (!windowsFormName(narrow, &name)) return false;
+  if (!argumentName(narrow, &name)) return false;
   restoreWildcards(&name);
   *out += name;
   return true;

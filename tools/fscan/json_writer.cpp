@@ -3,27 +3,16 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "path_text.h"
+#include "json_text.h"
 #include "result_writer.h"
 #include "writers.h"
 
 namespace {
 
-// Sets member key to text; when text is not UTF-8, the member holds its display form and
-// key + "_bytes" its exact bytes in hex, so that the name can be restored.
-void setText(nlohmann::ordered_json* object, const char* key, const std::string& text) {
-  if (isUtf8(text)) {
-    (*object)[key] = text;
-    return;
-  }
-  (*object)[key] = displayUtf8(text);
-  (*object)[std::string(key) + "_bytes"] = hexBytes(text);
-}
-
 nlohmann::ordered_json fileObject(const PrintedRow& r, bool withChecksums) {
   nlohmann::ordered_json object = nlohmann::ordered_json::object();
-  setText(&object, "path", r.path);
-  setText(&object, "name", r.name);
+  setJsonText(&object, "path", r.path);
+  setJsonText(&object, "name", r.name);
   object["size"] = r.size;
   object["mode"] = r.mode;
   if (withChecksums) {

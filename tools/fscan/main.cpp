@@ -1,17 +1,23 @@
 // fscan, the command-line host of the file-system cache provider: loads the provider library by
 // name, hands it a query built from the command line, and prints the files it reports.
-#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "command_line.h"
 #include "commands.h"
+#include "platform/arguments.h"
+#include "platform/console.h"
 
 int main(int argc, char** argv) {
+  // The arguments as text that holds any path (on Windows the wide command line in UTF-8).
+  std::vector<std::string> arguments = commandLineArguments(argc, argv);
+  std::vector<const char*> pointers;
+  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
   ScanOptions options;
   std::string message;
-  switch (parseCommandLine(argc, argv, &options, &message)) {
+  switch (parseCommandLine(static_cast<int>(pointers.size()), pointers.data(), &options, &message)) {
     case ParseOutcome::Help:
-      std::fputs(message.c_str(), stdout);
+      writeStandardText(stdout, message.data(), message.size());
       return FSCAN_EXIT_SUCCESS;
     case ParseOutcome::Error:
       reportLine(message);
@@ -19,6 +25,15 @@ int main(int argc, char** argv) {
     case ParseOutcome::Run:
       break;
   }
-  if (options.command == FscanCommand::Scan) return runScanCommand(options, argv[0]);
+  // argv[0] as the C runtime gives it: the system's own narrow form, which its file calls take.
+  switch (options.command) {
+    case FscanCommand::Scan:
+      return runScanCommand(options, argv[0]);
+    case FscanCommand::Status:
+      return runStatusCommand(options);
+    case FscanCommand::Reset:
+    case FscanCommand::Shutdown:
+      break;
+  }
   return runDiscardCommand(options, argv[0]);
 }

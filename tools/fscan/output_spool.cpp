@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "output_sink.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void OutputSpool::write(const char* data, size_t size) {
 bool OutputSpool::copyTo(FILE* out, int* error) {
   *error = 0;
   errno = 0;
-  if (!memory_.empty() && std::fwrite(memory_.data(), 1, memory_.size(), out) != memory_.size()) {
+  if (!memory_.empty() && writeStandardText(out, memory_.data(), memory_.size()) != memory_.size()) {
     *error = failure();
     return false;
   }
@@ -51,7 +52,7 @@ bool OutputSpool::copyTo(FILE* out, int* error) {
     size_t n = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, file_)) > 0) {
       errno = 0;
-      if (std::fwrite(buffer, 1, n, out) != n) {
+      if (writeStandardText(out, buffer, n) != n) {
         *error = failure();
         return false;
       }

@@ -5,6 +5,7 @@
 #include "host/fsprovider.h"
 #include "host/provider_keys.h"
 #include "host/zytcfg.h"
+#include "platform/arguments.h"
 #include "platform/platform.h"
 
 namespace {
@@ -12,32 +13,6 @@ namespace {
 std::string narrowOf(const std::u16string& wide) {
   std::string narrow;
   return currentPlatform().toNarrow(wide.c_str(), &narrow) ? narrow : std::string();
-}
-
-// The cache home in Windows form: --cache-dir (created), else the configuration's own "home"
-// as the provider would read it, else the default (created).
-bool chooseHome(const ScanOptions& options, const IniFsConfig& config, std::u16string* home,
-                std::string* error) {
-  if (options.cacheDir.empty() && config.hasKey(PROVIDER_SECTION, PROVIDER_HOME_KEY)) {
-    std::string configured = config.getValue(PROVIDER_SECTION, PROVIDER_HOME_KEY, "");
-    if (!currentPlatform().toWide(configured.c_str(), home) || home->empty()) {
-      *error = "the configured home '" + configured + "' cannot be used";
-      return false;
-    }
-    return true;
-  }
-  std::string dir = options.cacheDir.empty() ? defaultCacheHome() : options.cacheDir;
-  if (dir.empty()) {
-    *error = "no cache directory: set HOME or XDG_CACHE_HOME, or give --cache-dir";
-    return false;
-  }
-  return prepareCacheHome(dir, home, error);
-}
-
-bool loadConfig(const ScanOptions& options, IniFsConfig* config, std::string* error) {
-  if (options.configFile.empty() || config->loadFile(options.configFile.c_str())) return true;
-  *error = "cannot read the configuration file '" + options.configFile + "'";
-  return false;
 }
 
 }  // namespace
@@ -54,7 +29,8 @@ void ProviderSession::close() {
 bool ProviderSession::checksumHomeExists(const ScanOptions& options, std::string* error) {
   IniFsConfig config;
   std::u16string home;
-  if (!loadConfig(options, &config, error) || !chooseHome(options, config, &home, error)) return false;
+  if (!loadFscanConfig(options, &config, error) || !chooseCacheHome(options, config, true, &home, error))
+    return false;
   std::u16string sums = cacheHomeFor(home, true);
   FsFileStatus status;
   return currentPlatform().fileStatus(sums.c_str(), &status);
@@ -63,20 +39,27 @@ bool ProviderSession::checksumHomeExists(const ScanOptions& options, std::string
 bool ProviderSession::open(const ScanOptions& options, const char* argv0, bool checksums,
                            std::string* error) {
   std::u16string home;
-  if (!loadConfig(options, &config_, error) || !chooseHome(options, config_, &home, error)) return false;
+  if (!loadFscanConfig(options, &config_, error) || !chooseCacheHome(options, config_, true, &home, error))
+    return false;
   home = cacheHomeFor(home, checksums);
-  home_ = narrowOf(home);
-  if (home_.empty()) {
-    *error = "the cache directory cannot be written as narrow text";
+  std::string narrowHome = narrowOf(home);
+  if (!argumentFromWide(home, &home_)) home_ = narrowHome;
+  if (narrowHome.empty()) {
+    *error = "the cache directory '" + home_ + "' cannot be written in the system's code page";
     return false;
   }
-  config_.set(PROVIDER_SECTION, PROVIDER_HOME_KEY, home_.c_str());
+  config_.set(PROVIDER_SECTION, PROVIDER_HOME_KEY, narrowHome.c_str());
   // The scan lists the directories it enters in a log beside the cache, not in a drive's root.
-  if (ZytCfg::getKey("common_trace_path").length() == 0) ZytCfg::setKey("common_trace_path", home_.c_str());
+  if (ZytCfg::getKey("common_trace_path").length() == 0)
+    ZytCfg::setKey("common_trace_path", narrowHome.c_str());
   if (checksums && config_.hostOptions() != nullptr) config_.hostOptions()->options |= FS_OPTION_CHECKSUMS;
 
-  std::string library =
-      options.providerLibrary.empty() ? defaultProviderLibrary(argv0) : options.providerLibrary;
+  std::string library = defaultProviderLibrary(argv0);
+  if (!options.providerLibrary.empty() && !argumentToSystemNarrow(options.providerLibrary, &library)) {
+    *error = "cannot load the provider library '" + options.providerLibrary +
+             "': its name cannot be written in the system's code page";
+    return false;
+  }
   if (!library_.load(library, error)) return false;
   provider_ = library_.createProvider(&config_);
   if (provider_ == nullptr) {

@@ -1,7 +1,7 @@
 // Typed paths to the provider's path specifications.
 #include "query_paths.h"
 
-#include "platform/drive_map.h"
+#include "platform/arguments.h"
 #include "platform/platform.h"
 #include "platform/windows_path.h"
 
@@ -13,7 +13,7 @@ constexpr char16_t STAND_IN_QUESTION = 0xF000 + u'?';
 
 std::u16string wideOf(const std::string& narrow) {
   std::u16string wide;
-  if (!currentPlatform().toWide(narrow.c_str(), &wide)) wide.clear();
+  if (!argumentToWide(narrow, &wide)) wide.clear();
   return wide;
 }
 
@@ -46,7 +46,7 @@ bool querySpecOf(const std::string& typed, std::u16string* spec) {
     return true;
   }
   std::u16string converted;
-  if (typed.empty() || !windowsFormPath(typed, &converted)) return false;
+  if (typed.empty() || !argumentPath(typed, &converted)) return false;
   restoreWildcards(&converted);
   *spec = converted;
   return true;

@@ -9,7 +9,7 @@
 void reportLine(const std::string& text) {
   static const bool terminal = standardErrorIsTerminal();
   std::string line = "fscan: " + (terminal ? terminalText(text) : text) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  writeStandardText(stderr, line.data(), line.size());
 }
 
 void reportWarning(const std::string& text) {

@@ -4,8 +4,10 @@
 #include "writers.h"
 
 std::unique_ptr<ResultWriter> makeResultWriter(OutputFormat format, bool withChecksums, OutputSink& out,
-                                               bool forTerminal) {
+                                               const PathStyle& style) {
   switch (format) {
+    case OutputFormat::Paths:
+      return makePathsWriter('\n', style, out);
     case OutputFormat::Csv:
       return makeCsvWriter(withChecksums, out);
     case OutputFormat::Json:
@@ -15,5 +17,5 @@ std::unique_ptr<ResultWriter> makeResultWriter(OutputFormat format, bool withChe
     case OutputFormat::Table:
       break;
   }
-  return makeTableWriter(withChecksums, forTerminal, out);
+  return makeTableWriter(withChecksums, style, out);
 }

@@ -21,6 +21,14 @@ struct PrintedRow {
   uint32_t q32 = 0;
 };
 
+// How a path is shown by the formats for a person and for scripts (table, paths): escaped for
+// a terminal, and with its directory part dimmed in colour (path_style.h). The other formats
+// ignore it: CSV and JSON always hold the exact bytes, never colour.
+struct PathStyle {
+  bool escape = false;
+  bool colour = false;
+};
+
 class ResultWriter {
  public:
   virtual ~ResultWriter() {}
@@ -33,8 +41,10 @@ class ResultWriter {
 
 // A writer of format to out (not owned). withChecksums adds the MD5, CRC-32 and Q32 columns.
 //   table  a header line, then SIZE right-aligned, MODE as hex, [MD5 CRC32 Q32,] PATH last;
-//          the path's bytes exactly as printed, or, for a terminal (forTerminal), with the
-//          control characters and the bytes that are not UTF-8 escaped (terminalText).
+//          the path's bytes exactly as printed, or, for a terminal (style.escape), with the
+//          control characters and the bytes that are not UTF-8 escaped (terminalText), and
+//          its directory dimmed with style.colour.
+//   paths  each path followed by a line break, shown as in the table.
 //   csv    RFC 4180: a header record, CRLF line ends, a field in double quotes (inner quotes
 //          doubled) when it holds a comma, quote, CR or LF; the path's bytes exactly.
 //   json   one array of objects; jsonl one object per line. Members "path", "name", "size",
@@ -42,7 +52,7 @@ class ResultWriter {
 //          U+FFFD for each byte that is not, and its exact bytes follow in "path_bytes" /
 //          "name_bytes" as lower-case hex (present only then).
 std::unique_ptr<ResultWriter> makeResultWriter(OutputFormat format, bool withChecksums, OutputSink& out,
-                                               bool forTerminal = false);
+                                               const PathStyle& style = PathStyle());
 
 // bytes as a terminal may be given them: C0 controls, DEL and the C1 controls U+0080..U+009F as
 // \t, \n, \r or \xHH (a C1 control by its two UTF-8 bytes), and each byte that is not part of

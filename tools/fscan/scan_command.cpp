@@ -2,6 +2,7 @@
 // what it reports.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,12 +11,15 @@
 #include "commands.h"
 #include "criteria_check.h"
 #include "criteria_text.h"
+#include "filter_criteria.h"
 #include "host/fsprovider.h"
 #include "host/standin/fsquery.h"
 #include "host/standin/fsresults.h"
 #include "log_watch.h"
+#include "output_choice.h"
 #include "output_sink.h"
 #include "path_text.h"
+#include "platform/arguments.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "progress_line.h"
@@ -32,7 +36,7 @@ const char16_t* const EVERY_FILE = u"1";
 
 std::u16string wideOf(const std::string& narrow) {
   std::u16string wide;
-  return currentPlatform().toWide(narrow.c_str(), &wide) ? wide : std::u16string();
+  return argumentToWide(narrow, &wide) ? wide : std::u16string();
 }
 
 // The host's throttle text for a share of one processor: run and pause parts of a one-second
@@ -58,7 +62,8 @@ bool buildQuery(const ScanOptions& o, FsQuery* query, bool* leftOut, std::string
   for (const QueryPath& p : excludes) query->addExclude(p.spec.c_str(), p.recursive);
   for (const std::string& name : o.fileSystemIncludes) query->addFileSystemInclude(wideOf(name).c_str());
   for (const std::string& name : o.fileSystemExcludes) query->addFileSystemExclude(wideOf(name).c_str());
-  query->setCriteria(o.criteria.empty() ? EVERY_FILE : providerCriteria(o.criteria).c_str());
+  std::string criteria = combinedCriteria(o);
+  query->setCriteria(criteria.empty() ? EVERY_FILE : providerCriteria(criteria).c_str());
   query->setCaseSensitive(o.caseSensitive);
   query->setMaxAgeSeconds(o.maxAgeSeconds);
   query->setTimeBudgetMs(o.timeoutMs);
@@ -83,7 +88,7 @@ void fillPrintedRow(const FsResultRow& row, bool windowsForm, PathPrinter* paths
 // output is written (from the spool) only for a successful answer; what the answer could not
 // include is said after it, and makes the status FSCAN_EXIT_INCOMPLETE.
 int finish(const ScanOptions& o, int answer, const LogFacts& facts, bool includeLeftOut, OutputSpool& spool,
-           uint64_t reported, double seconds, const std::string& home) {
+           const FileCounts& files, double seconds, const std::string& home) {
   // The criteria passed criteriaCanSelectFiles, so a diagnostic now is a value some file (or the
   // provider's look for an index key, over an empty record) could not be evaluated for: such a
   // file is not selected, as the language has it. Said, but no failure.
@@ -108,18 +113,32 @@ int finish(const ScanOptions& o, int answer, const LogFacts& facts, bool include
     return FSCAN_EXIT_FAILURE;
   }
   for (const std::string& text : gapWarnings(facts, o.windowsPaths)) reportWarning(text);
-  if (!o.quiet) reportLine(summaryText(reported, facts, seconds));
+  if (!o.quiet) reportLine(summaryText(files, facts, seconds));
   return answerHasGaps(facts) || includeLeftOut ? FSCAN_EXIT_INCOMPLETE : FSCAN_EXIT_SUCCESS;
 }
 
-// False, with the diagnostics reported, when no file can satisfy the --criteria text.
+// False, with the diagnostics reported, when no file can satisfy the criteria: the --criteria
+// text on its own first (the parser's diagnostics are about what the user typed), then joined
+// with the filters.
 bool criteriaAccepted(const ScanOptions& o) {
-  std::vector<std::string> errors;
-  if (o.criteria.empty() || criteriaCanSelectFiles(providerCriteria(o.criteria), o.caseSensitive, &errors))
-    return true;
-  if (errors.empty()) errors.push_back("the text does not parse");
-  for (const std::string& text : errors) reportLine("bad criteria: " + text);
-  return false;
+  for (const std::string& text : {o.criteria, combinedCriteria(o)}) {
+    std::vector<std::string> errors;
+    if (text.empty() || criteriaCanSelectFiles(providerCriteria(text), o.caseSensitive, &errors)) continue;
+    if (errors.empty()) errors.push_back("the text does not parse");
+    for (const std::string& error : errors) reportLine("bad criteria: " + error);
+    return false;
+  }
+  return true;
+}
+
+// Where the scan's standard output goes.
+OutputTarget standardOutputTarget(const ScanOptions& o) {
+  OutputTarget target;
+  target.terminal = standardOutputIsTerminal();
+  target.noColor = std::getenv("NO_COLOR");
+  // Asked only when colour may be shown: it readies a Windows console for colour sequences.
+  target.showsColour = o.color != ColorChoice::Never && target.terminal && standardOutputTakesColour();
+  return target;
 }
 
 }  // namespace
@@ -142,19 +161,23 @@ int runScanCommand(const ScanOptions& o, const char* argv0) {
 
   setStandardOutputBinary();
   OutputSpool spool;
-  std::unique_ptr<ResultWriter> writer =
-      makeResultWriter(o.format, o.checksums, spool, standardOutputIsTerminal());
+  OutputChoice choice = chooseOutput(o, standardOutputTarget(o));
+  std::unique_ptr<ResultWriter> writer = makeScanWriter(o, choice, spool);
   ProgressLine progress(!o.quiet && standardErrorIsTerminal() ? stderr : nullptr);
-  uint64_t reported = 0;
+  uint64_t reported = 0, printed = 0;
   const LogFacts* facts = nullptr;
   LogWatch watch([&] { progress.update(facts->directoriesEntered, reported); });
   facts = &watch.facts();
   PathPrinter paths(o.windowsPaths);
-  PrintedRow printed;
+  PrintedRow shown;
   FsCallbackResults results([&](const FsResultRow& row) {
-    fillPrintedRow(row, o.windowsPaths, &paths, &printed);
-    writer->row(printed);
     ++reported;
+    if (o.limit == 0 || printed < o.limit) {
+      // The count needs no path: it is not made.
+      if (!o.count) fillPrintedRow(row, o.windowsPaths, &paths, &shown);
+      writer->row(shown);
+      ++printed;
+    }
     progress.update(facts->directoriesEntered, reported);
   });
 
@@ -164,5 +187,6 @@ int runScanCommand(const ScanOptions& o, const char* argv0) {
   session.close();
   progress.clear();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return finish(o, answer, *facts, includeLeftOut, spool, reported, seconds, session.home());
+  return finish(o, answer, *facts, includeLeftOut, spool, FileCounts{reported, printed}, seconds,
+                session.home());
 }

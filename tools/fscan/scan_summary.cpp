@@ -17,7 +17,7 @@ std::string scanPart(const LogFacts& facts) {
 
 }  // namespace
 
-std::string summaryText(uint64_t filesReported, const LogFacts& facts, double elapsedSeconds) {
+std::string summaryText(const FileCounts& files, const LogFacts& facts, double elapsedSeconds) {
   std::string source;
   if (facts.rootsScanned == 0)
     source = "from the cache";
@@ -27,5 +27,7 @@ std::string summaryText(uint64_t filesReported, const LogFacts& facts, double el
     source = "from the cache and " + scanPart(facts);
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.2f s", elapsedSeconds);
-  return plural(filesReported, "file", "files") + " reported " + source + " in " + seconds;
+  std::string text = plural(files.reported, "file", "files") + " reported " + source + " in " + seconds;
+  if (files.printed < files.reported) text += ", " + std::to_string(files.printed) + " printed (--limit)";
+  return text;
 }

@@ -7,7 +7,13 @@
 
 #include "log_watch.h"
 
+// The files the provider reported, and how many of them were printed (fewer under --limit).
+struct FileCounts {
+  uint64_t reported = 0;
+  uint64_t printed = 0;
+};
+
 // For example "42 files reported from the cache in 0.05 s" or "42 files reported from a scan
-// of 1000 files in 200 directories in 1.52 s". A query in which no root was
-// scanned counts as answered from the cache.
-std::string summaryText(uint64_t filesReported, const LogFacts& facts, double elapsedSeconds);
+// of 1000 files in 200 directories in 1.52 s"; with ", 10 printed (--limit)" after it when
+// fewer were printed. A query in which no root was scanned counts as answered from the cache.
+std::string summaryText(const FileCounts& files, const LogFacts& facts, double elapsedSeconds);

@@ -2,6 +2,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "path_style.h"
 #include "result_writer.h"
 #include "writers.h"
 
@@ -12,8 +13,8 @@ constexpr int SIZE_COLUMN_WIDTH = 14;
 
 class TableWriter : public ResultWriter {
  public:
-  TableWriter(bool withChecksums, bool forTerminal, OutputSink& out)
-      : checksums_(withChecksums), terminal_(forTerminal), out_(out) {}
+  TableWriter(bool withChecksums, const PathStyle& style, OutputSink& out)
+      : checksums_(withChecksums), style_(style), out_(out) {}
 
   void begin() override {
     char header[128];
@@ -37,7 +38,7 @@ class TableWriter : public ResultWriter {
                         r.crc32, r.q32);
       line_.append(columns, size_t(n));
     }
-    line_.append(terminal_ ? terminalText(r.path) : r.path);
+    appendStyledPath(r, style_, &line_);
     line_.push_back('\n');
     out_.write(line_);
   }
@@ -46,13 +47,13 @@ class TableWriter : public ResultWriter {
 
  private:
   bool checksums_;
-  bool terminal_;
+  PathStyle style_;
   OutputSink& out_;
   std::string line_;
 };
 
 }  // namespace
 
-std::unique_ptr<ResultWriter> makeTableWriter(bool withChecksums, bool forTerminal, OutputSink& out) {
-  return std::unique_ptr<ResultWriter>(new TableWriter(withChecksums, forTerminal, out));
+std::unique_ptr<ResultWriter> makeTableWriter(bool withChecksums, const PathStyle& style, OutputSink& out) {
+  return std::unique_ptr<ResultWriter>(new TableWriter(withChecksums, style, out));
 }

@@ -12,3 +12,11 @@ bool standardOutputIsTerminal() {
 }
 
 void setStandardOutputBinary() {}
+
+size_t writeStandardText(FILE* stream, const char* data, size_t size) {
+  return std::fwrite(data, 1, size, stream);
+}
+
+bool standardOutputTakesColour() {
+  return standardOutputIsTerminal();
+}

@@ -1,0 +1,306 @@
+// Surveying a cache folder without changing it.
+#include "cache/cache_survey.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "base/little_endian.h"
+#include "cache/cache_file_names.h"
+#include "cache/cache_files.h"
+#include "cache/root_reports.h"
+#include "host/zytm.h"
+#include "paths/path_helper.h"
+#include "platform/folder_check.h"
+#include "platform/mutex.h"
+#include "platform/platform.h"
+#include "record/cache_schema.h"
+#include "store/table_reader.h"
+
+namespace {
+
+// A chain of parents longer than the deepest path can be (a path of 260 units has at most 130
+// components) is a loop in damaged rows.
+constexpr size_t DEEPEST_CHAIN = FS_MAX_PATH;
+
+struct DirectoryRow {
+  uint32_t parent = 0;
+  uint32_t builtAt = 0;
+  std::u16string name;
+  size_t tree = SIZE_MAX;  // index into the trees, once known; SIZE_MAX: none (yet)
+  bool resolved = false;
+};
+
+using DirectoryRows = std::map<uint32_t, DirectoryRow>;
+
+std::string narrowOf(const std::u16string& text) {
+  std::string narrow;
+  if (currentPlatform().toNarrow(text.c_str(), &narrow)) return narrow;
+  for (char16_t unit : text) narrow += unit < 0x80 ? static_cast<char>(unit) : '?';
+  return narrow;
+}
+
+std::u16string joinPath(const std::u16string& folder, const std::u16string& name) {
+  return folder + (folder.empty() || folder.back() == u'\\' ? u"" : u"\\") + name;
+}
+
+bool fileExists(const std::u16string& path) {
+  FsFileStatus status;
+  return currentPlatform().fileStatus(path.c_str(), &status);
+}
+
+// The regular files directly in folder: their number and bytes.
+void countFilesOnDisk(CacheSurvey* survey) {
+  Platform& platform = currentPlatform();
+  FsFindData data;
+  FsFindHandle* handle = nullptr;
+  std::u16string pattern = joinPath(survey->folder, u"*");
+  if (platform.findFirst(pattern.c_str(), &data, &handle).status != FsFindStatus::Ok) return;
+  do {
+    if ((data.attributes & (FS_ATTR_DIRECTORY | FS_ATTR_REPARSE_POINT)) != 0) continue;
+    ++survey->filesOnDisk;
+    survey->bytesOnDisk += data.size;
+  } while (platform.findNext(handle, &data).status == FsFindStatus::Ok);
+  platform.findClose(handle);
+}
+
+// The counter file's value; false when it is missing or shorter than 4 bytes.
+bool readCounter(const std::u16string& path, uint32_t* value) {
+  std::string native;
+  if (!currentPlatform().nativePath(path.c_str(), &native)) return false;
+  FILE* file = currentPlatform().openSharedRead(native.c_str());
+  if (file == nullptr) return false;
+  uint8_t bytes[4];
+  bool read = std::fread(bytes, 1, sizeof bytes, file) == sizeof bytes;
+  std::fclose(file);
+  if (read) *value = loadLE32(bytes);
+  return read;
+}
+
+template <size_t N>
+bool schemaIs(const FieldList& schema, const CacheColumn (&columns)[N]) {
+  if (schema.count() != N) return false;
+  for (uint32_t i = 0; i < N; ++i) {
+    const Field* field = schema.fieldAt(i);
+    if (field->type() != columns[i].type || std::u16string(field->name()) != columns[i].name) return false;
+  }
+  return true;
+}
+
+// Opens table name as one of the cache's (laid out by columns) into *reader; false with *why.
+template <size_t N>
+bool openCacheTable(const std::u16string& folder, const char16_t* name, const CacheColumn (&columns)[N],
+                    TableReader* reader, std::string* why) {
+  std::string table = narrowOf(name);
+  if (!reader->open(folder, name, /*compressed=*/true)) {
+    *why = "the table " + table + ": " + reader->why();
+    return false;
+  }
+  if (!schemaIs(reader->schema(), columns)) {
+    *why = "the table " + table + " is not one of the cache's";
+    return false;
+  }
+  return true;
+}
+
+bool readDirectories(TableReader& reader, DirectoryRows* rows, uint32_t* highestId) {
+  FieldList fields;
+  addCacheColumns(fields, DIRECTORY_COLUMNS);
+  FieldMask mask;
+  for (uint32_t column : {DIR_ID, DIR_PATHNAME, DIR_PARENTID, DIR_CREATIONTIME}) mask.set(column);
+  *highestId = 0;
+  while (reader.next(&fields, mask)) {
+    uint32_t id = uint32_t(fields.fieldAt(DIR_ID)->getInt32());
+    DirectoryRow& row = (*rows)[id];
+    row.parent = uint32_t(fields.fieldAt(DIR_PARENTID)->getInt32());
+    row.builtAt = uint32_t(fields.fieldAt(DIR_CREATIONTIME)->getInt32());
+    const char16_t* name = fields.fieldAt(DIR_PATHNAME)->getText();
+    row.name = name != nullptr ? name : u"";
+    *highestId = std::max(*highestId, id);
+  }
+  return !reader.damaged();
+}
+
+// Whether row is a tree's own row: stamped by a build, below no stamped row.
+bool isTreeRow(const DirectoryRows& rows, const DirectoryRow& row) {
+  if (row.builtAt == 0) return false;
+  if (row.parent == 0) return true;
+  auto parent = rows.find(row.parent);
+  return parent != rows.end() && parent->second.builtAt == 0;
+}
+
+// The path of the row: its ancestors' names joined from the root row down; false for a chain
+// that breaks off or loops.
+bool pathOf(const DirectoryRows& rows, uint32_t id, std::u16string* path) {
+  std::vector<const std::u16string*> names;
+  for (auto at = rows.find(id); names.size() < DEEPEST_CHAIN; at = rows.find(at->second.parent)) {
+    if (at == rows.end()) return false;
+    names.push_back(&at->second.name);
+    if (at->second.parent == 0) break;
+  }
+  if (names.size() >= DEEPEST_CHAIN) return false;
+  path->clear();
+  for (auto name = names.rbegin(); name != names.rend(); ++name)
+    *path = path->empty() ? **name : joinPath(*path, **name);
+  return true;
+}
+
+// The tree that directory id lies in (SIZE_MAX for none), found by its parents and remembered.
+size_t treeOf(DirectoryRows& rows, uint32_t id) {
+  std::vector<DirectoryRow*> chain;
+  size_t tree = SIZE_MAX;
+  for (auto at = rows.find(id); at != rows.end() && chain.size() < DEEPEST_CHAIN;
+       at = rows.find(at->second.parent)) {
+    if (at->second.resolved) {
+      tree = at->second.tree;
+      break;
+    }
+    chain.push_back(&at->second);
+    if (at->second.parent == 0) break;
+  }
+  for (DirectoryRow* row : chain) {
+    row->resolved = true;
+    if (row->tree == SIZE_MAX) row->tree = tree;
+  }
+  return tree;
+}
+
+// Finds the trees and gives each its directories.
+void collectTrees(DirectoryRows& rows, std::vector<CachedTree>* trees) {
+  for (auto& entry : rows) {
+    if (!isTreeRow(rows, entry.second)) continue;
+    CachedTree tree;
+    if (!pathOf(rows, entry.first, &tree.path)) continue;
+    tree.builtAt = entry.second.builtAt;
+    entry.second.tree = trees->size();
+    entry.second.resolved = true;
+    trees->push_back(tree);
+  }
+  for (auto& entry : rows) {
+    size_t tree = treeOf(rows, entry.first);
+    if (tree != SIZE_MAX) ++(*trees)[tree].directories;
+  }
+}
+
+bool countFiles(TableReader& reader, DirectoryRows& rows, std::vector<CachedTree>* trees) {
+  FieldList fields;
+  addCacheColumns(fields, FILE_COLUMNS);
+  FieldMask mask;
+  mask.set(FILE_PATHID);
+  while (reader.next(&fields, mask)) {
+    size_t tree = treeOf(rows, uint32_t(fields.fieldAt(FILE_PATHID)->getInt32()));
+    if (tree != SIZE_MAX) ++(*trees)[tree].files;
+  }
+  return !reader.damaged();
+}
+
+void addReports(const std::u16string& folder, const char16_t* directoriesTable,
+                std::vector<CachedTree>* trees) {
+  RootReports reports;
+  reports.readFile(joinPath(folder, std::u16string(directoriesTable) + u".report").c_str());
+  for (CachedTree& tree : *trees) {
+    const WalkReport* report = reports.find(tree.path.c_str());
+    if (report == nullptr) continue;
+    tree.unlistedDirectories = report->unlistedDirectories;
+    tree.longPaths = report->longPaths;
+  }
+}
+
+bool damaged(CacheSurvey* survey, const std::string& why) {
+  survey->state = CacheState::Damaged;
+  survey->reason = why;
+  return false;
+}
+
+// Reads the tables of a locked cache into survey: its state (Ready, Interrupted or Damaged) and
+// trees.
+bool readTables(const char16_t* directoriesTable, const char16_t* filesTable, CacheSurvey* survey) {
+  const std::u16string& folder = survey->folder;
+  bool interrupted = fileExists(joinPath(folder, std::u16string(directoriesTable) + u".cuflag"));
+  uint32_t counter = 0;
+  bool counted = readCounter(joinPath(folder, std::u16string(directoriesTable) + u".counter"), &counter);
+  if (!interrupted && (!counted || counter >= CacheFiles::DIRECTORIES_INDEX_LIMIT))
+    return damaged(survey,
+                   counted ? "its counter is out of range" : "its counter file is missing or cut short");
+  TableReader directories, files;
+  std::string why;
+  if (!openCacheTable(folder, directoriesTable, DIRECTORY_COLUMNS, &directories, &why) ||
+      !openCacheTable(folder, filesTable, FILE_COLUMNS, &files, &why))
+    return damaged(survey, why);
+  DirectoryRows rows;
+  uint32_t highestId = 0;
+  if (!readDirectories(directories, &rows, &highestId))
+    return damaged(survey, "a record of the table " + narrowOf(directoriesTable) + " cannot be read");
+  if (counted && highestId > counter) return damaged(survey, "its counter is behind its directories");
+  collectTrees(rows, &survey->trees);
+  if (!countFiles(files, rows, &survey->trees))
+    return damaged(survey, "a record of the table " + narrowOf(filesTable) + " cannot be read");
+  addReports(folder, directoriesTable, &survey->trees);
+  std::sort(survey->trees.begin(), survey->trees.end(),
+            [](const CachedTree& a, const CachedTree& b) { return a.path < b.path; });
+  survey->state = interrupted ? CacheState::Interrupted : CacheState::Ready;
+  return true;
+}
+
+// Whether the folder may be read; otherwise survey says why.
+bool folderReadable(CacheSurvey* survey) {
+  if (!fileExists(survey->folder)) {
+    survey->state = CacheState::Missing;
+    return false;
+  }
+  FsFolderCheck check = currentPlatform().checkPrivateFolder(survey->folder.c_str());
+  if (check.problem == FsFolderProblem::None) return true;
+  survey->state = CacheState::Refused;
+  survey->reason = folderRefusalLine(FS_CACHE_FOLDER_REFUSAL, narrowOf(survey->folder), check.problem,
+                                     narrowOf(check.where));
+  return false;
+}
+
+}  // namespace
+
+CacheSurvey surveyCache(const char16_t* folder, const char16_t* directoriesTable, const char16_t* filesTable,
+                        uint32_t timeoutMs) {
+  CacheSurvey survey;
+  char16_t* absolute = PathHelper::realPath(folder);
+  survey.folder = absolute != nullptr ? absolute : (folder != nullptr ? folder : u"");
+  zytm_free(absolute);
+  if (folder == nullptr || !folderReadable(&survey)) return survey;
+  // Counted before the lock is taken: natively the lock adds its own file while it is held.
+  countFilesOnDisk(&survey);
+  if (!fileExists(joinPath(survey.folder, std::u16string(directoriesTable) + u".dat")) &&
+      !fileExists(joinPath(survey.folder, std::u16string(filesTable) + u".dat"))) {
+    survey.state = CacheState::Missing;
+    return survey;
+  }
+  std::unique_ptr<AbstractMutex> lock(
+      createMutex(cacheMutexName(survey.folder).c_str(), survey.folder.c_str()));
+  int32_t waited = lock ? lock->wait(timeoutMs) : SYNC_WAIT_FAILED;
+  if (waited == SYNC_WAIT_TIMEOUT) {
+    survey.state = CacheState::InUse;
+  } else if (waited != SYNC_WAIT_OK) {
+    survey.state = CacheState::Refused;
+    survey.reason = "its lock cannot be taken";
+  } else {
+    readTables(directoriesTable, filesTable, &survey);
+    lock->release();
+  }
+  return survey;
+}
+
+const char* cacheStateName(CacheState state) {
+  switch (state) {
+    case CacheState::Missing:
+      return "missing";
+    case CacheState::Ready:
+      return "ready";
+    case CacheState::InUse:
+      return "in-use";
+    case CacheState::Interrupted:
+      return "interrupted";
+    case CacheState::Damaged:
+      return "damaged";
+    case CacheState::Refused:
+      return "refused";
+  }
+  return "unknown";
+}
