@@ -9,6 +9,12 @@
 // build's version (base/version.h) ------------------------------------------------------------
 constexpr const char* FS_MSG_PROVIDER_VERSION = "::createProvider[provider_remote_cache] - version %s\n";
 
+// --- The provider's query entry (traceMidExit): the cache could not be made or opened, with the
+// engine's code. fscan gives the engine's own message before it as the reason when there is one.
+constexpr const char* FS_MSG_PROVIDER_QUERY_PREFIX = "FS_RemoteCacheProvider::executeQueryEx - ";
+constexpr const char* FS_MSG_CREATE_CACHE_FAILED =
+    "FS_RemoteCacheProvider::executeQueryEx - create cache failed with error %d\n";
+
 // --- The cache build (traceMID while the directory goes to the scanned-directories log, else
 // traceMAX; "%s::%s" is the cache object's name and "scan") ----------------------------------
 // Before each attempt at listing a directory: its listing pattern.

@@ -71,8 +71,7 @@ int FS_RemoteCacheProvider::executeQueryEx(FsResultsBase* results, FsQueryBase* 
                       "FS_RemoteCacheProvider::executeQueryEx - creating cache...\n");
     int32_t created = createCache(timeBudgetMs);
     if (created != CACHE_SUCCESS) {
-      logger_->traceMidExit(__LINE__, __FILE__, __FUNCTION__,
-                            "FS_RemoteCacheProvider::executeQueryEx - create cache failed with error %d\n",
+      logger_->traceMidExit(__LINE__, __FILE__, __FUNCTION__, FS_MSG_CREATE_CACHE_FAILED,
                             static_cast<int>(created));
       return creationFailureAnswer(created);
     }

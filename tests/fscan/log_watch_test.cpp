@@ -54,6 +54,43 @@ TEST(LogWatch, KeepsEachDistinctCriteriaDiagnosticOnce) {
   EXPECT_EQ(facts.criteriaErrors[2], "SyntaxTree::walk - case 0");
 }
 
+// The provider's reason for a failure: the last message that tells one, at any level; the query
+// entry's closing line with the engine's code only when nothing else was said.
+TEST(LogWatch, KeepsTheLastFailureTheProviderLogged) {
+  struct Case {
+    std::vector<const char*> messages;
+    const char* reason;
+  } cases[] = {
+      {{"FS_Cache::open - opened\n", "FS_Table::open - scanning\n"}, ""},
+      {{"FS_Table::open - open of x failed!\n", "FS_Cache::openCache - cache corrupted\n"},
+       "FS_Cache::openCache - cache corrupted"},
+      {{"FS_Cache::openCache - open tbDirectories failed!\n", "FS_Cache::openCache - fine again\n"},
+       "FS_Cache::openCache - open tbDirectories failed!"},
+      {{"FS_Cache::create - can't make the table\n",
+        "FS_RemoteCacheProvider::executeQueryEx - create cache failed with error -53\n"},
+       "FS_Cache::create - can't make the table"},
+      {{"FS_RemoteCacheProvider::executeQueryEx - create cache failed with error -53\n"},
+       "FS_RemoteCacheProvider::executeQueryEx - create cache failed with error -53"},
+      // A criteria diagnostic is said as one, not as the provider's reason.
+      {{"SyntaxAnalyzer::parse - invalid token\n"}, ""},
+  };
+  for (const Case& c : cases) {
+    LogWatch watch(nullptr);
+    CcLogWrapper* log = getCcLogFs();
+    for (size_t i = 0; i < c.messages.size(); ++i) {
+      if (i % 2 == 0)
+        log->traceMAX(1, "c.cpp", "f", c.messages[i]);
+      else
+        log->traceMidExit(1, "c.cpp", "f", c.messages[i]);
+    }
+    EXPECT_EQ(watch.facts().lastFailure, c.reason) << c.messages[0];
+  }
+  LogWatch watch(nullptr);
+  getCcLogFs()->traceMIN(1, "c.cpp", "f", FS_MSG_CREATE_CACHE_FAILED, -40);
+  EXPECT_EQ(watch.facts().lastFailure,
+            "FS_RemoteCacheProvider::executeQueryEx - create cache failed with error -40");
+}
+
 TEST(LogWatch, HearsNothingOnceGone) {
   { LogWatch first(nullptr); }
   LogWatch second(nullptr);

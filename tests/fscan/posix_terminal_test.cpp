@@ -131,7 +131,9 @@ TEST(TerminalTable, DirectoriesAreDimmedOnATerminalUnlessColourIsOff) {
     EXPECT_EQ(screen.find(dimmed + "plain.txt") != std::string::npos, c.coloured) << c.env << "\n" << screen;
     EXPECT_EQ(screen.find(PATH_DIRECTORY_STYLE) != std::string::npos, c.coloured) << c.env << "\n" << screen;
     // The name is escaped all the same: the colour is fscan's only escape sequence.
-    if (c.coloured) EXPECT_NE(screen.find(dimmed + "esc\\x1b[31mred"), std::string::npos) << screen;
+    if (c.coloured) {
+      EXPECT_NE(screen.find(dimmed + "esc\\x1b[31mred"), std::string::npos) << screen;
+    }
   }
   FscanRun piped =
       runFscan({"scan", tree, "--cache-dir", cache, "--quiet", "--color", "always"}, temp.path());

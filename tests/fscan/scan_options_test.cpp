@@ -33,6 +33,13 @@ std::string nameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Text as this build's child processes are given it: natively UTF-8, on Windows the ANSI code
+// page's (the tests start fscan with narrow arguments, as machinePath gives paths).
+std::string machineText(const std::u16string& text) {
+  std::string narrow;
+  return systemPlatform().toNarrow(text.c_str(), &narrow) ? narrow : "<no narrow form>";
+}
+
 // The NUL-terminated records of -0; a last record without its NUL is kept with a mark.
 std::vector<std::string> recordsOf(const std::string& out) {
   std::vector<std::string> records;
@@ -98,7 +105,7 @@ TEST_F(EverydayScan, EachFilterAloneAndCombinedSelectsWhatTheTreeHolds) {
        [](const std::string& p, uint64_t) { return nameOf(p) == "a.txt" || nameOf(p) == "d.bin"; }},
       {{"--name", "comma, name.txt"},
        [](const std::string& p, uint64_t) { return nameOf(p) == "comma, name.txt"; }},
-      {{"--name", "caf\xc3\xa9*"},
+      {{"--name", machineText(u"caf\u00e9*")},
        [](const std::string& p, uint64_t) { return nameOf(p).rfind("caf", 0) == 0; }},
       {{"--name", "nothing-like-it"}, [](const std::string&, uint64_t) { return false; }},
       {{"--min-size", "8"}, [](const std::string&, uint64_t s) { return s >= 8; }},

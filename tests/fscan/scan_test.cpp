@@ -257,6 +257,25 @@ TEST_F(RealProviderScan, OutputThatCannotBeWrittenSaysWhy) {
   }
 }
 
+// A cache the provider cannot open (its directories table replaced by a directory): the
+// failure is said with the provider's own reason.
+TEST_F(RealProviderScan, AFailureSaysTheProvidersReason) {
+  FscanRun built = scan({"--count"});
+  ASSERT_EQ(built.status, 0) << built.err;
+  std::u16string user;
+  ASSERT_TRUE(systemPlatform().currentUserName(&user));
+  std::u16string table = temp_.join(u"cache\\__" + user + u"\\fsc_dir.dat");
+  ASSERT_EQ(systemPlatform().removeFile(table.c_str()), 0);
+  ASSERT_TRUE(temp_.makeDir(table.substr(temp_.path().size() + 1)));
+  FscanRun failed = scan({"--count"});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.out, "");
+  EXPECT_NE(failed.err.find("could not answer the query (answer 1): FS_Cache::"), std::string::npos)
+      << failed.err;
+  EXPECT_EQ(failed.err.find("~FS_RemoteCacheProvider"), std::string::npos)
+      << "what closing logs is no reason: " << failed.err;
+}
+
 TEST_F(RealProviderScan, ResetDiscardsTheCache) {
   ASSERT_EQ(scan({}).status, 0);
   FscanRun reset = fscan({"reset"});

@@ -28,8 +28,9 @@ int discardOne(const ScanOptions& o, const char* argv0, bool checksums) {
   else if (!watch.facts().refusal.empty())
     reportLine(printedRefusal(watch.facts().refusal, o.windowsPaths));
   else
-    reportLine("the cache below '" + session.home() +
-               "' could not be discarded (in use by another process?)");
+    reportLine("the cache below '" + session.home() + "' could not be discarded " +
+               (watch.facts().lastFailure.empty() ? "(in use by another process?)"
+                                                  : "(" + watch.facts().lastFailure + ")"));
   return answer;
 }
 

@@ -1,6 +1,7 @@
 // Reading the provider's log messages for progress, the summary and diagnostics.
 #include "log_watch.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -79,6 +80,15 @@ bool matchMessage(const char* format, const std::string& text, std::vector<uint6
   return at == text.size();
 }
 
+bool isFailureFormat(const char* format) {
+  if (format == nullptr || isCriteriaDiagnostic(format)) return false;
+  std::string lower(format);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* word : {"fail", "can't", "cannot", "error", "corrupt", "invalid"})
+    if (lower.find(word) != std::string::npos) return true;
+  return false;
+}
+
 bool isCriteriaDiagnostic(const char* format) {
   return format != nullptr &&
          (startsWith(format, FS_MSG_SYNTAX_ANALYZER_PREFIX) || startsWith(format, FS_MSG_SYNTAX_TREE_PREFIX));
@@ -96,10 +106,12 @@ bool LogWatch::wants(int level, const char* format) {
   if (format == nullptr) return false;
   if (level == CC_LOG_MIN) return true;
   return isCriteriaDiagnostic(format) || same(format, FS_MSG_SCANNING_DIRECTORY) ||
-         same(format, FS_MSG_CACHE_LOCK_TIMED_OUT) || same(format, FS_MSG_MUTEX_REFUSED);
+         same(format, FS_MSG_CACHE_LOCK_TIMED_OUT) || same(format, FS_MSG_MUTEX_REFUSED) ||
+         isFailureFormat(format);
 }
 
 void LogWatch::message(int level, const char* function, const std::string& text) {
+  if (isFailureFormat(text.c_str())) noteFailure(text);
   if (noteRefusal(text)) return;
   if (isCriteriaDiagnostic(text.c_str())) {
     noteCriteriaError(text);
@@ -123,6 +135,16 @@ bool LogWatch::noteRefusal(const std::string& text) {
     facts_.refusal = line;
   }
   return true;
+}
+
+void LogWatch::noteFailure(const std::string& text) {
+  std::string line = text;
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  // The provider's query entry closes a failure with the engine's code: the engine's own message
+  // before it says more.
+  bool closing = line.rfind(FS_MSG_PROVIDER_QUERY_PREFIX, 0) == 0;
+  if (closing && !facts_.lastFailure.empty()) return;
+  facts_.lastFailure = line;
 }
 
 void LogWatch::noteCriteriaError(const std::string& text) {

@@ -30,6 +30,10 @@ struct LogFacts {
   std::vector<std::u16string> longPathSamples;
   std::string refusal;  // the first refused cache folder or lock, as the provider logged it
                         // ("cannot use the cache folder '...': ..."), without the line break
+  // The provider's reason for a failure: the last message that reads as one (failureFormat),
+  // a closing message of the provider's query entry only when no other was logged; without its
+  // line break.
+  std::string lastFailure;
 };
 
 // Installed as the host logger's listener for its lifetime (the constructor installs it, the
@@ -55,6 +59,7 @@ class LogWatch : public HostLogListener {
   bool noteRefusal(const std::string& text);
   void noteOperatorMessage(const std::string& text);
   bool noteWalkReport(const std::string& text);
+  void noteFailure(const std::string& text);
 
   std::function<void()> onDirectory_;
   LogFacts facts_;
@@ -63,6 +68,10 @@ class LogWatch : public HostLogListener {
 // Whether a printf format is that of a criteria diagnostic (the parser's and the tree's own
 // messages, which begin with their class names).
 bool isCriteriaDiagnostic(const char* format);
+
+// Whether a printf format is that of a message telling a failure: it says "fail", "can't",
+// "cannot", "error", "corrupt" or "invalid" (in any case), and is no criteria diagnostic.
+bool isFailureFormat(const char* format);
 
 // Whether text is a message written with format (the provider's own format constants): its
 // literal characters equal; %s and %S take the text up to the format's next literal (the whole

@@ -104,7 +104,8 @@ int finish(const ScanOptions& o, int answer, const LogFacts& facts, bool include
     if (!facts.refusal.empty())
       reportLine(printedRefusal(facts.refusal, o.windowsPaths));
     else
-      reportLine("the provider could not answer the query (answer " + std::to_string(answer) + ")");
+      reportLine("the provider could not answer the query (answer " + std::to_string(answer) + ")" +
+                 (facts.lastFailure.empty() ? "" : ": " + facts.lastFailure));
     return FSCAN_EXIT_FAILURE;
   }
   int error = 0;
@@ -184,9 +185,11 @@ int runScanCommand(const ScanOptions& o, const char* argv0) {
   writer->begin();
   int answer = session.provider()->executeQueryEx(&results, &query, o.maxAgeSeconds, o.timeoutMs);
   writer->end();
+  // The facts of the answer: what closing the provider logs after it is no reason for it.
+  LogFacts answered = *facts;
   session.close();
   progress.clear();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return finish(o, answer, *facts, includeLeftOut, spool, FileCounts{reported, printed}, seconds,
+  return finish(o, answer, answered, includeLeftOut, spool, FileCounts{reported, printed}, seconds,
                 session.home());
 }
