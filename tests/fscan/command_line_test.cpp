@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/version.h"
+
 namespace {
 
 ParseOutcome parse(std::vector<std::string> args, ScanOptions* options, std::string* message) {
@@ -99,20 +101,73 @@ TEST(CommandLine, BadArgumentsGiveOneLineNamingThem) {
   }
 }
 
+TEST(CommandLine, EveryEverydayOptionArrives) {
+  ScanOptions o;
+  std::string message;
+  ASSERT_EQ(parse({"scan",    "/a",  "--name",     "*.log",  "--ext",      "pdf",       "--name=x?",
+                   "--ext",   ".md", "--min-size", "10k",    "--max-size", "2G",        "-0",
+                   "--limit", "7",   "--color",    "always", "/b",         "--include", "/c"},
+                  &o, &message),
+            ParseOutcome::Run)
+      << message;
+  // --include's trees first, then the path arguments.
+  ASSERT_EQ(o.includes.size(), 3u);
+  EXPECT_EQ(o.includes[0].text, "/c");
+  EXPECT_EQ(o.includes[1].text, "/a");
+  EXPECT_EQ(o.includes[2].text, "/b");
+  EXPECT_TRUE(o.includes[1].recursive && o.includes[2].recursive);
+  EXPECT_EQ(o.names, (std::vector<std::string>{"*.log", "x?"}));
+  EXPECT_EQ(o.extensions, (std::vector<std::string>{"pdf", ".md"}));
+  EXPECT_TRUE(o.haveMinSize && o.haveMaxSize);
+  EXPECT_EQ(o.minSize, 10u * 1024);
+  EXPECT_EQ(o.maxSize, 2ull << 30);
+  EXPECT_TRUE(o.print0);
+  EXPECT_EQ(o.format, OutputFormat::Paths);
+  EXPECT_EQ(o.limit, 7u);
+  EXPECT_EQ(o.color, ColorChoice::Always);
+  ASSERT_EQ(parse({"scan", "--count", "--format", "paths"}, &o, &message), ParseOutcome::Error);
+  ASSERT_EQ(parse({"scan", "--count"}, &o, &message), ParseOutcome::Run) << message;
+  EXPECT_TRUE(o.count);
+  EXPECT_FALSE(o.formatChosen);
+  EXPECT_FALSE(o.haveMinSize || o.haveMaxSize);
+  ASSERT_EQ(parse({"status", "--format", "json"}, &o, &message), ParseOutcome::Run) << message;
+  EXPECT_EQ(o.command, FscanCommand::Status);
+  EXPECT_EQ(o.statusFormat, StatusFormat::Json);
+  EXPECT_EQ(o.timeoutMs, DEFAULT_STATUS_TIMEOUT_MS);
+  ASSERT_EQ(parse({"status", "--timeout", "5"}, &o, &message), ParseOutcome::Run) << message;
+  EXPECT_EQ(o.timeoutMs, 5u);
+}
+
+TEST(CommandLine, VersionIsTheBuildsAndCompletionsAreScripts) {
+  ScanOptions o;
+  std::string message;
+  ASSERT_EQ(parse({"--version"}, &o, &message), ParseOutcome::Help);
+  EXPECT_EQ(message, "fscan " + std::string(fsVersionText()) + "\n");
+  for (const char* shell : {"bash", "zsh", "fish"}) {
+    ASSERT_EQ(parse({"completions", shell}, &o, &message), ParseOutcome::Help) << shell;
+    EXPECT_NE(message.find("print0"), std::string::npos) << shell;  // fish names it -l print0
+    EXPECT_NE(message.find("status"), std::string::npos) << shell;
+  }
+  EXPECT_EQ(parse({"completions", "csh"}, &o, &message), ParseOutcome::Error);
+  EXPECT_EQ(parse({"completions"}, &o, &message), ParseOutcome::Error);
+}
+
 TEST(CommandLine, HelpDocumentsEveryOption) {
   ScanOptions o;
   std::string message;
   ASSERT_EQ(parse({"scan", "--help"}, &o, &message), ParseOutcome::Help);
   for (const char* option :
-       {"--include", "--flat", "--exclude", "--criteria", "--fs-include", "--fs-exclude", "--case-sensitive",
-        "--max-age", "--timeout", "--checksums", "--config", "--cache-dir", "--windows-paths", "--format",
-        "--cpu-share", "--provider", "--quiet"})
+       {"--include",    "--flat",           "--exclude",       "--criteria", "--fs-include",
+        "--fs-exclude", "--case-sensitive", "--max-age",       "--timeout",  "--checksums",
+        "--config",     "--cache-dir",      "--windows-paths", "--format",   "--cpu-share",
+        "--provider",   "--quiet",          "--name",          "--ext",      "--min-size",
+        "--max-size",   "--print0",         "--count",         "--limit",    "--color"})
     EXPECT_NE(message.find(option), std::string::npos) << option;
   EXPECT_NE(message.find("Usage: fscan scan"), std::string::npos) << message;
   ASSERT_EQ(parse({"reset", "--help"}, &o, &message), ParseOutcome::Help);
   EXPECT_NE(message.find("Usage: fscan reset"), std::string::npos) << message;
   ASSERT_EQ(parse({"--help"}, &o, &message), ParseOutcome::Help);
-  for (const char* command : {"scan", "reset", "shutdown"})
+  for (const char* command : {"scan", "status", "reset", "shutdown", "completions"})
     EXPECT_NE(message.find(command), std::string::npos);
 }
 

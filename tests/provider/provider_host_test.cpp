@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "base/version.h"
 #include "host/cclog.h"
 #include "host/standin/fsquery.h"
 #include "host/standin/fsresults.h"
@@ -106,6 +107,16 @@ TEST_F(ProviderHost, PlacesTheUsersCacheDirectoryBelowHomeAndLogsThroughTheHosts
   EXPECT_TRUE(contains(
       log, "::createProvider[provider_remote_cache] - user cache pathname is '" + utf8(cacheDir_) + "'\n"))
       << log;
+}
+
+// Which build answers is logged at once, at the operator level, before anything else it does.
+TEST_F(ProviderHost, LogsItsVersionFirst) {
+  HostLogCapture capture;
+  ProviderPtr provider = make(config_.get());
+  ASSERT_NE(provider, nullptr);
+  std::string line =
+      "::createProvider[provider_remote_cache] - version " + std::string(fsVersionText()) + "\n";
+  EXPECT_EQ(capture.text().rfind(line, 0), 0u) << capture.text();
 }
 
 TEST_F(ProviderHost, OnlyTheExactTextTrueSelectsTheGlobalCache) {
