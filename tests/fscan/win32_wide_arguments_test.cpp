@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -47,8 +49,11 @@ bool writeWide(const std::u16string& path, const std::string& bytes) {
 }
 
 // Runs fscan with a wide command line, its output into outFile; the exit status, or -1.
-int runWide(const std::vector<std::wstring>& args, const std::wstring& outFile, const std::wstring& errFile) {
-  std::wstring commandLine = L"\"" + wideOfNarrow(fscanExecutable()) + L"\"";
+// program is fscan unless given.
+int runWide(const std::vector<std::wstring>& args, const std::wstring& outFile, const std::wstring& errFile,
+            const std::wstring& program = std::wstring(),
+            const std::wstring& extraVariable = std::wstring()) {
+  std::wstring commandLine = L"\"" + (program.empty() ? wideOfNarrow(fscanExecutable()) : program) + L"\"";
   for (const std::wstring& arg : args) commandLine += L" \"" + arg + L"\"";
   SECURITY_ATTRIBUTES attributes = {sizeof attributes, nullptr, TRUE};
   HANDLE out = CreateFileW(outFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &attributes, CREATE_ALWAYS,
@@ -64,6 +69,10 @@ int runWide(const std::vector<std::wstring>& args, const std::wstring& outFile, 
   // The child's environment: ours with LC_ALL=C, which Wine reads as ANSI code page 1252.
   std::wstring environment = L"LC_ALL=C";
   environment.push_back(L'\0');
+  if (!extraVariable.empty()) {
+    environment += extraVariable;
+    environment.push_back(L'\0');
+  }
   wchar_t* block = GetEnvironmentStringsW();
   for (const wchar_t* at = block; *at != 0; at += wcslen(at) + 1) {
     if (_wcsnicmp(at, L"LC_ALL=", 7) == 0) continue;
@@ -84,6 +93,32 @@ int runWide(const std::vector<std::wstring>& args, const std::wstring& outFile, 
   CloseHandle(info.hThread);
   CloseHandle(info.hProcess);
   return int(status);
+}
+
+// Run only as the child of the test below: writes the process's ANSI code page to the file that
+// FSCAN_CODE_PAGE_PROBE names.
+TEST(CodePageProbe, WritesTheAnsiCodePage) {
+  const char* file = std::getenv("FSCAN_CODE_PAGE_PROBE");
+  if (file == nullptr) GTEST_SKIP() << "run by WideArguments.TheChildsCodePageIs1252 only";
+  FILE* out = std::fopen(file, "wb");
+  ASSERT_NE(out, nullptr);
+  std::fprintf(out, "%u", unsigned(GetACP()));
+  std::fclose(out);
+}
+
+// The environment the children below are given makes Wine's ANSI code page 1252, whatever this
+// machine's locale is: a narrow command line could not hold the letters of the test.
+TEST(WideArguments, TheChildsCodePageIs1252) {
+  TempDirectory temp;
+  ASSERT_TRUE(temp.ok());
+  wchar_t self[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  std::u16string probe = temp.join(u"code-page");
+  int status =
+      runWide({L"--gtest_filter=CodePageProbe.WritesTheAnsiCodePage"}, wideOf(temp.join(u"probe.out")),
+              wideOf(temp.join(u"probe.err")), self, L"FSCAN_CODE_PAGE_PROBE=" + wideOf(probe));
+  ASSERT_EQ(status, 0) << readWholeFile(utf8(temp.join(u"probe.out")));
+  EXPECT_EQ(readWholeFile(utf8(probe)), "1252");
 }
 
 TEST(WideArguments, APathOutsideTheCodePageIsFoundAndWrittenAsUtf8) {
