@@ -112,6 +112,8 @@ FscanCommandLine::FscanCommandLine()
           "fscan - lists the files of directory trees from a persistent cache, built on first use and kept "
           "up to date by age.") {
   app_.name("fscan");
+  // A path argument such as /data is a path on every build, never an option in Windows style.
+  app_.allow_windows_style_options(false);
   app_.require_subcommand(1);
   app_.footer("Run 'fscan COMMAND --help' for the options of a command.");
   app_.set_version_flag("--version", std::string("fscan ") + fsVersionText(),
