@@ -183,8 +183,9 @@ TEST_F(EverydayScan, TheFormatsAreChosenByTheOptions) {
   FscanRun coloured = scanTree({"--color", "always"});
   ASSERT_EQ(coloured.status, 0) << coloured.err;
   EXPECT_NE(coloured.out.find("\x1b["), std::string::npos) << coloured.out;
-  for (const char* format : {"csv", "json", "jsonl"}) {
-    FscanRun run = scanTree({"--color", "always", "--format", format});
+  for (const char* format : {"csv", "json", "jsonl", "-0"}) {
+    FscanRun run = std::string(format) == "-0" ? scanTree({"--color", "always", "-0"})
+                                               : scanTree({"--color", "always", "--format", format});
     ASSERT_EQ(run.status, 0) << format << ": " << run.err;
     EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << format << ": " << run.out;
   }

@@ -6,7 +6,8 @@
 namespace {
 
 bool colourWanted(const ScanOptions& o, OutputFormat format, const OutputTarget& target) {
-  if (o.count || (format != OutputFormat::Table && format != OutputFormat::Paths)) return false;
+  // NUL-terminated paths are for programs (xargs -0): a colour sequence would be part of a name.
+  if (o.count || o.print0 || (format != OutputFormat::Table && format != OutputFormat::Paths)) return false;
   switch (o.color) {
     case ColorChoice::Never:
       return false;

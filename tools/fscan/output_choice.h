@@ -23,7 +23,7 @@ struct OutputTarget {
 
 // The format: --format (or -0: paths) when given, else the table on a terminal and paths
 // elsewhere. Paths are escaped on a terminal. Colour only for the table and paths formats, and
-// not with --count: --color never, always, or (auto) on a terminal that shows colour when
+// not with --count or -0: --color never, always, or (auto) on a terminal that shows colour when
 // NO_COLOR is unset or empty.
 OutputChoice chooseOutput(const ScanOptions& options, const OutputTarget& target);
 
