@@ -1,6 +1,6 @@
 // The shell completions as a user's shell runs them: the bash script sourced in a bash process
-// completes words of fscan's command line; the zsh and fish scripts are read by their shells
-// when those are installed.
+// and the fish script in fish's own completer complete words of fscan's command line; the zsh
+// script is read by zsh (each skipped where its shell is not installed).
 #include <gtest/gtest.h>
 
 #include "fscan/fscan_process.h"
@@ -75,6 +75,37 @@ TEST(BashCompletion, RegistersItselfForFscan) {
       temp, "source <(" + quotedForShell(fscanExecutable()) + " completions bash) && complete -p fscan");
   EXPECT_NE(out.find("_fscan"), std::string::npos) << out;
   EXPECT_NE(out.find(" fscan"), std::string::npos) << out;
+}
+
+// fish's own completer (complete -C) over the fish script: the same words as bash's.
+TEST(FishCompletion, CompletesCommandsOptionsAndTheirValues) {
+  TempDirectory temp;
+  ASSERT_TRUE(temp.ok());
+  if (runBash(temp, "test -x /usr/bin/fish && echo yes") != "yes\n") GTEST_SKIP() << "fish is not installed";
+  std::string file = machinePath(temp.join(u"fscan.fish"));
+  ASSERT_EQ(runBash(temp, quotedForShell(fscanExecutable()) + " completions fish > " + quotedForShell(file) +
+                              " && echo ok"),
+            "ok\n");
+  struct Case {
+    const char* line;
+    std::vector<std::string> offered;
+  } cases[] = {
+      {"fscan scan --fo", {"--format"}},
+      {"fscan st", {"status"}},
+      {"fscan scan --format j", {"json", "jsonl"}},
+      {"fscan status --format ", {"json", "text"}},
+      {"fscan completions ", {"bash", "fish", "zsh"}},
+      {"fscan status --lim", {}},
+  };
+  for (const Case& c : cases) {
+    std::string out = runBash(
+        temp, "/usr/bin/fish --no-config -c " + quotedForShell("source " + quotedForShell(file) +
+                                                               "; complete -C " + quotedForShell(c.line)));
+    std::vector<std::string> words;
+    for (const std::string& line : linesOf(out)) words.push_back(line.substr(0, line.find('\t')));
+    std::sort(words.begin(), words.end());
+    EXPECT_EQ(words, c.offered) << c.line << ":\n" << out;
+  }
 }
 
 // The other shells' scripts parse in their shells (skipped where the shell is not installed).
