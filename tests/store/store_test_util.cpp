@@ -8,18 +8,25 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "base/little_endian.h"
 #include "record/cache_schema.h"
 #include "store/fs_table.h"
 
 TempDir::TempDir() {
+  // Test processes run side by side: a name is taken only when this process made the folder,
+  // never one that another process made a moment earlier.
   static std::atomic<unsigned> counter{0};
-  std::string leaf = "fstable_test_" +
-                     std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "_" +
-                     std::to_string(counter++);
-  native_ = std::filesystem::temp_directory_path() / leaf;
-  std::filesystem::create_directories(native_);
+  std::random_device random;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::string leaf = "fstable_test_" +
+                       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "_" +
+                       std::to_string(counter++) + "_" + std::to_string(random() % 1000000);
+    native_ = std::filesystem::temp_directory_path() / leaf;
+    std::error_code error;
+    if (std::filesystem::create_directory(native_, error)) break;
+  }
   std::string text = native_.string();
   // The native build maps drive C: to the root of the file system.
   if (!text.empty() && text[0] == '/') text = "C:" + text;
