@@ -14,6 +14,7 @@ packages=(
   clang libclang-rt-14-dev        # the fuzz targets (libFuzzer), run by CI after the tests
   clang-format                    # CI fails on a file .clang-format would change (scripts/check-format.sh)
   plocate findutils time          # the walk benchmark's peers (updatedb.plocate, find); peak memory
+  fd-find                         # the walk benchmark's threaded peer (fdfind, a status call per entry)
   python3                         # the benchmarks' closing table (bench/summary.py)
   gdb openssl                     # crash test: where a kill landed; damage test: repeatable random bytes
 )

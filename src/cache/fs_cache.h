@@ -85,6 +85,9 @@ class FS_CacheBase {
   uint32_t filesScanned() const { return builder_.filesScanned(); }
   // What the last build could not see, and what the roots of the last query's pass could not.
   const WalkReport& buildReport() const { return builder_.report(); }
+  // Threads that list directories during a build (the "threads" key); 1 lists on the query
+  // thread alone. The stored files are the same for any number.
+  void setBuildThreads(unsigned threads) { builder_.setListingThreads(threads); }
   const WalkReport& queryReport() const { return plan_.queryReport(); }
   const char16_t* cacheDir() const { return files_.cacheDir(); }
   const char16_t* mutexName() const { return files_.mutexName(); }

@@ -15,6 +15,7 @@
 #include "host/cputhreshold.h"
 #include "host/log_messages.h"
 #include "paths/path_helper.h"
+#include "paths/wow64_helper.h"
 #include "store/fs_record_set.h"
 #include "store/fs_table.h"
 #include "walk/directory_walker.h"
@@ -178,6 +179,9 @@ int32_t TreeBuilder::scan(FsQueryBase* query, const ResolvedPath& entry, uint32_
   WalkRules rules;
   rules.retrySharingViolations = true;
   rules.throttle = true;
+  rules.listingThreads = listingThreads_;
+  // Helpers list with redirection off, as the query thread does.
+  rules.helperStart = [] { Wow64Helper().disableWow64FsRedirection(); };
   DirectoryWalker walker(walk, walk, rules, &report_);
   return walker.walk(entry, parentId, includes, excludes, caseSensitive, budgetMs, traceDepth);
 }

@@ -35,6 +35,9 @@ class TreeBuilder {
 
   // Files rows carry their CRC-32, Q32 and MD5 (else "0", 0, 0).
   void setChecksumsWanted(bool wanted) { checksumsWanted_ = wanted; }
+  // Threads that list directories during a build (1: the calling thread alone). The rows are
+  // the same for any number.
+  void setListingThreads(unsigned threads) { listingThreads_ = threads == 0 ? 1 : threads; }
 
   // Writes the rows of root: FS_WALK_DONE when the walk finished (also when the root is
   // excluded, is not a directory, or its row cannot be found), FS_WALK_FAILED when a directory
@@ -98,5 +101,6 @@ class TreeBuilder {
   uint32_t filesScanned_ = 0;
   WalkReport report_;  // the current (or last) build's; build clears it
   bool checksumsWanted_ = false;
+  unsigned listingThreads_ = 1;
   bool rowWriteFailed_ = false;
 };
