@@ -23,6 +23,7 @@ TEST(CommandLine, ScanDefaultsNeedNoOption) {
   EXPECT_EQ(o.maxAgeSeconds, DEFAULT_MAX_AGE_SECONDS);
   EXPECT_EQ(o.format, OutputFormat::Table);
   EXPECT_EQ(o.cpuShare, 100u);
+  EXPECT_EQ(o.threads, 0u);  // the provider's own default
   EXPECT_FALSE(o.caseSensitive || o.checksums || o.windowsPaths || o.quiet);
 }
 
@@ -35,7 +36,7 @@ TEST(CommandLine, EveryScanOptionArrives) {
                    "--max-age",    "5",         "--timeout",    "7",          "--checksums",
                    "--config",     "f.ini",     "--cache-dir",  "/cache",     "--windows-paths",
                    "--format",     "jsonl",     "--cpu-share",  "30",         "--provider",
-                   "p.so",         "-q"},
+                   "p.so",         "-q",        "--threads",    "6"},
                   &o, &message),
             ParseOutcome::Run)
       << message;
@@ -58,6 +59,7 @@ TEST(CommandLine, EveryScanOptionArrives) {
   EXPECT_EQ(o.format, OutputFormat::JsonLines);
   EXPECT_EQ(o.cpuShare, 30u);
   EXPECT_EQ(o.providerLibrary, "p.so");
+  EXPECT_EQ(o.threads, 6u);
 }
 
 TEST(CommandLine, ResetAndShutdownTakeTheCacheOptions) {
@@ -85,6 +87,9 @@ TEST(CommandLine, BadArgumentsGiveOneLineNamingThem) {
       {{"scan", "--max-age", "99999999999"}, "--max-age"},
       {{"scan", "--format", "xml"}, "--format"},
       {{"scan", "--cpu-share", "0"}, "--cpu-share"},
+      {{"scan", "--threads", "0"}, "--threads"},
+      {{"scan", "--threads", "65"}, "--threads"},
+      {{"scan", "--threads", "many"}, "--threads"},
       {{"scan", "--include", "/a", "stray"}, "stray"},
       {{"find"}, "find"},
       {{}, "command"},
@@ -106,7 +111,7 @@ TEST(CommandLine, HelpDocumentsEveryOption) {
   for (const char* option :
        {"--include", "--flat", "--exclude", "--criteria", "--fs-include", "--fs-exclude", "--case-sensitive",
         "--max-age", "--timeout", "--checksums", "--config", "--cache-dir", "--windows-paths", "--format",
-        "--cpu-share", "--provider", "--quiet"})
+        "--cpu-share", "--provider", "--quiet", "--threads"})
     EXPECT_NE(message.find(option), std::string::npos) << option;
   EXPECT_NE(message.find("Usage: fscan scan"), std::string::npos) << message;
   ASSERT_EQ(parse({"reset", "--help"}, &o, &message), ParseOutcome::Help);

@@ -72,6 +72,9 @@ void addScanOptions(CLI::App* scan, ScanOptions* o, std::vector<std::string>* in
       ->check(CLI::Range(1, 100))
       ->type_name("PERCENT")
       ->capture_default_str();
+  scan->add_option("--threads", o->threads, "Threads that list directories while a tree is built (1: one)")
+      ->check(CLI::Range(1, 64))
+      ->type_name("N");
   scan->add_flag("--windows-paths", o->windowsPaths, "Print paths in the provider's Windows form (C:\\a\\b)");
   scan->add_option("--format", *format, "Output: table for a person, csv (RFC 4180), json, jsonl")
       ->check(CLI::IsMember({"table", "csv", "json", "jsonl"}))
