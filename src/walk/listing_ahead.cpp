@@ -83,11 +83,13 @@ FsFindResult ListingAhead::first(const char16_t* pattern, FsFindData* data,
   std::unique_ptr<FetchedListing> fetched;
   bool childrenQueued = false;
   if (!takeAhead(text, &place, &fetched, &childrenQueued)) place = placeOfUnknown();
+  size_t freed = fetched ? 1 : 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    dropBefore(place);
+    freed += dropBefore(place);
   }
-  work_.notify_all();
+  // Each listing taken or dropped frees room in the window for one helper.
+  wakeHelpers(freed);
   if (!fetched) {
     fetched.reset(new FetchedListing());
     fetchListing(*platform_, pattern, MAX_ENTRIES, fetched.get());
@@ -115,7 +117,9 @@ bool ListingAhead::takeAhead(const std::u16string& pattern, Place* place,
   if (ahead.state == State::Queued) {
     queued_.erase(*place);
   } else {
+    ++walkWaiting_;
     read_.wait(lock, [&ahead] { return ahead.state == State::Read; });
+    --walkWaiting_;
     *listing = std::move(ahead.listing);
     *childrenQueued = ahead.childrenQueued;
     --reading_;
@@ -131,7 +135,8 @@ ListingAhead::Place ListingAhead::placeOfUnknown() const {
   return place;
 }
 
-void ListingAhead::dropBefore(const Place& place) {
+size_t ListingAhead::dropBefore(const Place& place) {
+  size_t freed = 0;
   while (!ahead_.empty() && ahead_.begin()->first < place) {
     auto first = ahead_.begin();
     Ahead& ahead = first->second;
@@ -140,10 +145,12 @@ void ListingAhead::dropBefore(const Place& place) {
     } else if (ahead.state == State::Read) {
       closeFetched(*platform_, ahead.listing.get());
       --reading_;
+      ++freed;
     }  // one being read is counted off by its helper, which finds it gone
     places_.erase(ahead.pattern);
     ahead_.erase(first);
   }
+  return freed;
 }
 
 void ListingAhead::queueChildren(const Place& place, const std::u16string& pattern,
@@ -154,7 +161,7 @@ void ListingAhead::queueChildren(const Place& place, const std::u16string& patte
     std::lock_guard<std::mutex> lock(mutex_);
     queueChildrenLocked(place, children);
   }
-  work_.notify_all();
+  wakeHelpers(children.size());
 }
 
 void ListingAhead::queueChildrenLocked(const Place& place, const std::vector<PredictedDirectory>& children) {
@@ -206,10 +213,17 @@ void ListingAhead::help() {
     if (complete && queued_.size() < 8 * WINDOW) {
       queueChildrenLocked(place, children);
       ahead.childrenQueued = true;
-      if (!children.empty()) work_.notify_all();
+      wakeHelpers(children.size());
     }
-    read_.notify_all();
+    if (walkWaiting_ != 0) read_.notify_all();
   }
+}
+
+void ListingAhead::wakeHelpers(size_t queued) {
+  // One helper per directory queued, not every helper each time: waking all of them for each
+  // directory costs more in switches than the listing itself.
+  size_t wake = queued < helpers_ ? queued : helpers_;
+  for (size_t i = 0; i < wake; ++i) work_.notify_one();
 }
 
 void ListingAhead::closed(Replay* replay) {

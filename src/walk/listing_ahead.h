@@ -60,9 +60,10 @@ class ListingAhead final : public DirectoryLister {
   bool takeAhead(const std::u16string& pattern, Place* place, std::unique_ptr<FetchedListing>* listing,
                  bool* childrenQueued);
   Place placeOfUnknown() const;
-  void dropBefore(const Place& place);
+  size_t dropBefore(const Place& place);  // answers how many read listings it dropped
   void queueChildren(const Place& place, const std::u16string& pattern, const FetchedListing& listing);
   void queueChildrenLocked(const Place& place, const std::vector<PredictedDirectory>& children);
+  void wakeHelpers(size_t queued);
   void closed(Replay* replay);
 
   unsigned helpers_;
@@ -77,7 +78,8 @@ class ListingAhead final : public DirectoryLister {
   std::map<Place, Ahead> ahead_;
   std::map<std::u16string, Place> places_;
   std::set<Place> queued_;
-  size_t reading_ = 0;  // listings being read or read and not yet taken
+  size_t reading_ = 0;        // listings being read or read and not yet taken
+  unsigned walkWaiting_ = 0;  // the walk waits for a listing a helper reads
   uint64_t serial_ = 0;
   bool stopping_ = false;
 

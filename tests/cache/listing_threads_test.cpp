@@ -39,9 +39,24 @@ std::map<std::string, std::string> storedFiles(const std::u16string& directory) 
   return files;
 }
 
+// The log without the process's one-time WOW64 detection, which only its first query writes.
+std::string withoutWow64Detection(const std::string& log) {
+  std::string kept;
+  size_t start = 0;
+  while (start < log.size()) {
+    size_t end = log.find('\n', start);
+    end = end == std::string::npos ? log.size() : end + 1;
+    std::string line = log.substr(start, end - start);
+    if (line.find("::isWow64Process") == std::string::npos) kept += line;
+    start = end;
+  }
+  return kept;
+}
+
 struct Built {
   std::map<std::string, std::string> files;
   std::set<std::string> rows;
+  std::string log;
   int32_t code = 0;
 };
 
@@ -59,6 +74,7 @@ Built build(FsQuery& query, unsigned threads) {
     QueryAnswer answer = harness.run(query, 3600, 600000);
     built.code = answer.code;
     built.rows = answer.rows;
+    built.log = withoutWow64Detection(answer.log);
     harness.finish();
   }
   built.files = storedFiles(cacheRoot.path());
@@ -154,6 +170,9 @@ TEST_P(ListingThreadsMachineTest, StoredFilesAreTheSameForAnyNumberOfThreads) {
       } else {
         SCOPED_TRACE(k.label);
         expectSameBuild(reference, built, threads);
+        // The machine's clock moves only with the walk's own pauses: the messages, retries and
+        // time-outs included, are the same line for line.
+        EXPECT_EQ(reference.log, built.log);
       }
     }
   }
