@@ -43,8 +43,10 @@ class TreeBuilder {
   // excluded, is not a directory, or its row cannot be found), FS_WALK_FAILED when a directory
   // could not be listed (what was read is kept), FS_WALK_TIMEOUT when the budget ran out. The
   // walk report of the build is report().
+  // inPlace: root's rows are already stored and are brought up to date (tree_refresh.h) instead
+  // of written afresh; the outcome is the same.
   int32_t build(FsQueryBase* query, const ResolvedPath& root, const PathList& includes,
-                const PathList& excludes, bool caseSensitive, uint32_t timeoutMs);
+                const PathList& excludes, bool caseSensitive, uint32_t timeoutMs, bool inPlace = false);
   // True when the directories table holds the whole chain of path's components from a root row
   // down; the directories cursor is then on the row of the last component.
   bool findDirectory(const char16_t* path, bool caseSensitive);
@@ -72,6 +74,7 @@ class TreeBuilder {
 
  private:
   friend class CacheBuildWalk;  // the build's walk writes the rows
+  friend class TreeRefresh;     // and so does the refresh's
   friend class CacheEngineProbe;
 
   // Writes the rows of root's components (its ancestors and its own) that the table lacks,
@@ -85,6 +88,8 @@ class TreeBuilder {
                           uint32_t creationTime);
   void storeFile(const char16_t* prefix, const FsFindData& data, uint32_t parentId);
   void removeFiles(uint32_t directoryId);
+  // Deletes every directory row below directoryId and the files of all of them and of its own.
+  void removeContents(uint32_t directoryId);
   // Remembers a row that could not be written (the query then fails and the cache is
   // discarded: a table that misses rows must not answer later queries). Answers written.
   bool noteWrite(bool written) {
@@ -102,5 +107,6 @@ class TreeBuilder {
   WalkReport report_;  // the current (or last) build's; build clears it
   bool checksumsWanted_ = false;
   unsigned listingThreads_ = 1;
+  bool inPlace_ = false;  // the current build refreshes a stored tree
   bool rowWriteFailed_ = false;
 };

@@ -3,7 +3,8 @@
 // "false"), where exactly "true" puts one cache in the home directory itself for all users. The
 // provider reads them and a host (fscan) writes them. "threads" (default "4"): the threads that
 // list directories while a root is built, 1 to 64 ("1": the query thread alone; any other text:
-// the default).
+// the default). "refreshInPlace" (default "false"): exactly "true" refreshes a root that is only
+// too old in place, changing its rows where the disk changed, instead of building it again.
 #pragma once
 
 constexpr const char* PROVIDER_SECTION = "fscanner.provider_remote_cache";
@@ -14,3 +15,5 @@ constexpr const char* PROVIDER_GLOBAL_CACHE_DEFAULT = "false";
 constexpr const char* PROVIDER_THREADS_KEY = "threads";
 constexpr unsigned PROVIDER_THREADS_DEFAULT = 4;
 constexpr unsigned PROVIDER_THREADS_MAX = 64;
+constexpr const char* PROVIDER_REFRESH_IN_PLACE_KEY = "refreshInPlace";
+constexpr const char* PROVIDER_REFRESH_IN_PLACE_DEFAULT = "false";

@@ -37,7 +37,10 @@ FS_RemoteCacheProvider::~FS_RemoteCacheProvider() {
 }
 
 int FS_RemoteCacheProvider::init(const FsConfig* config) {
-  if (cache_ != nullptr) cache_->setBuildThreads(providerThreads(config));
+  if (cache_ != nullptr) {
+    cache_->setBuildThreads(providerThreads(config));
+    cache_->setRefreshInPlace(providerRefreshInPlace(config));
+  }
   return 0;
 }
 

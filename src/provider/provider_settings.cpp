@@ -25,3 +25,9 @@ unsigned providerThreads(const FsConfig* config) {
   }
   return threads >= 1 && threads <= PROVIDER_THREADS_MAX ? threads : PROVIDER_THREADS_DEFAULT;
 }
+
+bool providerRefreshInPlace(const FsConfig* config) {
+  if (config == nullptr) return false;
+  return config->getValue(PROVIDER_SECTION, PROVIDER_REFRESH_IN_PLACE_KEY,
+                          PROVIDER_REFRESH_IN_PLACE_DEFAULT) == "true";
+}

@@ -24,6 +24,7 @@ TEST(CommandLine, ScanDefaultsNeedNoOption) {
   EXPECT_EQ(o.format, OutputFormat::Table);
   EXPECT_EQ(o.cpuShare, 100u);
   EXPECT_EQ(o.threads, 0u);  // the provider's own default
+  EXPECT_FALSE(o.rebuild);
   EXPECT_FALSE(o.caseSensitive || o.checksums || o.windowsPaths || o.quiet);
 }
 
@@ -36,7 +37,7 @@ TEST(CommandLine, EveryScanOptionArrives) {
                    "--max-age",    "5",         "--timeout",    "7",          "--checksums",
                    "--config",     "f.ini",     "--cache-dir",  "/cache",     "--windows-paths",
                    "--format",     "jsonl",     "--cpu-share",  "30",         "--provider",
-                   "p.so",         "-q",        "--threads",    "6"},
+                   "p.so",         "-q",        "--threads",    "6",          "--rebuild"},
                   &o, &message),
             ParseOutcome::Run)
       << message;
@@ -60,6 +61,7 @@ TEST(CommandLine, EveryScanOptionArrives) {
   EXPECT_EQ(o.cpuShare, 30u);
   EXPECT_EQ(o.providerLibrary, "p.so");
   EXPECT_EQ(o.threads, 6u);
+  EXPECT_TRUE(o.rebuild);
 }
 
 TEST(CommandLine, ResetAndShutdownTakeTheCacheOptions) {
@@ -111,7 +113,7 @@ TEST(CommandLine, HelpDocumentsEveryOption) {
   for (const char* option :
        {"--include", "--flat", "--exclude", "--criteria", "--fs-include", "--fs-exclude", "--case-sensitive",
         "--max-age", "--timeout", "--checksums", "--config", "--cache-dir", "--windows-paths", "--format",
-        "--cpu-share", "--provider", "--quiet", "--threads"})
+        "--cpu-share", "--provider", "--quiet", "--threads", "--rebuild"})
     EXPECT_NE(message.find(option), std::string::npos) << option;
   EXPECT_NE(message.find("Usage: fscan scan"), std::string::npos) << message;
   ASSERT_EQ(parse({"reset", "--help"}, &o, &message), ParseOutcome::Help);

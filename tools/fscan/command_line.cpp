@@ -72,6 +72,8 @@ void addScanOptions(CLI::App* scan, ScanOptions* o, std::vector<std::string>* in
       ->check(CLI::Range(1, 100))
       ->type_name("PERCENT")
       ->capture_default_str();
+  scan->add_flag("--rebuild", o->rebuild,
+                 "Build a tree older than --max-age again in full instead of refreshing it in place");
   scan->add_option("--threads", o->threads, "Threads that list directories while a tree is built (1: one)")
       ->check(CLI::Range(1, 64))
       ->type_name("N");

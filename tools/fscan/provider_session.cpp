@@ -75,6 +75,8 @@ bool ProviderSession::open(const ScanOptions& options, const char* argv0, bool c
   config_.set(PROVIDER_SECTION, PROVIDER_HOME_KEY, home_.c_str());
   // The scan lists the directories it enters in a log beside the cache, not in a drive's root.
   if (ZytCfg::getKey("common_trace_path").length() == 0) ZytCfg::setKey("common_trace_path", home_.c_str());
+  // A stale tree is refreshed in place unless the user asks for the full build.
+  config_.set(PROVIDER_SECTION, PROVIDER_REFRESH_IN_PLACE_KEY, options.rebuild ? "false" : "true");
   if (options.threads != 0)
     config_.set(PROVIDER_SECTION, PROVIDER_THREADS_KEY, std::to_string(options.threads).c_str());
   if (checksums && config_.hostOptions() != nullptr) config_.hostOptions()->options |= FS_OPTION_CHECKSUMS;
