@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The walk benchmark, process against process on one generated tree (bench/gen_tree): a cold
 # fscan build (with WALK_THREADS listing threads, default 4, and with one) beside find's stat
-# walk and fd's threaded walk with a status call per entry (its own default thread count), a warm fscan query for "*.exe"/"*.dll" beside plocate
+# walk and fd's threaded walk with a status call per entry (its own default thread count), the
+# refresh in place of the stale tree, unchanged and with 1 % of its directories changed, beside
+# find and beside fscan's own full rebuild (--rebuild; these three answer no file, so that they
+# time the tree's upkeep, not the output), a warm fscan query for "*.exe"/"*.dll" beside plocate
 # (its database built by its own updatedb over the same tree) and beside find's re-walk, the
 # cache's bytes on disk per file and the build's peak memory. Prints one line per figure with the
 # ratio ours/peer and the target.
@@ -51,6 +54,32 @@ peak_kib() {
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "n/a" || b == "n/a" || b == 0) print "n/a"; else printf "%.3f", a / b }'; }
 fmt() { awk -v v="$1" 'BEGIN { if (v == "n/a") print v; else printf "%.3f", v }'; }
+
+# Wall time of one query over a cache made stale first (its times count in seconds).
+stale_time() {
+  local start
+  sleep 1.1
+  start=$(now)
+  "$@" >/dev/null
+  awk -v s="$start" -v e="$(now)" 'BEGIN { print e - s }'
+}
+best() { awk -v t="$1" -v b="$2" 'BEGIN { if (b == "" || t < b) print t; else print b }'; }
+
+# Changes 1 % of the directories of tree $1 ($2 = apply or revert): each gets a new file and has
+# one file renamed; revert puts the tree back.
+change_one_percent() {
+  local dir first
+  find "$1" -mindepth 1 -type d | awk 'NR % 100 == 0' | while IFS= read -r dir; do
+    if [ "$2" = apply ]; then
+      first=$(find "$dir" -maxdepth 1 -type f ! -name '*.moved' | head -n 1)
+      [ -z "$first" ] || mv "$first" "$first.moved"
+      echo added >"$dir/bench-added.txt"
+    else
+      rm -f "$dir/bench-added.txt"
+      for first in "$dir"/*.moved; do [ -e "$first" ] && mv "$first" "${first%.moved}"; done
+    fi
+  done
+}
 
 # Files reported by an fscan CSV answer: the records after the header.
 csv_records() { awk 'NR > 1' "$1" | grep -c . || true; }
@@ -109,7 +138,7 @@ for size in ${WALK_SIZES:-100000:2000 1000000:20000}; do
   [ "$located" -eq "$wanted" ] || echo "bench/walk: plocate found $located .exe/.dll, the tree has $wanted" >&2
   plocate_bytes=$(awk -v b="$(stat -c %s "$db")" -v n="$files" 'BEGIN { printf "%.1f", b / n }')
 
-  cold=n/a cold1=n/a warm=n/a per_file=n/a mib_per_million=n/a
+  cold=n/a cold1=n/a warm=n/a per_file=n/a mib_per_million=n/a same=n/a changed=n/a rebuild=n/a
   if [ -n "$fscan" ]; then
     cache="$trees/cache-$files"
     scan=("$fscan" scan --cache-dir "$cache" --include "$tree" --format csv -q)
@@ -125,6 +154,23 @@ for size in ${WALK_SIZES:-100000:2000 1000000:20000}; do
     kib=$cold_kib
     listed=$(csv_records "$trees/cold.csv")
     [ "$listed" -eq "$files" ] || echo "bench/walk: the cold fscan listed $listed files, the tree has $files" >&2
+    none=(--criteria '[SIZE]<0' --threads "$threads")
+    same="" changed="" rebuild=""
+    for ((run = 0; run < repeat; run++)); do
+      same=$(best "$(stale_time "${scan[@]}" "${none[@]}" --max-age 0)" "$same")
+    done
+    for ((run = 0; run < repeat; run++)); do
+      change_one_percent "$tree" apply
+      changed=$(best "$(stale_time "${scan[@]}" "${none[@]}" --max-age 0)" "$changed")
+      change_one_percent "$tree" revert
+      changed=$(best "$(stale_time "${scan[@]}" "${none[@]}" --max-age 0)" "$changed")
+    done
+    "${scan[@]}" --threads "$threads" >"$trees/refreshed.csv"
+    listed=$(csv_records "$trees/refreshed.csv")
+    [ "$listed" -eq "$files" ] || echo "bench/walk: after the refreshes fscan listed $listed files, the tree has $files" >&2
+    for ((run = 0; run < repeat; run++)); do
+      rebuild=$(best "$(stale_time "${scan[@]}" "${none[@]}" --max-age 0 --rebuild)" "$rebuild")
+    done
     mib_per_million=$(awk -v k="$kib" -v n="$files" 'BEGIN { printf "%.1f", k / 1024 * 1e6 / n }')
     per_file=$(awk -v b="$(du -sb "$cache" | cut -f1)" -v n="$files" 'BEGIN { printf "%.1f", b / n }')
     "${scan[@]}" --criteria "$pattern" >"$trees/warm.csv"
@@ -140,6 +186,10 @@ for size in ${WALK_SIZES:-100000:2000 1000000:20000}; do
   echo "cold build ($label, $threads threads): fscan $(fmt "$cold") s, find $(fmt "$find_walk") s, ratio $(ratio "$cold" "$find_walk") (target <= 0.8)"
   echo "cold build ($label, 1 thread): fscan $(fmt "$cold1") s, find $(fmt "$find_walk") s, ratio $(ratio "$cold1" "$find_walk")"
   echo "cold build vs fd ($label, $threads threads): fscan $(fmt "$cold") s, fd $(fmt "$fd_walk") s, ratio $(ratio "$cold" "$fd_walk")"
+  echo "refresh of the unchanged tree ($label, $threads threads): fscan $(fmt "$same") s, find $(fmt "$find_walk") s, ratio $(ratio "$same" "$find_walk") (target <= 0.5)"
+  echo "refresh with 1 % of directories changed ($label, $threads threads): fscan $(fmt "$changed") s, find $(fmt "$find_walk") s, ratio $(ratio "$changed" "$find_walk") (target <= 0.6)"
+  echo "refresh of the unchanged tree vs full rebuild ($label): fscan $(fmt "$same") s, rebuild $(fmt "$rebuild") s, ratio $(ratio "$same" "$rebuild")"
+  echo "refresh with 1 % changed vs full rebuild ($label): fscan $(fmt "$changed") s, rebuild $(fmt "$rebuild") s, ratio $(ratio "$changed" "$rebuild")"
   echo "warm query vs plocate ($label): fscan $(fmt "$warm") s, plocate $(fmt "$plocate_query") s, ratio $(ratio "$warm" "$plocate_query") (target <= 1.5)"
   echo "warm query vs find ($label): fscan $(fmt "$warm") s, find $(fmt "$find_rewalk") s, ratio $(ratio "$warm" "$find_rewalk") (target <= 0.1)"
   echo "bytes on disk per file ($label): fscan $per_file bytes/file, plocate $plocate_bytes bytes/file, ratio $(ratio "$per_file" "$plocate_bytes") (target <= 80 bytes/file)"
