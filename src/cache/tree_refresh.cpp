@@ -1,7 +1,7 @@
 // Bringing a stored tree up to date directory by directory.
 #include "cache/tree_refresh.h"
 
-#include <cstring>
+#include <utility>
 
 #include "cache/cache_files.h"
 #include "cache/cache_row.h"
@@ -16,10 +16,8 @@
 
 namespace {
 
-bool sameText(const char16_t* stored, const char16_t* listed) {
-  if (stored == nullptr) stored = u"";
-  return std::char_traits<char16_t>::compare(stored, listed,
-                                             std::char_traits<char16_t>::length(listed) + 1) == 0;
+bool sameText(const char16_t* stored, const std::u16string& listed) {
+  return listed == (stored != nullptr ? stored : u"");
 }
 
 }  // namespace
@@ -51,7 +49,12 @@ void TreeRefresh::file(const char16_t* prefix, const FsFindData& data) {
   if (!builder_.owner_.acceptFile(query_, data.name)) return;
   Level& level = levels_.back();
   if (level.prefix.empty()) level.prefix = prefix;
-  level.files.push_back(data);
+  FetchedEntry entry;
+  entry.attributes = data.attributes;
+  entry.size = data.size;
+  entry.name = data.name;
+  entry.shortName = data.shortName;
+  level.files.push_back(std::move(entry));
 }
 
 void TreeRefresh::endDirectory(uint32_t id, int32_t result) {
@@ -99,20 +102,24 @@ void TreeRefresh::reconcileFiles(Level& level) {
         continue;
       }
       stored[match->second] = true;
-      const FsFindData& data = level.files[match->second];
-      int32_t mode = int32_t(listingModeWord(data.attributes, data.name, data.shortName));
-      if (cell(set, FILE_SIZE)->getInt64() == int64_t(data.size) &&
+      const FetchedEntry& entry = level.files[match->second];
+      int32_t mode = int32_t(listingModeWord(entry.attributes, entry.name.c_str(), entry.shortName.c_str()));
+      if (cell(set, FILE_SIZE)->getInt64() == int64_t(entry.size) &&
           cell(set, FILE_ATTR)->getInt32() == mode &&
-          sameText(cell(set, FILE_SHORTFILENAME)->getText(), data.shortName))
+          sameText(cell(set, FILE_SHORTFILENAME)->getText(), entry.shortName))
         continue;
-      cell(set, FILE_SIZE)->setInt64(int64_t(data.size));
+      cell(set, FILE_SIZE)->setInt64(int64_t(entry.size));
       cell(set, FILE_ATTR)->setInt32(mode);
-      cell(set, FILE_SHORTFILENAME)->setText(data.shortName);
+      cell(set, FILE_SHORTFILENAME)->setText(entry.shortName.c_str());
       builder_.noteWrite(set->update());
     }
     search.noteRead(set);
     table->closeRecordSet(&set);
   }
-  for (size_t i = 0; i < level.files.size(); ++i)
-    if (!stored[i]) builder_.storeFile(level.prefix.c_str(), level.files[i], level.id);
+  FsFindData data;
+  for (size_t i = 0; i < level.files.size(); ++i) {
+    if (stored[i]) continue;
+    copyEntry(level.files[i], &data);
+    builder_.storeFile(level.prefix.c_str(), data, level.id);
+  }
 }

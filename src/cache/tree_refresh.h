@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "walk/fetched_listing.h"
 
 class FsQueryBase;
 class TreeBuilder;
@@ -33,7 +34,7 @@ class TreeRefresh {
   struct Level {
     uint32_t id = 0;
     std::map<std::u16string, uint32_t> storedSubdirectories;  // not (yet) seen on the disk
-    std::vector<FsFindData> files;                            // the files listed, to be stored
+    std::vector<FetchedEntry> files;                          // the files listed, to be stored
     std::u16string prefix;
   };
 
