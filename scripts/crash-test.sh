@@ -173,8 +173,17 @@ refresh_part() {
   fscan_native scan --cache-dir "$cache" --include "$tree" --format csv -q --criteria "$victim_criteria" \
     --max-age 0 >/dev/null
   local refresh_ms=$(($(now_ms) - start))
+  # What a query costs before and after its tree (start-up, cache open, output, close): the
+  # same query over an empty tree. The kills are spread over the refresh between the two.
+  mkdir -p "$work/empty-tree" && rm -rf "$work/empty-cache"
+  fscan_native scan --cache-dir "$work/empty-cache" --include "$work/empty-tree" --format csv -q >/dev/null
+  start=$(now_ms)
+  fscan_native scan --cache-dir "$work/empty-cache" --include "$work/empty-tree" --format csv -q >/dev/null
+  local fixed_ms=$(($(now_ms) - start))
+  ((fixed_ms < refresh_ms)) || fixed_ms=0
+  local span_ms=$((refresh_ms - fixed_ms))
   echo "refresh: tree of $files files in $dirs directories; a refresh of the unchanged tree takes" \
-    "$refresh_ms ms (kills spread over 0..$((refresh_ms * 15 / 10)) ms)"
+    "$refresh_ms ms, $fixed_ms ms of it outside the tree (kills spread over $fixed_ms..$((fixed_ms + span_ms * 12 / 10)) ms)"
   declare -A landed=()
   local equal=0 run
   for ((run = 1; run <= refresh_runs; run++)); do
@@ -191,7 +200,7 @@ refresh_part() {
       continue
     fi
     sleep 1.1
-    local delay=$((RANDOM * refresh_ms * 15 / 10 / 32767)) landing
+    local delay=$((fixed_ms + RANDOM * span_ms * 12 / 10 / 32767)) landing
     # The killed query refreshes in place (fscan's default for a stale tree).
     landing=$(kill_native_build "$delay" "$cache" --max-age 0)
     landed["$landing"]=$((${landed["$landing"]:-0} + 1))

@@ -71,12 +71,14 @@ change_one_percent() {
   local dir first
   find "$1" -mindepth 1 -type d | awk 'NR % 100 == 0' | while IFS= read -r dir; do
     if [ "$2" = apply ]; then
-      first=$(find "$dir" -maxdepth 1 -type f ! -name '*.moved' | head -n 1)
+      first=$(find "$dir" -maxdepth 1 -type f ! -name '*.moved' -print -quit)
       [ -z "$first" ] || mv "$first" "$first.moved"
       echo added >"$dir/bench-added.txt"
     else
       rm -f "$dir/bench-added.txt"
-      for first in "$dir"/*.moved; do [ -e "$first" ] && mv "$first" "${first%.moved}"; done
+      for first in "$dir"/*.moved; do
+        if [ -e "$first" ]; then mv "$first" "${first%.moved}"; fi
+      done
     fi
   done
 }
