@@ -6,10 +6,16 @@
 #           landed (listing, insert, index, counter, marker, extraction, ...). Odd runs build into
 #           an empty cache directory, even runs rebuild a complete cache (--max-age 0), so kills
 #           also land in the removal of the old tree.
+#   refresh: REFRESH_RUNS kills (native) of a refresh in place: each run builds a complete cache
+#           of a fresh copy of the tree, changes the copy (files added, deleted, grown and
+#           truncated; directories added, deleted and renamed) and kills the next query, which
+#           refreshes the stale tree (--max-age 0); the follow-up must answer a fresh scan of the
+#           changed copy.
 #   wine:   WINE_RUNS kills of fscan.exe (the windows build) with taskkill /F, which ends the
 #           process through TerminateProcess; landings are counted by the moment of the kill as a
 #           share of a whole build's time.
-# Usage: scripts/crash-test.sh [RUNS] [WINE_RUNS]          (default 100 and 20; 0 skips a part)
+# Usage: scripts/crash-test.sh [RUNS] [WINE_RUNS] [REFRESH_RUNS]
+#        (default 100, 20 and 20; 0 skips a part)
 # Environment: PROOF_BUILD (native build dir, default build/native), PROOF_WINDOWS_BUILD (default
 # build/windows), PROOF_FILES / PROOF_DIRS (tree size, default 10000 / 200), PROOF_SEED.
 # Exit 0 when every follow-up answered 0 with the fresh scan's rows, 1 otherwise.
@@ -17,6 +23,7 @@ set -uo pipefail
 source "$(dirname "$0")/proof-lib.sh"
 runs=${1:-100}
 wine_runs=${2:-20}
+refresh_runs=${3:-20}
 build=${PROOF_BUILD:-$proof_root/build/native}
 windows_build=${PROOF_WINDOWS_BUILD:-$proof_root/build/windows}
 files=${PROOF_FILES:-10000}
@@ -37,7 +44,8 @@ landing_of() {
       f = $0
       if (f ~ / in /) sub(/.* in /, "", f); else sub(/^#[0-9]+ +/, "", f)
       sub(/ \(.*/, "", f)
-      if (f ~ /beginCacheUpdate|endCacheUpdate|insideCacheUpdate|markTreeStale|SwitchMarker|finishSwitch/) c = "marker"
+      if (f ~ /TreeRefresh/) c = "refresh (a directory brought up to date)"
+      else if (f ~ /beginCacheUpdate|endCacheUpdate|insideCacheUpdate|markTreeStale|SwitchMarker|finishSwitch/) c = "marker"
       else if (f ~ /readCounter|writeCounter/) c = "counter"
       else if (f ~ /FS_Index::addEntry|FS_Index::writeNode|indexRecord|addIndexEntry|buildIndex|indexAll|indexRewrittenRecord/) c = "index"
       else if (f ~ /insertRecord|appendRecord|addNew|FS_RecordSet::update|updateRecord|storeFile|insertDirectoryRow|addToHeaderCount/) c = "insert"
@@ -130,6 +138,94 @@ native_part() {
   for key in "${!landed[@]}"; do printf '  %4d  %s\n' "${landed[$key]}" "$key"; done | sort -rn
 }
 
+# Changes the tree at $1 the way run $2 picks: about 1 % of its directories lose their files,
+# as many files grow and as many are truncated, one directory is renamed, one removed and one
+# added with files of its own.
+change_tree() {
+  local tree=$1 run=$2 i=0 dir
+  while IFS= read -r dir; do
+    i=$((i + 1))
+    case $((i % 4)) in
+      0) find "$dir" -maxdepth 1 -type f -delete ;;
+      1) find "$dir" -maxdepth 1 -type f -name '*[0-9]*' | head -n 3 | while IFS= read -r f; do echo more >>"$f"; done ;;
+      2) find "$dir" -maxdepth 1 -type f | head -n 3 | while IFS= read -r f; do : >"$f"; done ;;
+      3) touch "$dir/added-$run-$i.txt" "$dir/added-$run-$i.dll" ;;
+    esac
+  done < <(find "$tree" -mindepth 2 -type d | awk -v r="$run" 'NR % 97 == r % 97')
+  local some
+  some=$(find "$tree" -mindepth 2 -type d | awk -v r="$run" 'NR == 1 + r % 50')
+  [ -z "$some" ] || mv "$some" "$some-renamed-$run"
+  some=$(find "$tree" -mindepth 2 -type d | awk -v r="$run" 'NR == 3 + r % 50')
+  [ -z "$some" ] || rm -rf "$some"
+  mkdir -p "$tree/new-$run/inner"
+  for i in 1 2 3; do echo "$i" >"$tree/new-$run/inner/f$i.txt"; done
+}
+
+refresh_part() {
+  proof_locate_native "$build"
+  local base="$work/tree"
+  proof_tree "$base" "$files" "$dirs"
+  local tree="$work/refresh-tree" cache="$work/refresh-cache" start
+  rm -rf "$tree" "$cache" && cp -r "$base" "$tree"
+  fscan_native scan --cache-dir "$cache" --include "$tree" --format csv -q --criteria "$victim_criteria" >/dev/null
+  sleep 1.1
+  start=$(now_ms)
+  fscan_native scan --cache-dir "$cache" --include "$tree" --format csv -q --criteria "$victim_criteria" \
+    --max-age 0 >/dev/null
+  local refresh_ms=$(($(now_ms) - start))
+  # What a query costs before and after its tree (start-up, cache open, output, close): the
+  # same query over an empty tree. The kills are spread over the refresh between the two.
+  mkdir -p "$work/empty-tree" && rm -rf "$work/empty-cache"
+  fscan_native scan --cache-dir "$work/empty-cache" --include "$work/empty-tree" --format csv -q >/dev/null
+  start=$(now_ms)
+  fscan_native scan --cache-dir "$work/empty-cache" --include "$work/empty-tree" --format csv -q >/dev/null
+  local fixed_ms=$(($(now_ms) - start))
+  ((fixed_ms < refresh_ms)) || fixed_ms=0
+  local span_ms=$((refresh_ms - fixed_ms))
+  echo "refresh: tree of $files files in $dirs directories; a refresh of the unchanged tree takes" \
+    "$refresh_ms ms, $fixed_ms ms of it outside the tree (kills spread over $fixed_ms..$((fixed_ms + span_ms * 12 / 10)) ms)"
+  declare -A landed=()
+  local equal=0 run
+  for ((run = 1; run <= refresh_runs; run++)); do
+    rm -rf "$tree" "$cache" "$work/refresh-ref-cache" && cp -r "$base" "$tree"
+    fscan_native scan --cache-dir "$cache" --include "$tree" --format csv -q --criteria "$victim_criteria" \
+      >/dev/null
+    change_tree "$tree" "$run"
+    fscan_native scan --cache-dir "$work/refresh-ref-cache" --include "$tree" --format csv -q \
+      >"$work/refresh-ref.csv"
+    answer_rows "$work/refresh-ref.csv" >"$work/refresh-ref.rows"
+    if ! diff -q <(answer_path_sizes "$work/refresh-ref.csv") <(disk_rows "$tree") >/dev/null; then
+      echo "crash-test: the reference scan of the changed tree does not list its files" >&2
+      failures=$((failures + 1))
+      continue
+    fi
+    sleep 1.1
+    local delay=$((fixed_ms + RANDOM * span_ms * 12 / 10 / 32767)) landing
+    # The killed query refreshes in place (fscan's default for a stale tree).
+    landing=$(kill_native_build "$delay" "$cache" --max-age 0)
+    landed["$landing"]=$((${landed["$landing"]:-0} + 1))
+    # The follow-up asks what the killed query asked: a tree changed since its build. A kill
+    # before the refresh began leaves the old tree valid by its age alone.
+    local out="$work/refresh-after.csv" rc=0
+    sleep 1.1
+    timeout 300 "$FSCAN" scan --provider "$PROVIDER" --cache-dir "$cache" --include "$tree" --format csv -q \
+      --max-age 0 >"$out" 2>"$work/refresh-after.err" || rc=$?
+    if [ "$rc" -eq 0 ] && diff -q <(answer_rows "$out") "$work/refresh-ref.rows" >/dev/null; then
+      equal=$((equal + 1))
+    else
+      failures=$((failures + 1))
+      local keep="$work/failed-refresh-$run"
+      rm -rf "$keep" && cp -r "$cache" "$keep" 2>/dev/null
+      echo "crash-test: refresh run $run (kill after $delay ms, in $landing): follow-up answered $rc with" \
+        "$(answer_rows "$out" | wc -l) rows, the fresh scan $(wc -l <"$work/refresh-ref.rows"); cache kept in $keep" >&2
+      head -n 5 "$work/refresh-after.err" >&2
+    fi
+  done
+  echo "refresh: $equal of $refresh_runs follow-up queries answered 0 with the fresh scan's rows"
+  echo "refresh: where the $refresh_runs kills landed:"
+  for key in "${!landed[@]}"; do printf '  %4d  %s\n' "${landed[$key]}" "$key"; done | sort -rn
+}
+
 wine_part() {
   local exe="$windows_build/bin/fscan.exe"
   if [ ! -f "$exe" ]; then
@@ -209,6 +305,7 @@ wine_part() {
 }
 
 if [ "$runs" -gt 0 ]; then native_part || failures=$((failures + 1)); fi
+if [ "$refresh_runs" -gt 0 ]; then refresh_part || failures=$((failures + 1)); fi
 if [ "$wine_runs" -gt 0 ]; then wine_part || failures=$((failures + 1)); fi
 if [ "$failures" -gt 0 ]; then
   echo "crash-test: FAILED ($failures)"

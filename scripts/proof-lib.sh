@@ -3,7 +3,8 @@
 # compared. Sourced, not run.
 
 # The sanitizers' settings of the test script: a report ends the process with an abort.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# intercept_tls_get_addr=0: see scripts/test.sh (a fault of the sanitizer runtime at exit).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 proof_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

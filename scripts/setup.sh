@@ -16,6 +16,7 @@ packages=(
   help2man                        # fscan.1, the man page made from fscan's help
   zsh fish                        # fscan's completion scripts read (and run, in fish) by their shells
   plocate findutils time          # the walk benchmark's peers (updatedb.plocate, find); peak memory
+  fd-find                         # the walk benchmark's threaded peer (fdfind, a status call per entry)
   python3                         # the benchmarks' closing table (bench/summary.py)
   gdb openssl                     # crash test: where a kill landed; damage test: repeatable random bytes
 )

@@ -29,7 +29,11 @@ for b in "${builds[@]}"; do
   [ "$b" != windows ] || bash scripts/check-windows-images.sh "$dir"
   echo "== testing $b"
   log="$dir/ctest-output.log"
-  if ! (cd "$dir" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  # intercept_tls_get_addr=0: the sanitizer runtime of this compiler may take a thread's dynamic
+  # TLS block (a library loaded at run time that uses thread_local) for an old glibc's layout and
+  # read two words before it as a range; the leak check at exit then faults in its tracer. Leaks
+  # are still found; only that TLS block is not scanned for pointers.
+  if ! (cd "$dir" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --output-on-failure -j "$jobs" --timeout 600) 2>&1 | tee "$log"; then
     status=1

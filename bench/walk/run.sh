@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # The walk benchmark, process against process on one generated tree (bench/gen_tree): a cold
-# fscan build beside find's stat walk, a warm fscan query for "*.exe"/"*.dll" beside plocate
+# fscan build (with WALK_THREADS listing threads, default 4, and with one) beside find's stat
+# walk and fd's threaded walk with a status call per entry (its own default thread count), the
+# refresh in place of the stale tree, unchanged and with 1 % of its directories changed, beside
+# find and beside fscan's own full rebuild (--rebuild; these three answer no file, so that they
+# time the tree's upkeep, not the output), a warm fscan query for "*.exe"/"*.dll" beside plocate
 # (its database built by its own updatedb over the same tree) and beside find's re-walk, the
 # cache's bytes on disk per file and the build's peak memory. Prints one line per figure with the
 # ratio ours/peer and the target.
 # Usage: run.sh BUILD_DIR   (a Release build without sanitizers, as bench/run.sh makes)
 # Sizes: WALK_SIZES="FILES:DIRS ..." (default "100000:2000 1000000:20000"); the trees are kept in
 # build/bench-trees between runs (WALK_KEEP=0 removes them at the end). WALK_REPEAT: runs of each
-# timed walk and build, the best kept (default 3).
+# timed walk and build, the best kept (default 3). Every figure line names the core count.
 set -euo pipefail
 
 build="${1:?usage: run.sh BUILD_DIR}"
@@ -16,7 +20,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 gen="$build/bench/gen_tree"
 [ -x "$gen" ] || { echo "bench/walk: $gen not built" >&2; exit 1; }
 fscan="$(find "$build/tools" -name fscan -type f -perm -u+x 2>/dev/null | head -n 1 || true)"
-for tool in find plocate updatedb.plocate /usr/bin/time; do
+for tool in find fdfind plocate updatedb.plocate /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "bench/walk: $tool missing (bash scripts/setup.sh)" >&2; exit 1; }
 done
 
@@ -51,11 +55,55 @@ peak_kib() {
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "n/a" || b == "n/a" || b == 0) print "n/a"; else printf "%.3f", a / b }'; }
 fmt() { awk -v v="$1" 'BEGIN { if (v == "n/a") print v; else printf "%.3f", v }'; }
 
+# Wall time of one query over a cache made stale first (its times count in seconds).
+stale_time() {
+  local start
+  sleep 1.1
+  start=$(now)
+  "$@" >/dev/null
+  awk -v s="$start" -v e="$(now)" 'BEGIN { print e - s }'
+}
+best() { awk -v t="$1" -v b="$2" 'BEGIN { if (b == "" || t < b) print t; else print b }'; }
+
+# Changes 1 % of the directories of tree $1 ($2 = apply or revert): each gets a new file and has
+# one file renamed; revert puts the tree back.
+change_one_percent() {
+  local dir first
+  find "$1" -mindepth 1 -type d | awk 'NR % 100 == 0' | while IFS= read -r dir; do
+    if [ "$2" = apply ]; then
+      first=$(find "$dir" -maxdepth 1 -type f ! -name '*.moved' -print -quit)
+      [ -z "$first" ] || mv "$first" "$first.moved"
+      echo added >"$dir/bench-added.txt"
+    else
+      rm -f "$dir/bench-added.txt"
+      for first in "$dir"/*.moved; do
+        if [ -e "$first" ]; then mv "$first" "${first%.moved}"; fi
+      done
+    fi
+  done
+}
+
 # Files reported by an fscan CSV answer: the records after the header.
 csv_records() { awk 'NR > 1' "$1" | grep -c . || true; }
 
 pattern='[FILENAME]=={"*.exe","*.dll"}'
 repeat=${WALK_REPEAT:-3}
+threads=${WALK_THREADS:-4}
+cores=$(nproc)
+
+# Best wall time of REPEAT cold builds (the cache removed before each) with $1 listing threads;
+# sets cold_best and cold_kib (peak memory of the last run), the answer in $trees/cold.csv.
+cold_builds() {
+  local t start
+  cold_best=""
+  for ((run = 0; run < repeat; run++)); do
+    rm -rf "$cache"
+    start=$(now)
+    cold_kib=$(peak_kib "$trees/cold.csv" "${scan[@]}" --threads "$1")
+    t=$(awk -v s="$start" -v e="$(now)" 'BEGIN { print e - s }')
+    cold_best=$(awk -v t="$t" -v b="$cold_best" 'BEGIN { if (b == "" || t < b) print t; else print b }')
+  done
+}
 
 for size in ${WALK_SIZES:-100000:2000 1000000:20000}; do
   files=${size%%:*}
@@ -75,6 +123,10 @@ for size in ${WALK_SIZES:-100000:2000 1000000:20000}; do
   find_walk=$(best_of "$repeat" find "$tree" -printf '%p %s\n')
   find_kib=$(peak_kib /dev/null find "$tree" -printf '%p %s\n')
   find_rewalk=$(best_of "$repeat" find "$tree" '(' -iname '*.exe' -o -iname '*.dll' ')')
+  # fd reads every entry's status for a size test that every file passes.
+  fd_walk=$(best_of "$repeat" fdfind -uu --size -1000t . "$tree")
+  fd_found=$(fdfind -uu --size -1000t --type f . "$tree" | wc -l)
+  [ "$fd_found" -eq "$files" ] || echo "bench/walk: fd listed $fd_found files, the tree has $files" >&2
   found=$(find "$tree" '(' -iname '*.exe' -o -iname '*.dll' ')' | wc -l)
   [ "$found" -eq "$wanted" ] || echo "bench/walk: find found $found .exe/.dll, the tree has $wanted" >&2
 
@@ -88,23 +140,39 @@ for size in ${WALK_SIZES:-100000:2000 1000000:20000}; do
   [ "$located" -eq "$wanted" ] || echo "bench/walk: plocate found $located .exe/.dll, the tree has $wanted" >&2
   plocate_bytes=$(awk -v b="$(stat -c %s "$db")" -v n="$files" 'BEGIN { printf "%.1f", b / n }')
 
-  cold=n/a warm=n/a per_file=n/a mib_per_million=n/a
+  cold=n/a cold1=n/a warm=n/a per_file=n/a mib_per_million=n/a same=n/a changed=n/a rebuild=n/a
   if [ -n "$fscan" ]; then
     cache="$trees/cache-$files"
     scan=("$fscan" scan --cache-dir "$cache" --include "$tree" --format csv -q)
     provider="$(find "$build" -name 'provider_remote_cache.so' -type f | head -n 1)"
     [ -z "$provider" ] || scan+=(--provider "$provider")
-    best=""
-    for ((run = 0; run < repeat; run++)); do
-      rm -rf "$cache"
-      start=$(now)
-      kib=$(peak_kib "$trees/cold.csv" "${scan[@]}")
-      t=$(awk -v s="$start" -v e="$(now)" 'BEGIN { print e - s }')
-      best=$(awk -v t="$t" -v b="$best" 'BEGIN { if (b == "" || t < b) print t; else print b }')
-    done
-    cold=$best
+    cold_builds 1
+    cold1=$cold_best
+    sort "$trees/cold.csv" >"$trees/cold1.sorted"
+    cold_builds "$threads"
+    cold=$cold_best
+    sort "$trees/cold.csv" | cmp -s - "$trees/cold1.sorted" ||
+      echo "bench/walk: the answers of 1 and $threads threads differ" >&2
+    kib=$cold_kib
     listed=$(csv_records "$trees/cold.csv")
     [ "$listed" -eq "$files" ] || echo "bench/walk: the cold fscan listed $listed files, the tree has $files" >&2
+    none=(--criteria '[SIZE]<0' --threads "$threads")
+    same="" changed="" rebuild=""
+    for ((run = 0; run < repeat; run++)); do
+      same=$(best "$(stale_time "${scan[@]}" "${none[@]}" --max-age 0)" "$same")
+    done
+    for ((run = 0; run < repeat; run++)); do
+      change_one_percent "$tree" apply
+      changed=$(best "$(stale_time "${scan[@]}" "${none[@]}" --max-age 0)" "$changed")
+      change_one_percent "$tree" revert
+      changed=$(best "$(stale_time "${scan[@]}" "${none[@]}" --max-age 0)" "$changed")
+    done
+    "${scan[@]}" --threads "$threads" >"$trees/refreshed.csv"
+    listed=$(csv_records "$trees/refreshed.csv")
+    [ "$listed" -eq "$files" ] || echo "bench/walk: after the refreshes fscan listed $listed files, the tree has $files" >&2
+    for ((run = 0; run < repeat; run++)); do
+      rebuild=$(best "$(stale_time "${scan[@]}" "${none[@]}" --max-age 0 --rebuild)" "$rebuild")
+    done
     mib_per_million=$(awk -v k="$kib" -v n="$files" 'BEGIN { printf "%.1f", k / 1024 * 1e6 / n }')
     per_file=$(awk -v b="$(du -sb "$cache" | cut -f1)" -v n="$files" 'BEGIN { printf "%.1f", b / n }')
     "${scan[@]}" --criteria "$pattern" >"$trees/warm.csv"
@@ -116,7 +184,14 @@ for size in ${WALK_SIZES:-100000:2000 1000000:20000}; do
   fi
   find_mib=$(awk -v k="$find_kib" -v n="$files" 'BEGIN { printf "%.1f", k / 1024 * 1e6 / n }')
 
-  echo "cold build ($label): fscan $(fmt "$cold") s, find $(fmt "$find_walk") s, ratio $(ratio "$cold" "$find_walk") (target <= 1.0)"
+  echo "cores: $cores; fscan listing threads: $threads"
+  echo "cold build ($label, $threads threads): fscan $(fmt "$cold") s, find $(fmt "$find_walk") s, ratio $(ratio "$cold" "$find_walk") (target <= 0.8)"
+  echo "cold build ($label, 1 thread): fscan $(fmt "$cold1") s, find $(fmt "$find_walk") s, ratio $(ratio "$cold1" "$find_walk")"
+  echo "cold build vs fd ($label, $threads threads): fscan $(fmt "$cold") s, fd $(fmt "$fd_walk") s, ratio $(ratio "$cold" "$fd_walk")"
+  echo "refresh of the unchanged tree ($label, $threads threads): fscan $(fmt "$same") s, find $(fmt "$find_walk") s, ratio $(ratio "$same" "$find_walk") (target <= 0.5)"
+  echo "refresh with 1 % of directories changed ($label, $threads threads): fscan $(fmt "$changed") s, find $(fmt "$find_walk") s, ratio $(ratio "$changed" "$find_walk") (target <= 0.6)"
+  echo "refresh of the unchanged tree vs full rebuild ($label): fscan $(fmt "$same") s, rebuild $(fmt "$rebuild") s, ratio $(ratio "$same" "$rebuild")"
+  echo "refresh with 1 % changed vs full rebuild ($label): fscan $(fmt "$changed") s, rebuild $(fmt "$rebuild") s, ratio $(ratio "$changed" "$rebuild")"
   echo "warm query vs plocate ($label): fscan $(fmt "$warm") s, plocate $(fmt "$plocate_query") s, ratio $(ratio "$warm" "$plocate_query") (target <= 1.5)"
   echo "warm query vs find ($label): fscan $(fmt "$warm") s, find $(fmt "$find_rewalk") s, ratio $(ratio "$warm" "$find_rewalk") (target <= 0.1)"
   echo "bytes on disk per file ($label): fscan $per_file bytes/file, plocate $plocate_bytes bytes/file, ratio $(ratio "$per_file" "$plocate_bytes") (target <= 80 bytes/file)"

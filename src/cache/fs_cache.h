@@ -85,6 +85,13 @@ class FS_CacheBase {
   uint32_t filesScanned() const { return builder_.filesScanned(); }
   // What the last build could not see, and what the roots of the last query's pass could not.
   const WalkReport& buildReport() const { return builder_.report(); }
+  // Threads that list directories during a build (the "threads" key); 1 lists on the query
+  // thread alone. The stored files are the same for any number.
+  void setBuildThreads(unsigned threads) { builder_.setListingThreads(threads); }
+  // A root found only too old (the "refreshInPlace" key) is refreshed in place, its rows
+  // changed where the disk changed, instead of removed and built again; a cache that keeps
+  // checksums always builds again. Off by default.
+  void setRefreshInPlace(bool inPlace) { refreshInPlace_ = inPlace; }
   const WalkReport& queryReport() const { return plan_.queryReport(); }
   const char16_t* cacheDir() const { return files_.cacheDir(); }
   const char16_t* mutexName() const { return files_.mutexName(); }
@@ -113,10 +120,14 @@ class FS_CacheBase {
   bool rootStillValid(size_t position, bool found, uint32_t oldestTime, bool valid);
   int32_t visitCacheRoot(FsQueryBase* query, const ResolvedPath& entry, size_t position, uint32_t timeoutMs,
                          uint32_t oldestTime, bool* valid, bool* scannedAny);
-  // Removes the stale tree (when found, its root row's ID is foundId), builds the root and
-  // records the outcome.
+  // Whether the stale root at position, found in the tables with a valid provider, may be
+  // refreshed in place: the key is on, no checksums are kept, its exclusions are unchanged and
+  // its report is known (its age alone made it stale).
+  bool refreshable(size_t position);
+  // Removes the stale tree (when found, its root row's ID is foundId) unless it is refreshed in
+  // place, builds the root and records the outcome.
   int32_t rebuildRoot(FsQueryBase* query, const ResolvedPath& entry, size_t position, uint32_t timeoutMs,
-                      bool found, uint32_t foundId, bool* valid);
+                      bool found, uint32_t foundId, bool inPlace, bool* valid);
   // The operator messages of the query's report (host/log_messages.h).
   void logQueryReport();
 
@@ -127,7 +138,8 @@ class FS_CacheBase {
   TreeBuilder builder_;
   ResultExtractor extractor_;
   bool initialised_ = false;
-  bool opened_ = false;       // create succeeded once; never reset
+  bool opened_ = false;  // create succeeded once; never reset
+  bool refreshInPlace_ = false;
   uint32_t optionsWord_ = 0;  // named by the description; the checksums flag is derived from it
   bool cacheRemoteDrives_ = false;
   int tlsSlot_ = -1;

@@ -12,6 +12,7 @@
 #include "cache/fs_cache.h"
 #include "host/cclog.h"
 #include "host/cputhreshold.h"
+#include "host/fshostoptions.h"
 #include "host/fsquery.h"
 #include "host/log_messages.h"
 #include "paths/file_filter.h"
@@ -167,6 +168,7 @@ int32_t FS_CacheBase::visitCacheRoot(FsQueryBase* query, const ResolvedPath& ent
                         log_.name, DRIVER_FN, path);
   bool found = builder_.findDirectory(path, caseSensitive);
   uint32_t foundId = found ? uint32_t(cell(files_.directoriesSet(), DIR_ID)->getInt32()) : 0;
+  bool providerValid = *valid;
   *valid = rootStillValid(position, found, oldestTime, *valid);
   if (found && *valid) {
     log_.logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_FROM_CACHE, log_.name, DRIVER_FN, path,
@@ -175,16 +177,26 @@ int32_t FS_CacheBase::visitCacheRoot(FsQueryBase* query, const ResolvedPath& ent
     return CACHE_SUCCESS;
   }
   *scannedAny = true;
-  return rebuildRoot(query, entry, position, timeoutMs, found, foundId, valid);
+  bool inPlace = found && providerValid && refreshable(position);
+  return rebuildRoot(query, entry, position, timeoutMs, found, foundId, inPlace, valid);
+}
+
+bool FS_CacheBase::refreshable(size_t position) {
+  if (!refreshInPlace_ || (optionsWord_ & FS_OPTION_CHECKSUMS) != 0) return false;
+  return plan_.exclusionsUnchanged(position) && plan_.reportKnown(position);
 }
 
 int32_t FS_CacheBase::rebuildRoot(FsQueryBase* query, const ResolvedPath& entry, size_t position,
-                                  uint32_t timeoutMs, bool found, uint32_t foundId, bool* valid) {
+                                  uint32_t timeoutMs, bool found, uint32_t foundId, bool inPlace,
+                                  bool* valid) {
   CcLogWrapper* logger = log_.logger;
   const char16_t* path = entry.path.text();
   const DriveEntry& drive = entry.drive;
   bool caseSensitive = query->isCaseSensitive();
-  if (found) {
+  if (found && inPlace) {
+    logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_REFRESHED_IN_PLACE, log_.name, DRIVER_FN,
+                     path);
+  } else if (found) {
     logger->traceMIN(
         __LINE__, __FILE__, DRIVER_FN,
         "%s::%s - Existing tree for '%S' in the cache is not valid. Removing it, then recreating.", log_.name,
@@ -200,8 +212,8 @@ int32_t FS_CacheBase::rebuildRoot(FsQueryBase* query, const ResolvedPath& entry,
                      "%s::%s - Failed to open file to store scanned directories list, errno=%d", log_.name,
                      DRIVER_FN, errno);
   }
-  int32_t rc =
-      builder_.build(query, root, plan_.buildIncludes(), plan_.buildExcludes(), caseSensitive, timeoutMs);
+  int32_t rc = builder_.build(query, root, plan_.buildIncludes(), plan_.buildExcludes(), caseSensitive,
+                              timeoutMs, inPlace);
   builder_.flushLog();
   if (rc == FS_WALK_DONE) {
     *valid = true;

@@ -10,11 +10,13 @@
 #include "cache/cache_search.h"
 #include "cache/file_checksums.h"
 #include "cache/fs_cache.h"
+#include "cache/tree_refresh.h"
 #include "checksums/checksums.h"
 #include "host/cclog.h"
 #include "host/cputhreshold.h"
 #include "host/log_messages.h"
 #include "paths/path_helper.h"
+#include "paths/wow64_helper.h"
 #include "store/fs_record_set.h"
 #include "store/fs_table.h"
 #include "walk/directory_walker.h"
@@ -36,12 +38,21 @@ uint32_t nowSeconds() {
 // the scanned-directories log, which are traceMID.
 class CacheBuildWalk final : public WalkVisitor, public WalkTrace {
  public:
-  CacheBuildWalk(TreeBuilder& builder, FsQueryBase* query) : builder_(builder), query_(query) {}
+  // refresh, when given, changes the stored rows of the tree instead of adding them all.
+  CacheBuildWalk(TreeBuilder& builder, FsQueryBase* query, TreeRefresh* refresh)
+      : builder_(builder), query_(query), refresh_(refresh) {}
 
+  void beginDirectory(uint32_t id) override {
+    if (refresh_) refresh_->beginDirectory(id);
+  }
+  void endDirectory(uint32_t id, int32_t result) override {
+    if (refresh_) refresh_->endDirectory(id, result);
+  }
   uint32_t subdirectory(const char16_t*, const FsFindData& data, uint32_t parentId) override {
-    return builder_.addDirectory(data, parentId);
+    return refresh_ ? refresh_->subdirectory(data, parentId) : builder_.addDirectory(data, parentId);
   }
   void file(const char16_t* prefix, const FsFindData& data, uint32_t directoryId) override {
+    if (refresh_) return refresh_->file(prefix, data);
     builder_.addFile(query_, prefix, data, directoryId);
   }
 
@@ -85,6 +96,7 @@ class CacheBuildWalk final : public WalkVisitor, public WalkTrace {
 
   TreeBuilder& builder_;
   FsQueryBase* query_;
+  TreeRefresh* refresh_;
 };
 
 uint32_t TreeBuilder::addDirectory(const FsFindData& data, uint32_t parentId) {
@@ -133,7 +145,7 @@ void TreeBuilder::writeAncestors(const ResolvedPath& root, bool caseSensitive) {
 }
 
 int32_t TreeBuilder::build(FsQueryBase* query, const ResolvedPath& root, const PathList& includes,
-                           const PathList& excludes, bool caseSensitive, uint32_t timeoutMs) {
+                           const PathList& excludes, bool caseSensitive, uint32_t timeoutMs, bool inPlace) {
   static const char* const FN = "build";
   CcLogWrapper* logger = log_.logger;
   logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - entry.", log_.name, FN);
@@ -150,12 +162,15 @@ int32_t TreeBuilder::build(FsQueryBase* query, const ResolvedPath& root, const P
   cell(directories, DIR_CREATIONTIME)->setInt32(int32_t(nowSeconds()));
   noteWrite(directories->update());
 
+  inPlace_ = inPlace;
   if (!excludes.empty() && PathHelper::matchPathList(rootPath, excludes, caseSensitive, entry.path.flag())) {
+    if (inPlace) removeContents(rootId);
     logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - path '%S' excluded!", log_.name, FN, rootPath);
     return FS_WALK_DONE;
   }
   char16_t check[FS_MAX_PATH];
   if (!textCopyN(check, FS_MAX_PATH, rootPath) || !fs_isValidPath(check)) {
+    if (inPlace) removeContents(rootId);
     logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - '%S' is a symbolic link or is not a directory!",
                      log_.name, FN, rootPath);
     return FS_WALK_DONE;
@@ -174,10 +189,14 @@ int32_t TreeBuilder::build(FsQueryBase* query, const ResolvedPath& root, const P
 int32_t TreeBuilder::scan(FsQueryBase* query, const ResolvedPath& entry, uint32_t parentId,
                           const PathList& includes, const PathList& excludes, bool caseSensitive,
                           int32_t budgetMs, int32_t traceDepth) {
-  CacheBuildWalk walk(*this, query);
+  TreeRefresh refresh(*this, query);
+  CacheBuildWalk walk(*this, query, inPlace_ ? &refresh : nullptr);
   WalkRules rules;
   rules.retrySharingViolations = true;
   rules.throttle = true;
+  rules.listingThreads = listingThreads_;
+  // Helpers list with redirection off, as the query thread does.
+  rules.helperStart = [] { Wow64Helper().disableWow64FsRedirection(); };
   DirectoryWalker walker(walk, walk, rules, &report_);
   return walker.walk(entry, parentId, includes, excludes, caseSensitive, budgetMs, traceDepth);
 }
@@ -247,6 +266,19 @@ bool TreeBuilder::findDirectory(const char16_t* path, bool caseSensitive) {
 
 void TreeBuilder::removeTree(uint32_t directoryId) {
   static const char* const FN = "removeTree";
+  removeContents(directoryId);
+  FS_Table* directoriesTable = files_.directoriesTable();
+  FS_RecordSet* set = nullptr;
+  directoriesTable->openRecordSet(&set);
+  if (!set) return;
+  if (search_.selectById(set, directoryId)) set->deleteCurrent();
+  if (!directoriesTable->closeRecordSet(&set)) {
+    log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - closeRecordSet failed!", log_.name, FN);
+  }
+}
+
+void TreeBuilder::removeContents(uint32_t directoryId) {
+  static const char* const FN = "removeContents";
   FS_Table* directoriesTable = files_.directoriesTable();
   FS_RecordSet* set = nullptr;
   directoriesTable->openRecordSet(&set);
@@ -260,13 +292,10 @@ void TreeBuilder::removeTree(uint32_t directoryId) {
     found = set->moveNext();
   }
   search_.noteRead(set);
-
-  removeFiles(directoryId);
-
-  if (search_.selectById(set, directoryId)) set->deleteCurrent();
   if (!directoriesTable->closeRecordSet(&set)) {
     log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - closeRecordSet failed!", log_.name, FN);
   }
+  removeFiles(directoryId);
 }
 
 void TreeBuilder::removeFiles(uint32_t directoryId) {

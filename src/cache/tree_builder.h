@@ -35,13 +35,18 @@ class TreeBuilder {
 
   // Files rows carry their CRC-32, Q32 and MD5 (else "0", 0, 0).
   void setChecksumsWanted(bool wanted) { checksumsWanted_ = wanted; }
+  // Threads that list directories during a build (1: the calling thread alone). The rows are
+  // the same for any number.
+  void setListingThreads(unsigned threads) { listingThreads_ = threads == 0 ? 1 : threads; }
 
   // Writes the rows of root: FS_WALK_DONE when the walk finished (also when the root is
   // excluded, is not a directory, or its row cannot be found), FS_WALK_FAILED when a directory
   // could not be listed (what was read is kept), FS_WALK_TIMEOUT when the budget ran out. The
   // walk report of the build is report().
+  // inPlace: root's rows are already stored and are brought up to date (tree_refresh.h) instead
+  // of written afresh; the outcome is the same.
   int32_t build(FsQueryBase* query, const ResolvedPath& root, const PathList& includes,
-                const PathList& excludes, bool caseSensitive, uint32_t timeoutMs);
+                const PathList& excludes, bool caseSensitive, uint32_t timeoutMs, bool inPlace = false);
   // True when the directories table holds the whole chain of path's components from a root row
   // down; the directories cursor is then on the row of the last component.
   bool findDirectory(const char16_t* path, bool caseSensitive);
@@ -69,6 +74,7 @@ class TreeBuilder {
 
  private:
   friend class CacheBuildWalk;  // the build's walk writes the rows
+  friend class TreeRefresh;     // and so does the refresh's
   friend class CacheEngineProbe;
 
   // Writes the rows of root's components (its ancestors and its own) that the table lacks,
@@ -82,6 +88,8 @@ class TreeBuilder {
                           uint32_t creationTime);
   void storeFile(const char16_t* prefix, const FsFindData& data, uint32_t parentId);
   void removeFiles(uint32_t directoryId);
+  // Deletes every directory row below directoryId and the files of all of them and of its own.
+  void removeContents(uint32_t directoryId);
   // Remembers a row that could not be written (the query then fails and the cache is
   // discarded: a table that misses rows must not answer later queries). Answers written.
   bool noteWrite(bool written) {
@@ -98,5 +106,7 @@ class TreeBuilder {
   uint32_t filesScanned_ = 0;
   WalkReport report_;  // the current (or last) build's; build clears it
   bool checksumsWanted_ = false;
+  unsigned listingThreads_ = 1;
+  bool inPlace_ = false;  // the current build refreshes a stored tree
   bool rowWriteFailed_ = false;
 };

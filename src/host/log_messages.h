@@ -23,6 +23,8 @@ constexpr const char* FS_MSG_SCANNING_DIRECTORY = "%s::%s - scanning %S dir";
 // --- The query driver's roots (traceMIN; path, drive, media type, file system) -------------
 constexpr const char* FS_MSG_ROOT_FROM_CACHE =
     "IMPORTANT: %s::%s - retrieving data from cache for '%S' (drive: '%S', type: %d, fs: '%S')";
+constexpr const char* FS_MSG_ROOT_REFRESHED_IN_PLACE =
+    "%s::%s - Existing tree for '%S' in the cache is out of date. Refreshing it in place.";
 constexpr const char* FS_MSG_ROOT_SCANNED =
     "IMPORTANT: File system access on '%S' (drive: '%S', type: %d, fs: '%S')";
 constexpr const char* FS_MSG_ROOT_SCAN_OK =

@@ -8,6 +8,7 @@
 #include "host/fshostoptions.h"
 #include "host/log_messages.h"
 #include "provider/provider_answers.h"
+#include "provider/provider_settings.h"
 
 FS_RemoteCacheProvider::FS_RemoteCacheProvider(FsHostOptions* options, const char16_t* cacheDirectory)
     : options_(options), logger_(getCcLogFs()) {
@@ -35,7 +36,11 @@ FS_RemoteCacheProvider::~FS_RemoteCacheProvider() {
   }
 }
 
-int FS_RemoteCacheProvider::init(const FsConfig*) {
+int FS_RemoteCacheProvider::init(const FsConfig* config) {
+  if (cache_ != nullptr) {
+    cache_->setBuildThreads(providerThreads(config));
+    cache_->setRefreshInPlace(providerRefreshInPlace(config));
+  }
   return 0;
 }
 

@@ -13,3 +13,21 @@ bool providerGlobalCache(const FsConfig* config) {
   return config->getValue(PROVIDER_SECTION, PROVIDER_GLOBAL_CACHE_KEY, PROVIDER_GLOBAL_CACHE_DEFAULT) ==
          "true";
 }
+
+unsigned providerThreads(const FsConfig* config) {
+  if (config == nullptr) return PROVIDER_THREADS_DEFAULT;
+  std::string text = config->getValue(PROVIDER_SECTION, PROVIDER_THREADS_KEY, "");
+  if (text.empty() || text.size() > 2) return PROVIDER_THREADS_DEFAULT;
+  unsigned threads = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return PROVIDER_THREADS_DEFAULT;
+    threads = threads * 10 + unsigned(c - '0');
+  }
+  return threads >= 1 && threads <= PROVIDER_THREADS_MAX ? threads : PROVIDER_THREADS_DEFAULT;
+}
+
+bool providerRefreshInPlace(const FsConfig* config) {
+  if (config == nullptr) return false;
+  return config->getValue(PROVIDER_SECTION, PROVIDER_REFRESH_IN_PLACE_KEY,
+                          PROVIDER_REFRESH_IN_PLACE_DEFAULT) == "true";
+}

@@ -14,3 +14,11 @@ std::string providerHome(const FsConfig* config);
 // Whether "globalCache" is exactly "true" (four lower-case letters, nothing around them); false
 // when config is null, the key is absent or holds any other text.
 bool providerGlobalCache(const FsConfig* config);
+
+// The "threads" key: a decimal number from 1 to PROVIDER_THREADS_MAX, nothing around it; the
+// default (PROVIDER_THREADS_DEFAULT) when config is null, the key is absent or holds other text.
+unsigned providerThreads(const FsConfig* config);
+
+// Whether "refreshInPlace" is exactly "true"; false when config is null, the key is absent or
+// holds any other text.
+bool providerRefreshInPlace(const FsConfig* config);

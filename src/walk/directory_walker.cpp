@@ -1,12 +1,12 @@
 // The directory walker shared by the cache build and the direct walk.
 #include "walk/directory_walker.h"
 
-#include <cstring>
 #include <string>
 
 #include "base/text_basic.h"
 #include "host/cputhreshold.h"
 #include "paths/path_helper.h"
+#include "walk/listing_ahead.h"
 
 namespace {
 
@@ -20,8 +20,9 @@ int32_t remainingMs(uint32_t start, int32_t budgetMs) {
   return static_cast<int32_t>(start + static_cast<uint32_t>(budgetMs) - currentPlatform().tickCount());
 }
 
-bool isDotName(const char16_t* name) {
-  return name[0] == u'.' && (name[1] == 0 || (name[1] == u'.' && name[2] == 0));
+std::unique_ptr<DirectoryLister> makeLister(const WalkRules& rules) {
+  if (rules.listingThreads <= 1) return std::unique_ptr<DirectoryLister>(new PlatformLister());
+  return std::unique_ptr<DirectoryLister>(new ListingAhead(rules.listingThreads - 1, rules.helperStart));
 }
 
 }  // namespace
@@ -39,29 +40,33 @@ struct DirectoryWalker::Directory {
   size_t prefixLength = 0;
   char16_t pattern[FS_MAX_PATH] = {};  // the prefix and an asterisk
   FsFindData data;
-  FsFindHandle* handle = nullptr;
+  std::unique_ptr<DirectoryListing> listing;
   uint32_t listedAt = 0;   // tick of the opening: the subdirectories' budget counts from it
   bool pausedOut = false;  // the budget ran out while a sharing violation was waited out
 };
 
 DirectoryWalker::DirectoryWalker(WalkVisitor& visitor, WalkTrace& trace, WalkRules rules, WalkReport* report)
-    : visitor_(visitor), trace_(trace), rules_(rules), report_(report), lister_(new PlatformLister()) {}
+    : visitor_(visitor), trace_(trace), rules_(rules), report_(report), lister_(makeLister(rules)) {}
 
 DirectoryWalker::~DirectoryWalker() = default;
 
 int32_t DirectoryWalker::walk(const ResolvedPath& entry, uint32_t id, const PathList& includes,
                               const PathList& excludes, bool caseSensitive, int32_t budgetMs, int32_t depth) {
   includes_ = &includes;
-  excludes_ = &excludes;
-  caseSensitive_ = caseSensitive;
-  return walkDirectory(entry, id, budgetMs, depth);
+  descent_.recursive = entry.path.flag();
+  descent_.excludes = &excludes;
+  descent_.caseSensitive = caseSensitive;
+  lister_->beginWalk(descent_);
+  int32_t result = walkDirectory(entry, id, budgetMs, depth);
+  lister_->endWalk();
+  return result;
 }
 
 int32_t DirectoryWalker::walkDirectory(const ResolvedPath& entry, uint32_t id, int32_t budgetMs,
                                        int32_t depth) {
-  visitor_.beginDirectory();
+  visitor_.beginDirectory(id);
   int32_t result = listDirectory(entry, id, budgetMs, depth);
-  visitor_.endDirectory();
+  visitor_.endDirectory(id, result);
   return result;
 }
 
@@ -71,7 +76,7 @@ int32_t DirectoryWalker::listDirectory(const ResolvedPath& entry, uint32_t id, i
   if (budgetMs <= 0) return FS_WALK_TIMEOUT;
   const char16_t* path = entry.path.text();
   size_t length = textLength(path);
-  if (path == nullptr || length + 2 >= FS_MAX_PATH) {
+  if (path == nullptr || !directoryListable(length)) {
     trace_.directoryTooLong();
     if (path != nullptr && report_ != nullptr) {
       // The directory's own path leaves no room for its entries: its listing pattern stands
@@ -95,7 +100,7 @@ int32_t DirectoryWalker::listDirectory(const ResolvedPath& entry, uint32_t id, i
   if (!openListing(dir, &result)) return result;
   trace_.opened(dir.pattern);
   result = walkEntries(dir);
-  lister_->close(dir.handle);
+  dir.listing.reset();
   if (!dir.pausedOut) trace_.finished(result, depth);
   return result;
 }
@@ -105,7 +110,7 @@ bool DirectoryWalker::openListing(Directory& dir, int32_t* result) {
   uint32_t start = rules_.retrySharingViolations ? platform.tickCount() : 0;
   for (int attempt = 1;;) {
     trace_.opening(dir.pattern, dir.depth);
-    FsFindResult found = lister_->first(dir.pattern, &dir.data, &dir.handle);
+    FsFindResult found = lister_->first(dir.pattern, &dir.data, &dir.listing);
     if (rules_.throttle) CpuThreshold::doIteration();
     if (found.status == FsFindStatus::Ok) {
       dir.listedAt = platform.tickCount();
@@ -132,7 +137,7 @@ bool DirectoryWalker::openListing(Directory& dir, int32_t* result) {
 
 bool DirectoryWalker::nextEntry(Directory& dir, int32_t* result) {
   for (int attempt = 1;;) {
-    FsFindResult next = lister_->next(dir.handle, &dir.data);
+    FsFindResult next = dir.listing->next(&dir.data);
     if (next.status == FsFindStatus::Ok) return true;
     if (next.status == FsFindStatus::NoMoreFiles) return false;
     if (next.status == FsFindStatus::SharingViolation && rules_.retrySharingViolations) {
@@ -165,8 +170,10 @@ bool DirectoryWalker::pauseAfterSharingViolation(ListingCall call, int attempt, 
 
 int32_t DirectoryWalker::walkEntries(Directory& dir) {
   const char16_t* path = dir.entry.path.text();
-  bool included = includes_->empty() || PathHelper::matchPathList(path, *includes_, caseSensitive_, false);
-  bool excluded = !excludes_->empty() && PathHelper::matchPathList(path, *excludes_, caseSensitive_, false);
+  const PathList& excludes = *descent_.excludes;
+  bool caseSensitive = descent_.caseSensitive;
+  bool included = includes_->empty() || PathHelper::matchPathList(path, *includes_, caseSensitive, false);
+  bool excluded = !excludes.empty() && PathHelper::matchPathList(path, excludes, caseSensitive, false);
   int32_t result = FS_WALK_DONE;
   for (bool more = true; more; more = nextEntry(dir, &result)) {
     if (dir.data.attributes & FS_ATTR_DIRECTORY) {
@@ -181,23 +188,24 @@ int32_t DirectoryWalker::walkEntries(Directory& dir) {
 
 int32_t DirectoryWalker::walkSubdirectory(Directory& dir) {
   const FsFindData& data = dir.data;
-  if (isDotName(data.name) || (data.attributes & FS_ATTR_REPARSE_POINT) || !dir.entry.path.flag())
-    return FS_WALK_DONE;
-  size_t nameLength = textLength(data.name);
-  if (dir.prefixLength + nameLength >= FS_MAX_PATH) {
-    trace_.entryTooLong();
-    if (report_ != nullptr) report_->noteLongPath(dir.prefix, data.name);
-    return FS_WALK_DONE;
-  }
-  std::memcpy(dir.prefix + dir.prefixLength, data.name, (nameLength + 1) * sizeof(char16_t));
   int32_t result = FS_WALK_DONE;
-  if (!excludes_->empty() && PathHelper::matchPathList(dir.prefix, *excludes_, caseSensitive_, true)) {
-    trace_.excluded(dir.prefix);
-  } else {
-    uint32_t child = visitor_.subdirectory(dir.prefix, data, dir.id);
-    ResolvedPath entry(PathItem(dir.prefix, dir.entry.path.flag()), dir.entry.drive);
-    result = walkDirectory(entry, child, remainingMs(dir.listedAt, dir.budgetMs),
-                           dir.depth > 0 ? dir.depth - 1 : 0);
+  switch (judgeSubdirectory(descent_, dir.prefix, dir.prefixLength, data.name, data.attributes)) {
+    case Descent::Skip:
+      return FS_WALK_DONE;
+    case Descent::TooLong:
+      trace_.entryTooLong();
+      if (report_ != nullptr) report_->noteLongPath(dir.prefix, data.name);
+      return FS_WALK_DONE;
+    case Descent::Excluded:
+      trace_.excluded(dir.prefix);
+      break;
+    case Descent::Enter: {
+      uint32_t child = visitor_.subdirectory(dir.prefix, data, dir.id);
+      ResolvedPath entry(PathItem(dir.prefix, dir.entry.path.flag()), dir.entry.drive);
+      result = walkDirectory(entry, child, remainingMs(dir.listedAt, dir.budgetMs),
+                             dir.depth > 0 ? dir.depth - 1 : 0);
+      break;
+    }
   }
   dir.prefix[dir.prefixLength] = 0;
   return result;

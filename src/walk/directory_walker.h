@@ -8,9 +8,15 @@
 // pause before each new attempt, at most 31 attempts per call), and the walk report of what
 // could not be seen. What differs is passed in: what is done with each subdirectory and file
 // (WalkVisitor), the messages each walk writes (WalkTrace) and the walk's rules (WalkRules).
+//
+// With more than one listing thread the walker reads ahead: helper threads list the directories
+// the walk will enter next (walk/listing_ahead.h) while the calling thread does the visitor's
+// work, and the visitor is called in exactly the order, with exactly the entries, of a walk on
+// one thread. Every call of the visitor and the trace is made on the calling thread.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "paths/drive_helper.h"
@@ -31,9 +37,10 @@ enum class ListingCall { First, Next };
 class WalkVisitor {
  public:
   virtual ~WalkVisitor() = default;
-  // Around the walk of each directory, on every path out of it (before the budget is looked at).
-  virtual void beginDirectory() {}
-  virtual void endDirectory() {}
+  // Around the walk of each directory (the number its entries are given), on every path out of
+  // it (begin before the budget is looked at); end gets the directory's result.
+  virtual void beginDirectory(uint32_t id) {}
+  virtual void endDirectory(uint32_t id, int32_t result) {}
   // A subdirectory about to be walked (its full path, its listing entry, the number its parent
   // was given): answers the number its own entries are given.
   virtual uint32_t subdirectory(const char16_t* path, const FsFindData& entry, uint32_t parent) = 0;
@@ -71,6 +78,10 @@ class WalkTrace {
 struct WalkRules {
   bool retrySharingViolations = false;  // wait out sharing violations (else a listing failure)
   bool throttle = false;                // CpuThreshold::doIteration after each listing opening
+  // Threads that list: 1 lists on the calling thread; more start listingThreads - 1 helpers
+  // for each walk (joined before walk returns), each of which first runs helperStart.
+  unsigned listingThreads = 1;
+  std::function<void()> helperStart;
 };
 
 // One walk over a tree; may walk several roots, one after the other.
@@ -86,7 +97,8 @@ class DirectoryWalker {
   DirectoryWalker& operator=(const DirectoryWalker&) = delete;
 
   // Walks the directory of entry (recursively when entry is recursive; reparse points are not
-  // entered), whose entries are given the number id, within budgetMs milliseconds. The files of
+  // entered), whose entries are given the number id, within budgetMs milliseconds. Helper
+  // threads of the walk are joined before it returns. The files of
   // a directory are visited when includes is empty or matches it and excludes does not (each
   // entry by its own recursive flag); a subdirectory that a recursive entry of excludes matches
   // is not entered. FS_WALK_TIMEOUT at once when budgetMs is not positive, and when a
@@ -122,6 +134,5 @@ class DirectoryWalker {
   WalkReport* report_;
   std::unique_ptr<DirectoryLister> lister_;
   const PathList* includes_ = nullptr;
-  const PathList* excludes_ = nullptr;
-  bool caseSensitive_ = false;
+  DescentRules descent_;
 };

@@ -49,8 +49,8 @@ class DirectVisitor final : public WalkVisitor {
         setTimes_(!fileSystemIsFat(root.drive.fsName())) {}
 
   // Each directory gets a record of its own, made before anything else of its walk.
-  void beginDirectory() override { records_.emplace_back(new FsFileInfo()); }
-  void endDirectory() override { records_.pop_back(); }
+  void beginDirectory(uint32_t) override { records_.emplace_back(new FsFileInfo()); }
+  void endDirectory(uint32_t, int32_t) override { records_.pop_back(); }
   uint32_t subdirectory(const char16_t*, const FsFindData&, uint32_t) override { return 0; }
   void file(const char16_t* prefix, const FsFindData& data, uint32_t) override;
 

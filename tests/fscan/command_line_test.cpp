@@ -25,6 +25,8 @@ TEST(CommandLine, ScanDefaultsNeedNoOption) {
   EXPECT_EQ(o.maxAgeSeconds, DEFAULT_MAX_AGE_SECONDS);
   EXPECT_EQ(o.format, OutputFormat::Table);
   EXPECT_EQ(o.cpuShare, 100u);
+  EXPECT_EQ(o.threads, 0u);  // the provider's own default
+  EXPECT_FALSE(o.rebuild);
   EXPECT_FALSE(o.caseSensitive || o.checksums || o.windowsPaths || o.quiet);
 }
 
@@ -37,7 +39,7 @@ TEST(CommandLine, EveryScanOptionArrives) {
                    "--max-age",    "5",         "--timeout",    "7",          "--checksums",
                    "--config",     "f.ini",     "--cache-dir",  "/cache",     "--windows-paths",
                    "--format",     "jsonl",     "--cpu-share",  "30",         "--provider",
-                   "p.so",         "-q"},
+                   "p.so",         "-q",        "--threads",    "6",          "--rebuild"},
                   &o, &message),
             ParseOutcome::Run)
       << message;
@@ -60,6 +62,8 @@ TEST(CommandLine, EveryScanOptionArrives) {
   EXPECT_EQ(o.format, OutputFormat::JsonLines);
   EXPECT_EQ(o.cpuShare, 30u);
   EXPECT_EQ(o.providerLibrary, "p.so");
+  EXPECT_EQ(o.threads, 6u);
+  EXPECT_TRUE(o.rebuild);
 }
 
 TEST(CommandLine, ResetAndShutdownTakeTheCacheOptions) {
@@ -88,6 +92,9 @@ TEST(CommandLine, BadArgumentsGiveOneLineNamingThem) {
       {{"scan", "--format", "xml"}, "--format"},
       {{"scan", "--cpu-share", "0"}, "--cpu-share"},
       {{"reset", "stray"}, "stray"},
+      {{"scan", "--threads", "0"}, "--threads"},
+      {{"scan", "--threads", "65"}, "--threads"},
+      {{"scan", "--threads", "many"}, "--threads"},
       {{"find"}, "find"},
       {{}, "command"},
       {{"reset", "--criteria", "x"}, "--criteria"},
@@ -161,7 +168,8 @@ TEST(CommandLine, HelpDocumentsEveryOption) {
         "--fs-exclude", "--case-sensitive", "--max-age",       "--timeout",  "--checksums",
         "--config",     "--cache-dir",      "--windows-paths", "--format",   "--cpu-share",
         "--provider",   "--quiet",          "--name",          "--ext",      "--min-size",
-        "--max-size",   "--print0",         "--count",         "--limit",    "--color"})
+        "--max-size",   "--print0",         "--count",         "--limit",    "--color",
+        "--threads",    "--rebuild"})
     EXPECT_NE(message.find(option), std::string::npos) << option;
   EXPECT_NE(message.find("Usage: fscan scan"), std::string::npos) << message;
   ASSERT_EQ(parse({"reset", "--help"}, &o, &message), ParseOutcome::Help);

@@ -116,6 +116,15 @@ TEST_F(RealProviderScan, TheSecondRunIsAnsweredFromTheCache) {
   EXPECT_EQ(fromCsv(stale.out), tree_.files());
 }
 
+// The configuration fscan gives the provider carries --threads; each count builds the whole tree.
+TEST_F(RealProviderScan, EveryThreadCountBuildsTheWholeTree) {
+  for (const char* threads : {"1", "2", "8"}) {
+    FscanRun run = scan({"--threads", threads, "--max-age", "0", "--format", "csv"});
+    ASSERT_EQ(run.status, 0) << threads << ": " << run.err;
+    EXPECT_EQ(fromCsv(run.out), tree_.files()) << threads;
+  }
+}
+
 TEST_F(RealProviderScan, CriteriaWithAPatternListSelectFiles) {
   FscanRun run = scan({"--format", "csv", "--criteria", "[FILENAME]=={\"*.txt\",\"*.MD\"}"});
   ASSERT_EQ(run.status, 0) << run.err;

@@ -64,4 +64,30 @@ TEST(ProviderSettings, HomeDefaultsToDriveCRoot) {
   EXPECT_EQ(providerHome(&config), "D:\\cache");
 }
 
+TEST(ProviderSettings, ThreadsAreADecimalCountFromOneToTheMaximum) {
+  struct Case {
+    const char* value;  // null: the key is absent
+    unsigned threads;
+  } cases[] = {
+      {"1", 1},
+      {"8", 8},
+      {"64", 64},
+      {nullptr, PROVIDER_THREADS_DEFAULT},
+      {"0", PROVIDER_THREADS_DEFAULT},
+      {"65", PROVIDER_THREADS_DEFAULT},
+      {"", PROVIDER_THREADS_DEFAULT},
+      {" 2", PROVIDER_THREADS_DEFAULT},
+      {"2x", PROVIDER_THREADS_DEFAULT},
+      {"-3", PROVIDER_THREADS_DEFAULT},
+      {"004", PROVIDER_THREADS_DEFAULT},
+      {"99999999999", PROVIDER_THREADS_DEFAULT},
+  };
+  for (const Case& c : cases) {
+    IniFsConfig config;
+    if (c.value != nullptr) config.set(PROVIDER_SECTION, PROVIDER_THREADS_KEY, c.value);
+    EXPECT_EQ(providerThreads(&config), c.threads) << (c.value ? c.value : "(absent)");
+  }
+  EXPECT_EQ(providerThreads(nullptr), PROVIDER_THREADS_DEFAULT);
+}
+
 }  // namespace

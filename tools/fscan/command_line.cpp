@@ -236,6 +236,13 @@ void FscanCommandLine::addScanOptions() {
       ->check(CLI::Range(1, 100))
       ->type_name("PERCENT")
       ->capture_default_str();
+  scan_->add_flag("--rebuild", parsed_.rebuild,
+                  "Build a tree older than --max-age again in full instead of refreshing it in place");
+  scan_
+      ->add_option("--threads", parsed_.threads,
+                   "Threads that list directories while a tree is built (1: one)")
+      ->check(CLI::Range(1, 64))
+      ->type_name("N");
   addOutputOptions();
   scan_->footer(SCAN_FOOTER);
 }

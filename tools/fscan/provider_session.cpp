@@ -1,6 +1,8 @@
 // Configuration, cache home and provider creation for one run of fscan.
 #include "provider_session.h"
 
+#include <string>
+
 #include "cache_home.h"
 #include "host/fsprovider.h"
 #include "host/provider_keys.h"
@@ -52,6 +54,10 @@ bool ProviderSession::open(const ScanOptions& options, const char* argv0, bool c
   // The scan lists the directories it enters in a log beside the cache, not in a drive's root.
   if (ZytCfg::getKey("common_trace_path").length() == 0)
     ZytCfg::setKey("common_trace_path", narrowHome.c_str());
+  // A stale tree is refreshed in place unless the user asks for the full build.
+  config_.set(PROVIDER_SECTION, PROVIDER_REFRESH_IN_PLACE_KEY, options.rebuild ? "false" : "true");
+  if (options.threads != 0)
+    config_.set(PROVIDER_SECTION, PROVIDER_THREADS_KEY, std::to_string(options.threads).c_str());
   if (checksums && config_.hostOptions() != nullptr) config_.hostOptions()->options |= FS_OPTION_CHECKSUMS;
 
   std::string library = defaultProviderLibrary(argv0);

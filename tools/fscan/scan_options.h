@@ -47,6 +47,8 @@ struct ScanOptions {
   uint32_t timeoutMs = DEFAULT_TIMEOUT_MS;
   bool checksums = false;
   uint32_t cpuShare = 100;      // percent of one processor the scan may use; 100: no throttle
+  bool rebuild = false;         // a stale tree is built again in full, not refreshed in place
+  uint32_t threads = 0;         // threads that list directories in a build; 0: the configuration's
   std::string configFile;       // empty: none
   std::string cacheDir;         // empty: the user's cache directory
   std::string providerLibrary;  // empty: the provider built beside fscan

@@ -1,4 +1,6 @@
-// Directory listings through FindFirstFileW / FindNextFileW / FindClose.
+// Directory listings through FindFirstFileExW / FindNextFileW / FindClose. The listing asks
+// for large fetches (fewer calls into the kernel per directory) and the standard information
+// level, which keeps the short names.
 #include <windows.h>
 
 #include <cstring>
@@ -11,6 +13,20 @@ struct FsFindHandle {
 };
 
 namespace {
+
+#ifndef FIND_FIRST_EX_LARGE_FETCH
+#define FIND_FIRST_EX_LARGE_FETCH 2
+#endif
+
+// A system older than the large-fetch flag refuses it as an invalid parameter: the listing is
+// then opened without it.
+HANDLE openListing(const wchar_t* pattern, WIN32_FIND_DATAW* found) {
+  HANDLE find = FindFirstFileExW(pattern, FindExInfoStandard, found, FindExSearchNameMatch, nullptr,
+                                 FIND_FIRST_EX_LARGE_FETCH);
+  if (find == INVALID_HANDLE_VALUE && GetLastError() == ERROR_INVALID_PARAMETER)
+    find = FindFirstFileExW(pattern, FindExInfoStandard, found, FindExSearchNameMatch, nullptr, 0);
+  return find;
+}
 
 uint64_t joined(DWORD high, DWORD low) {
   return (static_cast<uint64_t>(high) << 32) | low;
@@ -57,7 +73,7 @@ FsFindResult SystemPlatform::findFirst(const char16_t* pattern, FsFindData* data
     return invalid;
   }
   WIN32_FIND_DATAW found;
-  HANDLE find = FindFirstFileW(asWide(pattern), &found);
+  HANDLE find = openListing(asWide(pattern), &found);
   if (find == INVALID_HANDLE_VALUE) return lastErrorResult();
   copyFindData(found, data);
   *handle = new FsFindHandle{find};

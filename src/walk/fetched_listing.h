@@ -1,0 +1,59 @@
+// One directory listing read whole (or up to a bound) before the walk asks for it, and its
+// replay: the entries in the order the platform gave them, then the way the listing ended. A
+// listing that ended with a failure, or at the bound, keeps its handle open, so that the walk's
+// next call reaches the platform exactly as it would have without reading ahead (a retry after
+// a sharing violation, or the rest of a very large directory).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "walk/descent_rules.h"
+#include "walk/directory_lister.h"
+
+// A listing entry without the fixed-size name buffers of FsFindData.
+struct FetchedEntry {
+  uint32_t attributes = 0;
+  uint64_t creationTime = 0;
+  uint64_t lastAccessTime = 0;
+  uint64_t lastWriteTime = 0;
+  uint64_t size = 0;
+  std::u16string name;
+  std::u16string shortName;
+};
+
+struct FetchedListing {
+  FsFindResult firstResult;  // what findFirst answered; nothing else is set unless Ok
+  std::vector<FetchedEntry> entries;
+  FsFindResult endResult;          // how findNext ended (unless bounded)
+  bool bounded = false;            // reading stopped at the bound with the listing still open
+  FsFindHandle* handle = nullptr;  // open unless the listing ended with NoMoreFiles
+
+  // Whether every entry is known: the directory's subdirectories can be told from it.
+  bool complete() const {
+    return firstResult.status == FsFindStatus::Ok && !bounded &&
+           endResult.status == FsFindStatus::NoMoreFiles;
+  }
+};
+
+// Reads the listing of pattern through platform: at most maxEntries entries.
+void fetchListing(Platform& platform, const char16_t* pattern, size_t maxEntries, FetchedListing* out);
+// Closes the listing's handle when it is still open.
+void closeFetched(Platform& platform, FetchedListing* listing);
+// Copies entry into data, names terminated.
+void copyEntry(const FetchedEntry& entry, FsFindData* data);
+
+// A subdirectory the walk will enter: its index in the parent's listing and its own pattern.
+struct PredictedDirectory {
+  uint32_t index = 0;
+  std::u16string pattern;
+};
+// The subdirectories of the complete listing of pattern (a prefix ending with a backslash and
+// "*") that a walk under rules enters and lists, in listing order.
+std::vector<PredictedDirectory> predictSubdirectories(const DescentRules& rules,
+                                                      const std::u16string& pattern,
+                                                      const FetchedListing& listing);
