@@ -8,6 +8,7 @@
 #include "host/fshostoptions.h"
 #include "host/log_messages.h"
 #include "provider/provider_answers.h"
+#include "provider/provider_settings.h"
 
 FS_RemoteCacheProvider::FS_RemoteCacheProvider(FsHostOptions* options, const char16_t* cacheDirectory)
     : options_(options), logger_(getCcLogFs()) {
@@ -35,7 +36,12 @@ FS_RemoteCacheProvider::~FS_RemoteCacheProvider() {
   }
 }
 
-int FS_RemoteCacheProvider::init(const FsConfig*) {
+int FS_RemoteCacheProvider::init(const FsConfig* config) {
+  if (cache_ != nullptr) {
+    CacheOptions cacheOptions = cache_->options();
+    cacheOptions.threads = providerThreads(config, CacheOptions::DEFAULT_THREADS, CacheOptions::MAX_THREADS);
+    cache_->setOptions(cacheOptions);
+  }
   return 0;
 }
 

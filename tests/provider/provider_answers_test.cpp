@@ -64,4 +64,21 @@ TEST(ProviderSettings, HomeDefaultsToDriveCRoot) {
   EXPECT_EQ(providerHome(&config), "D:\\cache");
 }
 
+TEST(ProviderSettings, ThreadsAreAWholeNumberWithinTheRange) {
+  struct Case {
+    const char* value;
+    uint32_t threads;
+  };
+  const Case cases[] = {
+      {"1", 1},  {"8", 8},  {"64", 64}, {"65", 64}, {"999999999", 64}, {"0", 4},     {"-2", 4},
+      {"+2", 4}, {" 2", 4}, {"2x", 4},  {"", 4},    {"1234567890", 4}, {nullptr, 4},
+  };
+  for (const Case& c : cases) {
+    IniFsConfig config;
+    if (c.value != nullptr) config.set(PROVIDER_SECTION, PROVIDER_THREADS_KEY, c.value);
+    EXPECT_EQ(providerThreads(&config, 4, 64), c.threads) << (c.value ? c.value : "(absent)");
+  }
+  EXPECT_EQ(providerThreads(nullptr, 3, 64), 3u);
+}
+
 }  // namespace
