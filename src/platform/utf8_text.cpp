@@ -88,7 +88,9 @@ bool utf16ToUtf8(const std::u16string& text, Utf8NameMapping mapping, std::strin
   if (ascii) {
     // ASCII stands for itself: the refused characters of names are carried by stand-ins, which
     // are not ASCII.
-    out->append(text.begin(), text.end());
+    // (Appending the range itself would build a temporary string from the units first.)
+    out->resize(text.size());
+    for (size_t i = 0; i < text.size(); ++i) (*out)[i] = static_cast<char>(text[i]);
     return true;
   }
   out->reserve(text.size() + text.size() / 2);

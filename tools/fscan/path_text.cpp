@@ -136,21 +136,60 @@ bool PathPrinter::joins(const std::u16string& name) const {
   return true;
 }
 
-void PathPrinter::enter(const std::u16string& directory) {
-  directory_ = directory;
-  known_ = true;
+const PathPrinter::Remembered* PathPrinter::rememberedAs(const std::u16string& directory,
+                                                         size_t length) const {
   for (const Remembered& seen : remembered_) {
-    if (sameText(seen.directory, directory)) {
-      prefix_ = seen.prefix;
-      return;
-    }
+    if (seen.directory.size() == length &&
+        std::memcmp(seen.directory.data(), directory.data(), length * sizeof(char16_t)) == 0)
+      return &seen;
   }
-  prefix_ = prefixOf(directory);
+  return nullptr;
+}
+
+void PathPrinter::remember(const std::u16string& directory, size_t length, const std::string& prefix) {
   if (remembered_.size() < REMEMBERED_DIRECTORIES) remembered_.emplace_back();
   Remembered& slot = remembered_[nextRemembered_ % remembered_.size()];
   ++nextRemembered_;
-  slot.directory = directory;
-  slot.prefix = prefix_;
+  slot.directory.assign(directory, 0, length);
+  slot.prefix = prefix;
+}
+
+size_t PathPrinter::parentLength(const std::u16string& directory) {
+  // Only the machine's own form is worth it: the provider's form is converted unit by unit.
+  if (windowsForm_ || !namesCarryBytes() || directory.size() < 3 || directory.back() != u'\\') return 0;
+  size_t cut = directory.rfind(u'\\', directory.size() - 2);
+  if (cut == std::u16string::npos) return 0;
+  lastName_.assign(directory, cut + 1, directory.size() - cut - 2);
+  if (!joins(lastName_)) return 0;
+  printedName(lastName_, windowsForm_, &nameScratch_);
+  return cut + 1;
+}
+
+void PathPrinter::enter(const std::u16string& directory) {
+  directory_ = directory;
+  known_ = true;
+  if (const Remembered* seen = rememberedAs(directory, directory.size())) {
+    prefix_ = seen->prefix;
+    return;
+  }
+  // The native form is made component by component, so a directory one plain name below a
+  // remembered one is that one's prefix, the name and a separator: the directories of a tree
+  // are converted whole only where the walk enters it.
+  size_t parent = parentLength(directory);
+  const Remembered* above = parent != 0 ? rememberedAs(directory, parent) : nullptr;
+  if (above && !above->prefix.empty()) {
+    prefix_.assign(above->prefix);
+    prefix_.append(nameScratch_);
+    prefix_.push_back('/');
+  } else {
+    prefix_ = prefixOf(directory);
+    // The parent's prefix is this one without its last name: remembered for the siblings.
+    size_t tail = nameScratch_.size() + 1;
+    if (parent != 0 && !above && prefix_.size() > tail &&
+        prefix_.compare(prefix_.size() - tail, nameScratch_.size(), nameScratch_) == 0)
+      remember(directory, parent, prefix_.substr(0, prefix_.size() - tail));
+  }
+  remember(directory, directory.size(), prefix_);
 }
 
 void PathPrinter::path(const std::u16string& directory, const std::u16string& name, std::string* out,

@@ -24,7 +24,7 @@ std::string printedPath(const std::u16string& directory, const std::u16string& n
 // native form, a name that is no single plain component), the whole path is converted.
 class PathPrinter {
  public:
-  static constexpr size_t REMEMBERED_DIRECTORIES = 8;
+  static constexpr size_t REMEMBERED_DIRECTORIES = 16;
 
   explicit PathPrinter(bool windowsForm) : windowsForm_(windowsForm) {}
   // The same bytes as printedPath(directory, name, windowsForm).
@@ -35,8 +35,16 @@ class PathPrinter {
             const std::string* nameBytes = nullptr);
 
  private:
+  struct Remembered;
   // Makes directory the current one, its prefix found among the remembered ones or made.
   void enter(const std::u16string& directory);
+  // The remembered directory that is the first length units of directory, or null.
+  const Remembered* rememberedAs(const std::u16string& directory, size_t length) const;
+  // Remembers the first length units of directory with prefix, in place of the oldest.
+  void remember(const std::u16string& directory, size_t length, const std::string& prefix);
+  // The length of directory's parent (up to its backslash) when the machine's form is printed
+  // and the last name is one plain component, its printed bytes then in nameScratch_; else 0.
+  size_t parentLength(const std::u16string& directory);
   // The directory's printed form with its separator, or "" when paths below it must be
   // converted whole.
   std::string prefixOf(const std::u16string& directory) const;
@@ -48,6 +56,7 @@ class PathPrinter {
   std::u16string directory_;  // the current directory
   std::string prefix_;        // its printed form with a trailing separator; empty: print whole paths
   std::string nameScratch_;   // a name's printed bytes, when the caller gives none
+  std::u16string lastName_;   // the last name of a directory being entered
   // The last directories seen with their prefix_, oldest replaced first.
   struct Remembered {
     std::u16string directory;
