@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "base/text_numbers.h"
 #include "base/text_utils.h"
 #include "cache/cache_files.h"
 #include "cache/cache_row.h"
@@ -12,11 +13,14 @@
 #include "platform/platform.h"
 #include "record/text_block.h"
 #include "store/fs_record_set.h"
+#include "store/fs_table.h"
+#include "store/table_reader.h"
 
 namespace {
 
-// The memo of directory names is emptied when it holds more than this many entries.
-constexpr size_t PATH_ID_MEMO_LIMIT = 32;
+// The memo of directory names is emptied when it holds more than this many entries: enough for
+// the ancestors of the directories of a walk's neighbourhood, at a few hundred bytes each.
+constexpr size_t PATH_ID_MEMO_LIMIT = 1024;
 
 // Puts count units of text before the length units of out (a buffer of units units), as
 // prependText does, with the lengths known: false, changing nothing, when the result and two
@@ -36,8 +40,51 @@ void DirectoryPaths::clearMemo() {
   memo_.clear();
 }
 
-bool DirectoryPaths::findPathById(uint32_t id, char16_t* out, size_t units) {
+bool DirectoryPaths::readThroughIndex(uint32_t id, char16_t* name, size_t units, uint32_t* parent,
+                                      bool* usable) {
+  FS_Table* table = files_.directoriesTable();
+  FS_Index* index = table ? table->findIndexByField(u"ID") : nullptr;
+  *usable = index != nullptr;
+  if (!index) return false;
+  if (!row_ || rowTable_ != table) {
+    row_.reset(new FieldList(table->fields()));
+    rowTable_ = table;
+  }
+  TableReader reader(*table);
+  if (!reader.usable() || !reader.matchesSchema(*row_)) return false;
+  FieldMask read;
+  read.set(DIR_ID);
+  read.set(DIR_PARENTID);
+  read.set(DIR_PATHNAME);
+  char16_t digits[16];
+  const char16_t* key = formatUInt32(id, digits);
+  size_t keyLength = textLength(key);
+  uint32_t recordId = 0, next = 0;
+  WalkStep step = table->firstInIndex(index, key, &recordId, &next);
+  for (; step == WalkStep::Found; step = table->nextInIndex(index, &recordId, &next)) {
+    if (!table->recordMayHaveKey(recordId, DIR_ID, key, keyLength)) continue;
+    RecordRead outcome = reader.read(recordId, *row_, &read);
+    if (outcome == RecordRead::Damaged) return false;
+    if (outcome != RecordRead::Loaded || uint32_t(row_->fieldAt(DIR_ID)->getInt32()) != id) continue;
+    const char16_t* text = row_->fieldAt(DIR_PATHNAME)->getText();
+    *parent = uint32_t(row_->fieldAt(DIR_PARENTID)->getInt32());
+    return textCopyN(name, units, text ? text : u"");
+  }
+  return false;
+}
+
+bool DirectoryPaths::readDirectory(uint32_t id, char16_t* name, size_t units, uint32_t* parent) {
+  bool usable = false;
+  if (readThroughIndex(id, name, units, parent, &usable)) return true;
+  if (usable) return false;
   FS_RecordSet* directoriesSet = files_.directoriesSet();
+  if (!search_.selectById(directoriesSet, id)) return false;
+  const char16_t* text = cell(directoriesSet, DIR_PATHNAME)->getText();
+  *parent = uint32_t(cell(directoriesSet, DIR_PARENTID)->getInt32());
+  return textCopyN(name, units, text ? text : u"");
+}
+
+bool DirectoryPaths::findPathById(uint32_t id, char16_t* out, size_t units) {
   if (!out || units == 0) return false;
   out[0] = 0;
   size_t length = 0;  // units composed in out so far
@@ -45,14 +92,12 @@ bool DirectoryPaths::findPathById(uint32_t id, char16_t* out, size_t units) {
     if (memo_.size() > PATH_ID_MEMO_LIMIT) clearMemo();
     auto memo = memo_.find(id);
     if (memo == memo_.end()) {
-      if (!search_.selectById(directoriesSet, id)) return false;
-      const char16_t* name = cell(directoriesSet, DIR_PATHNAME)->getText();
       char16_t copy[FS_MAX_PATH];
-      if (!textCopyN(copy, FS_MAX_PATH, name ? name : u"")) return false;
+      uint32_t parent = 0;
+      if (!readDirectory(id, copy, FS_MAX_PATH, &parent)) return false;
       char16_t* kept = duplicateText(copy);
       if (!kept) return false;
-      memo = memo_.emplace(id, std::make_pair(kept, uint32_t(cell(directoriesSet, DIR_PARENTID)->getInt32())))
-                 .first;
+      memo = memo_.emplace(id, std::make_pair(kept, parent)).first;
     }
     const char16_t* name = memo->second.first;
     uint32_t parentId = memo->second.second;
