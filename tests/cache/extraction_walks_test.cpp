@@ -307,6 +307,23 @@ TEST_F(MachineExtractionTest, OneAndManyThreadsAnswerRowByRowAndTheShareChoosesT
   EXPECT_EQ(Walk::ByDirectory, harness.cache()->lastExtractionWalk());
 }
 
+// A CPU throttle holds the whole process: the walk stays on the query thread, with the answer of
+// the pool.
+TEST_F(MachineExtractionTest, ACpuThrottleKeepsTheWalkOnTheQueryThread) {
+  CacheHarness harness(cacheRoot_.path());
+  ASSERT_EQ(CACHE_SUCCESS, harness.open());
+  FsQuery all = makeQuery({u"C:\\big", u"C:\\small", u"C:\\t"});
+  setWalk(harness, 4, ExtractionWalk::WholeTable);
+  QueryAnswer free = harness.run(all);
+  ASSERT_EQ(CACHE_SUCCESS, free.code);
+  EXPECT_EQ(Walk::Parallel, harness.cache()->lastExtractionWalk());
+  all.setCpuThrottle("1000:1:90:10");
+  QueryAnswer held = harness.run(all);
+  ASSERT_EQ(CACHE_SUCCESS, held.code);
+  EXPECT_EQ(Walk::OneByOne, harness.cache()->lastExtractionWalk());
+  EXPECT_EQ(free.ordered, held.ordered);
+}
+
 TEST_F(MachineExtractionTest, ByDirectoryAnswersTheWholeWalksRowsFreshAndRefreshed) {
   CacheHarness harness(cacheRoot_.path());
   ASSERT_EQ(CACHE_SUCCESS, harness.open());
