@@ -151,6 +151,8 @@ class FS_Table {
   const std::vector<FS_Index*>& indexes() const { return indexes_; }
   // Live and deleted record counts from the data file's header; false when closed or damaged.
   bool headerCounts(uint32_t* storedCount, uint32_t* deletedCount);
+  // The same counts read from the data file of a closed table (opened and closed again for it).
+  bool peekHeaderCounts(uint32_t* storedCount, uint32_t* deletedCount) const;
 
   // Makes every later file object of this table and its indexes through factory (null:
   // createMmFile). For tests that stand between the table and its files.
