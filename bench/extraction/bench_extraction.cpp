@@ -30,7 +30,8 @@ struct Timed {
   ResultExtractor::Walk walk = ResultExtractor::Walk::None;
 };
 
-Timed timeQuery(FS_Cache& cache, const std::u16string& include, uint32_t threads, ExtractionWalk walk, int runs) {
+Timed timeQuery(FS_Cache& cache, const std::u16string& include, uint32_t threads, ExtractionWalk walk,
+                int runs) {
   CacheOptions options;
   options.threads = threads;
   options.walk = walk;
@@ -78,7 +79,8 @@ int main(int argc, char** argv) {
   std::u16string directory = wide(argv[1]);
   int runs = std::atoi(argv[2]);
   FsHostOptions hostOptions;
-  FS_Cache cache(u"fsc_dir", u"fsc_fil", directory.c_str(), true, true, &hostOptions, u"provider_remote_cache");
+  FS_Cache cache(u"fsc_dir", u"fsc_fil", directory.c_str(), true, true, &hostOptions,
+                 u"provider_remote_cache");
   if (cache.lock(10000) != CACHE_SUCCESS || cache.create(10000, FS_CACHE_OPEN_ALWAYS) != CACHE_SUCCESS) {
     std::fprintf(stderr, "bench_extraction: the cache in %s does not open\n", argv[1]);
     return 1;
@@ -87,13 +89,15 @@ int main(int argc, char** argv) {
     std::u16string include = wide(argv[i]);
     Timed one = timeQuery(cache, include, 1, ExtractionWalk::WholeTable, runs);
     Timed pool = timeQuery(cache, include, CacheOptions::DEFAULT_THREADS, ExtractionWalk::WholeTable, runs);
-    Timed listed = timeQuery(cache, include, CacheOptions::DEFAULT_THREADS, ExtractionWalk::ByDirectory, runs);
+    Timed listed =
+        timeQuery(cache, include, CacheOptions::DEFAULT_THREADS, ExtractionWalk::ByDirectory, runs);
     Timed chosen = timeQuery(cache, include, CacheOptions::DEFAULT_THREADS, ExtractionWalk::Chosen, runs);
     bool same = one.rows == pool.rows && pool.rows == listed.rows && listed.rows == chosen.rows;
-    std::printf("%s: rows %llu%s, one thread %.4f s, %u threads %.4f s, by directory %.4f s (%s), chosen %s %.4f s\n",
-                argv[i], static_cast<unsigned long long>(pool.rows), same ? "" : " (ROWS DIFFER)", one.seconds,
-                CacheOptions::DEFAULT_THREADS, pool.seconds, listed.seconds, walkName(listed.walk),
-                walkName(chosen.walk), chosen.seconds);
+    std::printf(
+        "%s: rows %llu%s, one thread %.4f s, %u threads %.4f s, by directory %.4f s (%s), chosen %s %.4f s\n",
+        argv[i], static_cast<unsigned long long>(pool.rows), same ? "" : " (ROWS DIFFER)", one.seconds,
+        CacheOptions::DEFAULT_THREADS, pool.seconds, listed.seconds, walkName(listed.walk),
+        walkName(chosen.walk), chosen.seconds);
   }
   cache.close();
   cache.unlock();
