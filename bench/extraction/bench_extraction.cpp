@@ -44,7 +44,7 @@ Timed timeQuery(FS_Cache& cache, const std::u16string& include, uint32_t threads
     uint64_t rows = 0;
     FsCallbackResults results([&](const FsResultRow&) { ++rows; });
     auto start = std::chrono::steady_clock::now();
-    int32_t code = cache.runQuery(&results, &query, 600000, 0x7FFFFFFF);
+    int32_t code = cache.runQuery(&results, &query, 600000, 365u * 86400u);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (run == 0 || seconds < best.seconds) best.seconds = seconds;
     best.rows = rows;
