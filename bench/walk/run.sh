@@ -105,6 +105,57 @@ cold_builds() {
   done
 }
 
+# --- Query figures: warm queries answered from the cache the build above left -----------------
+
+# A directory of the tree holding between 200 and 2000 files below it (the first such, in name
+# order, two to four levels down): the small subtree of the query figures.
+small_subtree() {
+  local tree=$1 dir count
+  for depth in 2 3 4; do
+    while read -r dir; do
+      count=$(find "$dir" -type f | wc -l)
+      if [ "$count" -ge 200 ] && [ "$count" -le 2000 ]; then
+        echo "$dir"
+        return
+      fi
+    done < <(find "$tree" -mindepth "$depth" -maxdepth "$depth" -type d | sort | head -n 20)
+  done
+}
+
+# A provider configuration that sets the threads key to $1 (1: the walk on the query thread).
+threads_config() {
+  local file="$trees/threads-$1.ini"
+  printf '[fscanner.provider_remote_cache]\nthreads=%s\n' "$1" >"$file"
+  echo "$file"
+}
+
+# Prints the query figures for one tree: the warm query on one thread and on the pool, a query
+# matching nothing beside plocate's, and the query of one small subtree beside find of it.
+query_figures() {
+  local label=$1 tree=$2 db=$3 plocate_query=$4 find_rewalk=$5
+  shift 5
+  local scan=("$@")
+  local one none none_plocate sub sub_files sub_query sub_find sub_count
+  one=$(best_of 5 "${scan[@]}" --config "$(threads_config 1)" --criteria "$pattern")
+  none=$(best_of 5 "${scan[@]}" --criteria '[FILENAME]=="*.matches-nothing"')
+  none_plocate=$(best_of 5 plocate -d "$db" -i --regex '\.matches-nothing$')
+  sub=$(small_subtree "$tree")
+  sub_files=$(find "$sub" -type f | wc -l)
+  local sub_scan=()
+  for arg in "${scan[@]}"; do
+    if [ "$arg" = "$tree" ]; then sub_scan+=("$sub"); else sub_scan+=("$arg"); fi
+  done
+  "${sub_scan[@]}" >"$trees/sub.csv"
+  sub_count=$(csv_records "$trees/sub.csv")
+  [ "$sub_count" -eq "$sub_files" ] || echo "bench/walk: the subtree query listed $sub_count files, the subtree has $sub_files" >&2
+  sub_query=$(best_of 5 "${sub_scan[@]}")
+  sub_find=$(best_of 5 find "$sub" -printf '%p %s\n')
+  echo "warm query on one thread vs plocate ($label): fscan $(fmt "$one") s, plocate $(fmt "$plocate_query") s, ratio $(ratio "$one" "$plocate_query")"
+  echo "warm query on one thread vs find ($label): fscan $(fmt "$one") s, find $(fmt "$find_rewalk") s, ratio $(ratio "$one" "$find_rewalk")"
+  echo "query matching nothing vs plocate ($label): fscan $(fmt "$none") s, plocate $(fmt "$none_plocate") s, ratio $(ratio "$none" "$none_plocate")"
+  echo "small subtree query vs find ($label, $sub_files files): fscan $(fmt "$sub_query") s, find $(fmt "$sub_find") s, ratio $(ratio "$sub_query" "$sub_find") (target fscan <= 0.05 s)"
+}
+
 for size in ${WALK_SIZES:-100000:2000 1000000:20000}; do
   files=${size%%:*}
   dirs=${size##*:}
@@ -179,6 +230,7 @@ for size in ${WALK_SIZES:-100000:2000 1000000:20000}; do
     warm=$(best_of 5 "${scan[@]}" --criteria "$pattern")
     matched=$(csv_records "$trees/warm.csv")
     [ "$matched" -eq "$wanted" ] || echo "bench/walk: the warm fscan found $matched .exe/.dll, the tree has $wanted" >&2
+    query_lines=$(query_figures "$label" "$tree" "$db" "$plocate_query" "$find_rewalk" "${scan[@]}")
   else
     echo "bench/walk: fscan is not built in $build; only the peers' figures are measured"
   fi
@@ -197,6 +249,8 @@ for size in ${WALK_SIZES:-100000:2000 1000000:20000}; do
   echo "bytes on disk per file ($label): fscan $per_file bytes/file, plocate $plocate_bytes bytes/file, ratio $(ratio "$per_file" "$plocate_bytes") (target <= 80 bytes/file)"
   echo "peak memory per million files ($label): fscan $mib_per_million MiB, find $find_mib MiB, ratio $(ratio "$mib_per_million" "$find_mib") (target <= 100 MiB)"
   echo "index build ($label): fscan $(fmt "$cold") s, plocate $(fmt "$plocate_build") s, ratio $(ratio "$cold" "$plocate_build")"
+  [ -z "${query_lines:-}" ] || echo "$query_lines"
+  echo "processors: $(nproc)"
 done
 
 if [ "${WALK_KEEP:-1}" = 0 ]; then rm -rf "$trees"; fi

@@ -13,11 +13,13 @@ inline uint64_t loadLE(const uint8_t* p, size_t width) {
   for (size_t i = 0; i < width; ++i) value |= uint64_t(p[i]) << (8 * i);
   return value;
 }
+// The fixed widths are spelt out: compilers read such an expression as one load (the loop above
+// stays byte by byte), which the walks over position entries and index nodes depend on.
 inline uint16_t loadLE16(const uint8_t* p) {
-  return uint16_t(loadLE(p, 2));
+  return uint16_t(uint32_t(p[0]) | uint32_t(p[1]) << 8);
 }
 inline uint32_t loadLE32(const uint8_t* p) {
-  return uint32_t(loadLE(p, 4));
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 // Writes the low width bytes of value at p, least significant first.

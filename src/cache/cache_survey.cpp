@@ -15,7 +15,7 @@
 #include "platform/mutex.h"
 #include "platform/platform.h"
 #include "record/cache_schema.h"
-#include "store/table_reader.h"
+#include "store/table_file_reader.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ bool schemaIs(const FieldList& schema, const CacheColumn (&columns)[N]) {
 // Opens table name as one of the cache's (laid out by columns) into *reader; false with *why.
 template <size_t N>
 bool openCacheTable(const std::u16string& folder, const char16_t* name, const CacheColumn (&columns)[N],
-                    TableReader* reader, std::string* why) {
+                    TableFileReader* reader, std::string* why) {
   std::string table = narrowOf(name);
   if (!reader->open(folder, name, /*compressed=*/true)) {
     *why = "the table " + table + ": " + reader->why();
@@ -103,7 +103,7 @@ bool openCacheTable(const std::u16string& folder, const char16_t* name, const Ca
   return true;
 }
 
-bool readDirectories(TableReader& reader, DirectoryRows* rows, uint32_t* highestId) {
+bool readDirectories(TableFileReader& reader, DirectoryRows* rows, uint32_t* highestId) {
   FieldList fields;
   addCacheColumns(fields, DIRECTORY_COLUMNS);
   FieldMask mask;
@@ -182,7 +182,7 @@ void collectTrees(DirectoryRows& rows, std::vector<CachedTree>* trees) {
   }
 }
 
-bool countFiles(TableReader& reader, DirectoryRows& rows, std::vector<CachedTree>* trees) {
+bool countFiles(TableFileReader& reader, DirectoryRows& rows, std::vector<CachedTree>* trees) {
   FieldList fields;
   addCacheColumns(fields, FILE_COLUMNS);
   FieldMask mask;
@@ -222,7 +222,7 @@ bool readTables(const char16_t* directoriesTable, const char16_t* filesTable, Ca
   if (!interrupted && (!counted || counter >= CacheFiles::DIRECTORIES_INDEX_LIMIT))
     return damaged(survey,
                    counted ? "its counter is out of range" : "its counter file is missing or cut short");
-  TableReader directories, files;
+  TableFileReader directories, files;
   std::string why;
   if (!openCacheTable(folder, directoriesTable, DIRECTORY_COLUMNS, &directories, &why) ||
       !openCacheTable(folder, filesTable, FILE_COLUMNS, &files, &why))

@@ -3,7 +3,7 @@
 // age, its bytes on disk, and whether a process is using it or a use was interrupted.
 //
 // Nothing of the cache is created, written, truncated or deleted: the tables are read through
-// TableReader, the counter, marker and walk reports with plain reads. The cache's lock is taken
+// TableFileReader, the counter, marker and walk reports with plain reads. The cache's lock is taken
 // for the reading (so that no build changes the tables meanwhile) and waited for at most the
 // time-out; a cache held longer is reported in use, without its tables. (The lock is the named
 // mutex every process of the cache takes; natively it is a lock file in the cache folder that

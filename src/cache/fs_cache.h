@@ -23,6 +23,7 @@
 #include "cache/cache_codes.h"
 #include "cache/cache_files.h"
 #include "cache/cache_log.h"
+#include "cache/cache_options.h"
 #include "cache/cache_search.h"
 #include "cache/query_plan.h"
 #include "cache/result_extractor.h"
@@ -76,6 +77,11 @@ class FS_CacheBase {
   // CACHE_INVALID otherwise. A build time-out or an inconsistency marks the cache.
   int32_t runQuery(FsResultsBase* results, FsQueryBase* query, uint32_t timeoutMs, uint32_t maxCacheAge);
 
+  // The options the provider hands the cache (the pool of the files table's walk); the
+  // defaults of CacheOptions until it does.
+  void setOptions(const CacheOptions& options) { extractor_.setOptions(options); }
+  const CacheOptions& options() const { return extractor_.options(); }
+
   // --- State for tests and tools ---------------------------------------------------------
   bool initialised() const { return initialised_; }
   bool opened() const { return opened_; }
@@ -93,6 +99,8 @@ class FS_CacheBase {
   // checksums always builds again. Off by default.
   void setRefreshInPlace(bool inPlace) { refreshInPlace_ = inPlace; }
   const WalkReport& queryReport() const { return plan_.queryReport(); }
+  // The walk the last query's extraction took.
+  ResultExtractor::Walk lastExtractionWalk() const { return extractor_.lastWalk(); }
   const char16_t* cacheDir() const { return files_.cacheDir(); }
   const char16_t* mutexName() const { return files_.mutexName(); }
   const char* name() const { return log_.name; }

@@ -1,28 +1,45 @@
 // Answering a query from the cache: the files rows that meet the query's criteria, whose
 // directory lies under an included path and not under an excluded one (and, with the host's
-// checksum filter in force, whose checksums it lists), handed to the host's results object; and
-// the composition of a directory's path from its ID along the PARENTID links, with a memo of the
-// directory names looked up.
+// checksum filter in force, whose checksums it lists), handed to the host's results object.
+//
+// One of four walks finds the rows:
+//   index        criteria that pin an indexed column to one value: that value's hash bucket
+//   by directory the included trees hold few of the cache's directories: their files alone
+//                (directory_walk.h)
+//   parallel     every files row, decoded and tested on a pool of threads and answered in id
+//                order on the query thread (parallel_walk.h)
+//   one by one   every files row on the query thread: with one thread configured, under a CPU
+//                throttle, or when the criteria did not parse before the walk
+// Every walk hands its rows to one emitter (result_emitter.h) on the query thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
-#include <utility>
 
 #include "cache/cache_log.h"
+#include "cache/cache_options.h"
+#include "cache/directory_paths.h"
+#include "cache/directory_walk.h"
 #include "paths/drive_helper.h"
 
 class CacheFiles;
 class CacheSearch;
+class CriteriaEvaluator;
 class FsResultsBase;
+class ResultEmitter;
 struct FsChecksumFilter;
 
 class ResultExtractor {
  public:
+  // The walk an extraction took.
+  enum class Walk { None, Index, ByDirectory, Parallel, OneByOne };
+
   ResultExtractor(const CacheLog& log, CacheFiles& files, CacheSearch& search)
-      : log_(log), files_(files), search_(search) {}
-  ~ResultExtractor() { clearPathIdMemo(); }
+      : log_(log),
+        files_(files),
+        search_(search),
+        paths_(files, search),
+        byDirectory_(files, search, paths_) {}
   ResultExtractor(const ResultExtractor&) = delete;
   ResultExtractor& operator=(const ResultExtractor&) = delete;
 
@@ -32,6 +49,9 @@ class ResultExtractor {
     checksumFilter_ = filter;
     checksumsWanted_ = kept;
   }
+  void setOptions(const CacheOptions& options) { options_ = options; }
+  const CacheOptions& options() const { return options_; }
+
   // CACHE_SUCCESS (also when nothing matched or includes is empty), QUERY_TIMEOUT when the budget ran
   // out (the rows handed over stay handed over), CACHE_INVALID when a file's directory path
   // could not be composed or a record could not be read.
@@ -39,17 +59,36 @@ class ResultExtractor {
                          const PathList& excludes, bool caseSensitive, uint32_t timeoutMs);
   // The full path of directory id into out (units wide); false when a row of the chain is
   // missing, the chain loops or the path does not fit.
-  bool findPathById(uint32_t id, char16_t* out, size_t units);
+  bool findPathById(uint32_t id, char16_t* out, size_t units) { return paths_.findPathById(id, out, units); }
+  // The walk of the last extraction (None before the first, or when it had no includes).
+  Walk lastWalk() const { return lastWalk_; }
+
+  // Extraction by directory is taken while the included trees hold at most this many
+  // directories per 1000 files rows of the cache (and at least MIN_DIRECTORIES), measured
+  // (bench/walk): below it, finding the trees' directories and files through the indexes costs
+  // less than the parallel walk of every row; above it, more.
+  static constexpr uint32_t DIRECTORIES_PER_THOUSAND_ROWS = 2;
+  static constexpr uint32_t MIN_DIRECTORIES = 64;
 
  private:
-  bool checksumFilterAccepts(const char16_t* directory);
-  void clearPathIdMemo();
+  // The walk for these criteria and includes; Walk::None when finding the included directories
+  // met damage.
+  Walk chooseWalk(CriteriaEvaluator& evaluator, const PathList& includes);
+  uint32_t threadsForWalk() const;
+  int32_t walkOneByOne(ResultEmitter& emitter);
+  int32_t walkByDirectory(ResultEmitter& emitter, CriteriaEvaluator& evaluator, bool caseSensitive);
+  // *started is false when no thread could be started (nothing was emitted then).
+  int32_t walkInParallel(ResultEmitter& emitter, CriteriaEvaluator& evaluator, bool caseSensitive,
+                         bool* started);
+  void traceDamage();
 
   const CacheLog& log_;
   CacheFiles& files_;
   CacheSearch& search_;
-  // Directory ID -> (PATHNAME, zytm_malloc copy; PARENTID).
-  std::map<uint32_t, std::pair<char16_t*, uint32_t>> pathIdMemo_;
+  DirectoryPaths paths_;
+  DirectoryWalk byDirectory_;
+  CacheOptions options_;
   const FsChecksumFilter* checksumFilter_ = nullptr;
   bool checksumsWanted_ = false;
+  Walk lastWalk_ = Walk::None;
 };

@@ -83,6 +83,12 @@ bool CriteriaEvaluator::setVariables(const FieldList* list) {
   return true;
 }
 
+bool CriteriaEvaluator::setLogger(CcLogWrapper* logger) {
+  if (!valid_ || !logger) return false;
+  analyzer_->setLogger(logger);
+  return true;
+}
+
 bool CriteriaEvaluator::setIndexKey(const CriteriaValue& value) {
   if (!valid_) return false;
   if (indexKey_) {

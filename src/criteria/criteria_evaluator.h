@@ -39,6 +39,7 @@
 #include "criteria/criteria_value.h"
 #include "record/field_list.h"
 
+class CcLogWrapper;
 class SyntaxAnalyzer;
 
 class CriteriaEvaluator {
@@ -75,6 +76,10 @@ class CriteriaEvaluator {
   bool setVariables(const FieldList* list);
   // Stores a copy of value as the index key. False when the evaluator is invalid.
   bool setIndexKey(const CriteriaValue& value);
+  // Sends the diagnostics of later evaluations to logger (not owned) instead of the host's
+  // logger: an evaluator used on another thread than the host's collects them for the host's
+  // thread to write. False when the evaluator is invalid or logger is null.
+  bool setLogger(CcLogWrapper* logger);
 
   bool valid() const { return valid_ != 0; }
   // The criteria text (empty for an invalid evaluator); never null.

@@ -103,8 +103,14 @@ bool SyntaxAnalyzer::parse(const char16_t* text, const FieldList* recordFields, 
   return ok;
 }
 
+void SyntaxAnalyzer::setLogger(CcLogWrapper* logger) {
+  logger_ = logger;
+  if (tree_) tree_->setLogger(logger);
+}
+
 bool SyntaxAnalyzer::parseText(const char16_t* text, CriteriaValue& result) {
   tree_.reset(new SyntaxTree());
+  tree_->setLogger(logger_);
   if (!lexer_.setText(text))
     return fail(__LINE__, "parse", "SyntaxAnalyzer::parse - string space not available\n", false);
   SyntaxTreeNode* root = tree_->newNode();

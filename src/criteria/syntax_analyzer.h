@@ -33,6 +33,10 @@ class SyntaxAnalyzer {
   // Copies the captured index key into out when there is one and it is usable.
   bool getCapturedKey(CriteriaValue& out) const;
 
+  // Where the diagnostics of later parses and of the tree's walks go (never null; the host's
+  // logger unless set).
+  void setLogger(CcLogWrapper* logger);
+
   bool failed() const { return failed_ != 0; }
   bool syntaxFailed() const { return syntaxFailed_ != 0; }
   const SyntaxTree* tree() const { return tree_.get(); }

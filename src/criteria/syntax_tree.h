@@ -50,6 +50,8 @@ class SyntaxTree {
   // in place (the lists must not change during the walk), and result owns its texts.
   bool evaluate(const FieldList* recordFields, const FieldList* variables, bool caseSensitive,
                 CriteriaValue& result);
+  // Where the walk's diagnostics go (never null; the host's logger unless set).
+  void setLogger(CcLogWrapper* logger) { logger_ = logger; }
 
  private:
   // Notes in patternTest_ whether the tree is one field compared with a pattern list by "==" or

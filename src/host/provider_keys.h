@@ -2,9 +2,10 @@
 // FsConfig: "home" (default "C:\\"), the base directory of the cache, and "globalCache" (default
 // "false"), where exactly "true" puts one cache in the home directory itself for all users. The
 // provider reads them and a host (fscan) writes them. "threads" (default "4"): the threads that
-// list directories while a root is built, 1 to 64 ("1": the query thread alone; any other text:
-// the default). "refreshInPlace" (default "false"): exactly "true" refreshes a root that is only
-// too old in place, changing its rows where the disk changed, instead of building it again.
+// list directories while a root is built and walk the files table while it is searched, 1 to 64
+// ("1": the query thread alone; any other text: the default). "refreshInPlace" (default "false"):
+// exactly "true" refreshes a root that is only too old in place, changing its rows where the disk
+// changed, instead of building it again.
 #pragma once
 
 constexpr const char* PROVIDER_SECTION = "fscanner.provider_remote_cache";

@@ -70,25 +70,43 @@ std::u16string utf8ToUtf16(const std::string& bytes, Utf8NameMapping mapping) {
   return out;
 }
 
+// The text is checked first (an unpaired surrogate that no byte stands for refuses it), then
+// written into out in place, so that a caller's buffer is reused from text to text.
 bool utf16ToUtf8(const std::u16string& text, Utf8NameMapping mapping, std::string* out) {
-  std::string bytes;
-  bytes.reserve(text.size());
+  bool ascii = true;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char16_t unit = text[i];
+    if (unit < 0x80) continue;
+    ascii = false;
+    if (isHighSurrogate(unit) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+      ++i;
+    } else if (unit >= 0xD800 && unit <= 0xDFFF && !(unit >= 0xDC80 && unit <= 0xDCFF)) {
+      return false;
+    }
+  }
+  out->clear();
+  if (ascii) {
+    // ASCII stands for itself: the refused characters of names are carried by stand-ins, which
+    // are not ASCII.
+    // (Appending the range itself would build a temporary string from the units first.)
+    out->resize(text.size());
+    for (size_t i = 0; i < text.size(); ++i) (*out)[i] = static_cast<char>(text[i]);
+    return true;
+  }
+  out->reserve(text.size() + text.size() / 2);
   bool names = mapping == Utf8NameMapping::Name;
   for (size_t i = 0; i < text.size(); ++i) {
     char16_t unit = text[i];
     if (isHighSurrogate(unit) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-      appendUtf8(combineSurrogates(unit, text[i + 1]), &bytes);
+      appendUtf8(combineSurrogates(unit, text[i + 1]), out);
       ++i;
     } else if (unit >= 0xDC80 && unit <= 0xDCFF) {
-      bytes.push_back(static_cast<char>(unit - ESCAPE_BASE));
-    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-      return false;
+      out->push_back(static_cast<char>(unit - ESCAPE_BASE));
     } else if (names && isStandIn(unit)) {
-      bytes.push_back(static_cast<char>(unit - STAND_IN_BASE));
+      out->push_back(static_cast<char>(unit - STAND_IN_BASE));
     } else {
-      appendUtf8(unit, &bytes);
+      appendUtf8(unit, out);
     }
   }
-  *out = bytes;
   return true;
 }

@@ -38,7 +38,11 @@ FS_RemoteCacheProvider::~FS_RemoteCacheProvider() {
 
 int FS_RemoteCacheProvider::init(const FsConfig* config) {
   if (cache_ != nullptr) {
-    cache_->setBuildThreads(providerThreads(config));
+    unsigned threads = providerThreads(config);
+    cache_->setBuildThreads(threads);
+    CacheOptions cacheOptions = cache_->options();
+    cacheOptions.threads = threads;
+    cache_->setOptions(cacheOptions);
     cache_->setRefreshInPlace(providerRefreshInPlace(config));
   }
   return 0;

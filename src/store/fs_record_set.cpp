@@ -7,7 +7,10 @@
 #include "store/fs_table.h"
 
 FS_RecordSet::FS_RecordSet(FS_Table* table, const FieldList& schema)
-    : table_(table), fields_(new FieldList(schema)) {}
+    : table_(table), fields_(new FieldList(schema)) {
+  // A copy that lost a field (memory ran out) cannot hold the table's records.
+  bufferMatches_ = table_->matchesSchema(*fields_) ? 1 : 0;
+}
 
 FS_RecordSet::~FS_RecordSet() {
   zytm_free(keyText_);
@@ -65,15 +68,16 @@ bool FS_RecordSet::selectFromHere(WalkStep step) {
 
 bool FS_RecordSet::readCandidate(bool* selected) {
   *selected = false;
+  if (!bufferMatches_) return false;
   if (!hasCriteria_ || !partialRead_) {
-    if (!table_->readRecord(currentId_, *fields_)) return false;
+    if (!table_->readOwnRecord(currentId_, *fields_, nullptr)) return false;
     *selected = !hasCriteria_ || isSelected();
     return true;
   }
-  if (!table_->readRecordFields(currentId_, *fields_, criteriaFields_)) return false;
+  if (!table_->readOwnRecord(currentId_, *fields_, &criteriaFields_)) return false;
   if (!isSelected()) return true;
   *selected = true;
-  return table_->readRecordFields(currentId_, *fields_, otherFields_);
+  return table_->readOwnRecord(currentId_, *fields_, &otherFields_);
 }
 
 bool FS_RecordSet::moveFirst() {

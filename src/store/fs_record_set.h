@@ -87,6 +87,8 @@ class FS_RecordSet {
   uint8_t caseSensitive_ = 0;
   uint8_t hasCriteria_ = 0;
   uint8_t readFailed_ = 0;
+  // Whether the buffer has the table's fields, checked once at construction.
+  uint8_t bufferMatches_ = 0;
   // Set when the criteria read fewer fields than the buffer holds: criteriaFields_ are loaded
   // for the criteria, otherFields_ for a selected record.
   uint8_t partialRead_ = 0;

@@ -151,6 +151,8 @@ class FS_Table {
   const std::vector<FS_Index*>& indexes() const { return indexes_; }
   // Live and deleted record counts from the data file's header; false when closed or damaged.
   bool headerCounts(uint32_t* storedCount, uint32_t* deletedCount);
+  // The same counts read from the data file of a closed table (opened and closed again for it).
+  bool peekHeaderCounts(uint32_t* storedCount, uint32_t* deletedCount) const;
 
   // Makes every later file object of this table and its indexes through factory (null:
   // createMmFile). For tests that stand between the table and its files.
@@ -161,6 +163,7 @@ class FS_Table {
   FS_Table& operator=(const FS_Table&) = delete;
 
   friend class FS_RecordSet;
+  friend class TableReader;
   bool matchesSchema(const FieldList& fields) const;
   bool readSchema();
   bool writeSchema();
@@ -171,6 +174,9 @@ class FS_Table {
   bool checkPositions(uint32_t firstRecordOffset);
   bool addToHeaderCount(uint32_t headerOffset, int32_t delta);
   bool decodeAt(uint32_t id, FieldList* load, std::vector<uint32_t>* textLengths, uint32_t* offset);
+  // readRecord(Fields) into a record set's buffer, which is a copy of the schema checked once
+  // when the record set was made: no check of the list on every read.
+  bool readOwnRecord(uint32_t id, FieldList& fields, const FieldMask* mask);
   bool appendRecord(const FieldList& fields, uint32_t* newId);
   bool updateInPlace(uint32_t id, const FieldList& fields, bool* done);
   bool indexKeyText(const Field& field, char16_t* buffer, size_t units, char16_t** key);
@@ -204,6 +210,8 @@ class FS_Table {
   uint32_t knownOffset_ = 0;
   AbstractMmFile* dataFile_ = nullptr;
   AbstractMmFile* positionFile_ = nullptr;
+  // Where the records begin: the end of the field descriptors (0 while closed).
+  uint32_t firstRecordOffset_ = 0;
   RecordScratch scratch_;              // text encoding and decoding buffers
   std::vector<uint8_t> recordBuffer_;  // one record's bytes, read or written
   char16_t* name_ = nullptr;

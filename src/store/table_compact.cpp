@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "host/cclog.h"
 #include "host/zytm.h"
 #include "platform/platform.h"
 #include "store/fs_table.h"
 #include "store/table_io.h"
+#include "store/table_layout.h"
 
 // Limit of dead records below which compaction is skipped: storedCount x threshold / 100 in
 // signed 32-bit arithmetic (wrapping like the 32-bit product it stands for).
@@ -45,9 +47,32 @@ static void removeTemporaryCatalog(const FS_Table& table) {
   zytm_free(path);
 }
 
+bool FS_Table::peekHeaderCounts(uint32_t* storedCount, uint32_t* deletedCount) const {
+  std::unique_ptr<AbstractMmFile> file(makeFile(dataPath_));
+  uint8_t header[TABLE_HEADER_BYTES];
+  if (!file || !file->open()) return false;
+  bool read = readExact(file.get(), header, sizeof(header));
+  file->close();
+  if (!read) return false;
+  *storedCount = loadLE32(header + HEADER_STORED_COUNT);
+  *deletedCount = loadLE32(header + HEADER_DELETED_COUNT);
+  return true;
+}
+
 int FS_Table::compact(int32_t thresholdPercent) {
   CcLogWrapper* log = getCcLogFs();
-  if (isOpen() || !open()) return 0;
+  if (isOpen()) return 0;
+  // Most closes find too few deleted records: the header alone says so, without the whole open
+  // (which reads every position entry). The table's soundness is checked by the next open.
+  uint32_t peekedStored = 0, peekedDeleted = 0;
+  if (peekHeaderCounts(&peekedStored, &peekedDeleted) &&
+      int32_t(peekedDeleted) <= deadRecordLimit(peekedStored, thresholdPercent)) {
+    log->traceMAX(__LINE__, __FILE__, "compact", "FS_Table::compact - [%d] [stored: %d] [deleted: %d]\n",
+                  thresholdPercent, int32_t(peekedStored), int32_t(peekedDeleted));
+    log->traceMAX(__LINE__, __FILE__, "compact", "FS_Table::compact - [%ls] table compact skipped!\n", name_);
+    return 1;
+  }
+  if (!open()) return 0;
   uint32_t storedCount = 0, deletedCount = 0;
   if (!headerCounts(&storedCount, &deletedCount)) {
     close();

@@ -93,6 +93,7 @@ bool FS_Table::create() {
     return false;
   }
   bitmapSize_ = uint8_t(nullBitmapSize(fields_.count()));
+  firstRecordOffset_ = dataFile_->tell();
   // Copies of an older table's compaction must never replace the files of this new one.
   removeSwitchMarker();
   char16_t* catalog = catalogPath();
@@ -131,13 +132,20 @@ bool FS_Table::checkPositions(uint32_t firstRecordOffset) {
   const uint8_t* entries = positionFile_->mappedView(&size);
   if (size % POSITION_ENTRY_BYTES != 0 || size / POSITION_ENTRY_BYTES < uint64_t(storedCount) + deletedCount)
     return false;
+  if (dataSize < firstRecordOffset) return false;
+  // One pass without branches, which the compiler turns into vector code: an entry lies outside
+  // the records when its distance from the first record (wrapping below it) is past their span.
+  uint32_t span = dataSize - firstRecordOffset;
   uint64_t live = 0;
-  for (uint64_t at = 0; entries && at < size; at += POSITION_ENTRY_BYTES) {
-    uint32_t offset = loadLE32(entries + at);
-    if (offset == 0) continue;
-    if (offset < firstRecordOffset || offset >= dataSize) return false;
-    ++live;
+  uint32_t outside = 0;
+  size_t count = entries ? size_t(size / POSITION_ENTRY_BYTES) : 0;
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t offset = loadLE32(entries + i * POSITION_ENTRY_BYTES);
+    uint32_t used = offset != 0 ? 1u : 0u;
+    live += used;
+    outside |= used & (offset - firstRecordOffset >= span ? 1u : 0u);
   }
+  if (outside) return false;
   uint64_t counted = storedCount;
   return live <= counted + 1 && counted <= live + 1;
 }
@@ -150,13 +158,15 @@ bool FS_Table::open() {
   dataFile_ = makeFile(dataPath_);
   positionFile_ = makeFile(positionPath_);
   fields_.clear();
-  if (!dataFile_ || !positionFile_ || !dataFile_->open() || !positionFile_->open() || !readSchema() ||
-      !checkPositions(dataFile_->tell())) {
+  bool opened = dataFile_ && positionFile_ && dataFile_->open() && positionFile_->open() && readSchema();
+  uint32_t firstRecordOffset = opened ? dataFile_->tell() : 0;
+  if (!opened || !checkPositions(firstRecordOffset)) {
     dropFiles();
     fields_.clear();
     return false;
   }
   bitmapSize_ = uint8_t(nullBitmapSize(fields_.count()));
+  firstRecordOffset_ = firstRecordOffset;
   loadIndexCatalog(indexes_);
   return true;
 }
@@ -168,6 +178,7 @@ void FS_Table::closeIndexes(std::vector<FS_Index*>& list) {
 
 void FS_Table::dropFiles() {
   forgetLive();
+  firstRecordOffset_ = 0;
   delete dataFile_;
   dataFile_ = nullptr;
   delete positionFile_;

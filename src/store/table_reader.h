@@ -1,71 +1,49 @@
-// A table's records read straight from its data and position files, for a reader that must not
-// change anything (fscan status): the two files are opened for shared reading only; nothing is
-// created, mapped, grown, cut, renamed or locked (no table mutex is made), and a compaction that
-// a crash left unfinished is left to the next process that opens the table.
+// A read-only view of one table's records for walks that decode them on several threads at once:
+// the position entries and the data file's bytes as the table has them mapped when the view is
+// made. Nothing in it changes after construction, so any number of threads may read through one
+// view, each into a field list of its own.
 //
-// The files are outside input, and another process may be writing them: every read is bounded
-// by what the file holds, and what cannot be read is reported as damage, never read past.
-// The layout is the one fs_table.h describes.
+// The view is valid while the table is neither written nor closed (a write may re-map a file);
+// its owner makes it, uses it and drops it within one read-only operation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <string>
-#include <vector>
 
 #include "record/field_list.h"
-#include "record/stored_form.h"
+#include "store/fs_table.h"
+
+// How reading one record id ended.
+enum class RecordRead {
+  Loaded,   // the record is in the fields
+  Deleted,  // its position entry is 0 (or the id lies past the position file)
+  Damaged   // its position entry points outside the records, or the stored record does not decode
+};
 
 class TableReader {
  public:
-  // The bytes a window of the data file holds at first; a record that does not fit widens it.
-  static constexpr size_t WINDOW_BYTES = size_t(1) << 20;
+  // The view of table's files as mapped now; not usable when the table is not open.
+  explicit TableReader(FS_Table& table);
 
-  TableReader() = default;
-  ~TableReader();
-  TableReader(const TableReader&) = delete;
-  TableReader& operator=(const TableReader&) = delete;
-
-  // Opens the files of table name in directory (Windows form) and reads the header, the schema
-  // and every position entry. False, with why(), when a file is missing or cannot be read, or
-  // the header, a field descriptor or the position file is damaged (cut inside an entry, or
-  // fewer entries than the header's records).
-  bool open(const std::u16string& directory, const std::u16string& name, bool compressed);
-
-  // The schema read from the data file.
-  const FieldList& schema() const { return schema_; }
-  // Live records according to the header.
-  uint32_t storedCount() const { return storedCount_; }
-
-  // Loads the next live record's fields whose bit is set in mask into fields (laid out as
-  // schema()), in ascending record id. False at the end, or at a record that cannot be read
-  // (an offset outside the records, a record cut short or damaged): damaged() then says so.
-  bool next(FieldList* fields, const FieldMask& mask);
-  bool damaged() const { return damaged_; }
-
-  // What was wrong, for a message ("the position file ... is cut inside an entry").
-  const std::string& why() const { return why_; }
+  bool usable() const { return data_ != nullptr && positions_ != nullptr; }
+  // Position entries, live or deleted: ids run from 0 to idCount() - 1.
+  uint32_t idCount() const { return idCount_; }
+  // Whether fields has the table's fields (count and types) in its order, as read requires.
+  // Checked once by the caller of many reads instead of on every read.
+  bool matchesSchema(const FieldList& fields) const;
+  // The data offset of id's record; 0 for a deleted id or one past the position file.
+  uint32_t offsetOf(uint32_t id) const;
+  // Loads record id into fields (only the fields whose bit is set in mask, when mask is given;
+  // the whole stored record is checked all the same). fields must match the schema
+  // (matchesSchema). On Damaged the fields may hold part of the record.
+  RecordRead read(uint32_t id, FieldList& fields, const FieldMask* mask) const;
 
  private:
-  bool fail(const std::string& why);
-  bool readSchema();
-  bool readPositions(const std::string& path);
-  // Points *bytes at up to want bytes of the data file from offset (fewer at its end); false
-  // when the file cannot be read there.
-  bool window(uint64_t offset, size_t want, const uint8_t** bytes, size_t* available);
-
-  FILE* data_ = nullptr;
+  const FieldList* schema_ = nullptr;
+  const uint8_t* positions_ = nullptr;
+  const uint8_t* data_ = nullptr;
   uint64_t dataSize_ = 0;
-  std::vector<uint8_t> positions_;
-  std::vector<uint8_t> buffer_;
-  uint64_t bufferStart_ = 0;
-  size_t bufferLength_ = 0;
+  uint32_t idCount_ = 0;
   uint32_t firstRecordOffset_ = 0;
-  uint32_t storedCount_ = 0;
-  uint32_t deletedCount_ = 0;
-  uint32_t nextId_ = 0;
   bool compressed_ = false;
-  bool damaged_ = false;
-  FieldList schema_;
-  std::string why_;
 };

@@ -34,8 +34,9 @@ size_t countLines(const std::string& log, const std::string& part) {
   return count;
 }
 
-CacheHarness::CacheHarness(const std::u16string& cacheDirectory, const char16_t* providerName)
-    : directory_(cacheDirectory), providerName_(providerName) {
+CacheHarness::CacheHarness(const std::u16string& cacheDirectory, const char16_t* providerName,
+                           const FsHostOptions& hostOptions)
+    : directory_(cacheDirectory), providerName_(providerName), options_(hostOptions) {
   // Builds write their scanned-directories log into the cache directory (without the key it would
   // go to the root of the current drive); a test that wants it elsewhere sets the key afterwards.
   ZytCfg::setKey("common_trace_path", narrow(directory_).c_str());
@@ -69,7 +70,11 @@ QueryAnswer CacheHarness::run(FsQuery& query, uint32_t maxAge, uint32_t timeoutM
     answer.code = cache_->runQuery(&results, &query, timeoutMs, maxAge);
     answer.log = capture.text();
   }
-  for (const FsResultRow& row : results.rows()) answer.rows.insert(rowKey(row));
+  for (const FsResultRow& row : results.rows()) {
+    answer.rows.insert(rowKey(row));
+    answer.ordered.push_back(rowKey(row) + "|" + narrow(row.md5) + "|" + std::to_string(row.crc32) + "|" +
+                             std::to_string(row.q32));
+  }
   return answer;
 }
 

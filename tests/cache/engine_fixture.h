@@ -23,6 +23,8 @@ struct QueryAnswer {
   int32_t code = 0;
   std::set<std::string> rows;
   std::string log;  // what the cache wrote to the host logger meanwhile
+  // The rows in the order they were reported, as rowKey then "|md5|crc32|q32".
+  std::vector<std::string> ordered;
 };
 
 // Counts the lines of log that contain part.
@@ -30,9 +32,11 @@ size_t countLines(const std::string& log, const std::string& part);
 
 class CacheHarness {
  public:
-  // The cache's files go to a directory of their own below cacheRoot (which must exist).
+  // The cache's files go to a directory of their own below cacheRoot (which must exist); the
+  // cache object reads hostOptions when it is made.
   explicit CacheHarness(const std::u16string& cacheDirectory,
-                        const char16_t* providerName = u"provider_remote_cache");
+                        const char16_t* providerName = u"provider_remote_cache",
+                        const FsHostOptions& hostOptions = FsHostOptions());
   ~CacheHarness();
 
   // lock + create(FS_CACHE_OPEN_ALWAYS), as the provider's first query does.

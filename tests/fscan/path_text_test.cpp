@@ -83,13 +83,13 @@ TEST(PathText, WindowsBuildPrintsTheProviderForm) {
 namespace {
 
 TEST(PathText, PrinterGivesTheSameBytesAsWholePaths) {
-  const std::u16string directories[] = {u"C:\\tmp\\dir\\",
-                                        u"C:\\",
-                                        u"C:\\tmp\\odd\xDCFF\\",
-                                        u"C:\\tmp\\dir\\",
-                                        u"C:\\tmp\\back\xF05Cslash\\",
-                                        u"Q:\\unmapped\\",
-                                        u"C:\\no-separator"};
+  const std::u16string directories[] = {
+      u"C:\\tmp\\dir\\", u"C:\\", u"C:\\tmp\\odd\xDCFF\\", u"C:\\tmp\\dir\\", u"C:\\tmp\\back\xF05Cslash\\",
+      u"Q:\\unmapped\\", u"C:\\no-separator",
+      // a tree entered below, beside and above known directories
+      u"C:\\tmp\\t\\a\\b\\", u"C:\\tmp\\t\\a\\c\\", u"C:\\tmp\\t\\a\\", u"C:\\tmp\\t\\a\\c\\d\\",
+      u"C:\\tmp\\t\\a\\..\\", u"C:\\tmp\\t\\a\\.\\", u"C:\\tmp\\t\\a\\\xD800\\", u"C:\\tmp\\t\\a\\x\xDCFF\\",
+      u"C:\\tmp\\t\\a\\\\", u"C:\\tmp\\t\\a/e\\", u"C:\\x\\"};
   const std::u16string names[] = {u"a.txt", u"b\xDCFE", u"caf\u00e9", u"back\xF05Cslash"};
   for (bool windowsForm : {false, true}) {
     PathPrinter printer(windowsForm);

@@ -240,7 +240,8 @@ void FscanCommandLine::addScanOptions() {
                   "Build a tree older than --max-age again in full instead of refreshing it in place");
   scan_
       ->add_option("--threads", parsed_.threads,
-                   "Threads that list directories while a tree is built (1: one)")
+                   "Threads that list directories while a tree is built and read the cache while it is "
+                   "searched (1: one)")
       ->check(CLI::Range(1, 64))
       ->type_name("N");
   addOutputOptions();

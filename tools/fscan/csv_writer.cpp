@@ -8,10 +8,16 @@
 
 namespace {
 
+// Every byte is looked at without an early exit, so that the compiler checks many at a time: a
+// path is read once per row, and most hold none of the four.
 bool needsQuotes(const std::string& bytes) {
-  for (char c : bytes)
-    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
-  return false;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  unsigned found = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    unsigned char c = p[i];
+    found |= unsigned(c == ',') | unsigned(c == '"') | unsigned(c == '\r') | unsigned(c == '\n');
+  }
+  return found != 0;
 }
 
 // Appends the field as RFC 4180 writes it: in double quotes, inner quotes doubled, when it holds

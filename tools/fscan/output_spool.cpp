@@ -1,4 +1,5 @@
 // The standard-output spool: memory first, then an anonymous temporary file.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -18,13 +19,28 @@ OutputSpool::~OutputSpool() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
+void OutputSpool::hold(const char* data, size_t size) {
+  held_ += size;
+  while (size > 0) {
+    if (blocks_.empty() || blocks_.back().size() == BLOCK_BYTES) {
+      blocks_.emplace_back();
+      blocks_.back().reserve(BLOCK_BYTES);
+    }
+    std::string& block = blocks_.back();
+    size_t part = std::min(size, BLOCK_BYTES - block.size());
+    block.append(data, part);
+    data += part;
+    size -= part;
+  }
+}
+
 void OutputSpool::write(const char* data, size_t size) {
-  if (file_ == nullptr && !noFile_ && memory_.size() + size > MEMORY_BYTES) {
+  if (file_ == nullptr && !noFile_ && held_ + size > MEMORY_BYTES) {
     file_ = std::tmpfile();
     noFile_ = file_ == nullptr;
   }
   if (file_ == nullptr) {
-    memory_.append(data, size);
+    hold(data, size);
     return;
   }
   errno = 0;
@@ -34,9 +50,11 @@ void OutputSpool::write(const char* data, size_t size) {
 bool OutputSpool::copyTo(FILE* out, int* error) {
   *error = 0;
   errno = 0;
-  if (!memory_.empty() && writeStandardText(out, memory_.data(), memory_.size()) != memory_.size()) {
-    *error = failure();
-    return false;
+  for (const std::string& block : blocks_) {
+    if (writeStandardText(out, block.data(), block.size()) != block.size()) {
+      *error = failure();
+      return false;
+    }
   }
   if (file_ != nullptr) {
     if (error_ != 0) {

@@ -17,12 +17,14 @@
 std::string printedPath(const std::u16string& directory, const std::u16string& name, bool windowsForm);
 
 // printedPath for a stream of files that come directory by directory, as the provider reports
-// them: the directory's printed form is made once, when its first file comes, and remembered
-// for the later runs of files of the last REMEMBERED_DIRECTORIES directories (a directory's
-// files come in a few runs close together, between the files of its neighbours).
+// them: the directory is converted once, when its first file comes (and remembered for the later
+// runs of files of the last REMEMBERED_DIRECTORIES directories, which come close together), and
+// each file's path is that prefix followed by its printed name. Where the prefix and the name
+// would not give the whole path's bytes (a directory without its closing backslash or without a
+// native form, a name that is no single plain component), the whole path is converted.
 class PathPrinter {
  public:
-  static constexpr size_t REMEMBERED_DIRECTORIES = 8;
+  static constexpr size_t REMEMBERED_DIRECTORIES = 16;
 
   explicit PathPrinter(bool windowsForm) : windowsForm_(windowsForm) {}
   // The same bytes as printedPath(directory, name, windowsForm).
@@ -33,10 +35,28 @@ class PathPrinter {
             const std::string* nameBytes = nullptr);
 
  private:
+  struct Remembered;
+  // Makes directory the current one, its prefix found among the remembered ones or made.
+  void enter(const std::u16string& directory);
+  // The remembered directory that is the first length units of directory, or null.
+  const Remembered* rememberedAs(const std::u16string& directory, size_t length) const;
+  // Remembers the first length units of directory with prefix, in place of the oldest.
+  void remember(const std::u16string& directory, size_t length, const std::string& prefix);
+  // The length of directory's parent (up to its backslash) when the machine's form is printed
+  // and the last name is one plain component, its printed bytes then in nameScratch_; else 0.
+  size_t parentLength(const std::u16string& directory);
+  // The directory's printed form with its separator, or "" when paths below it must be
+  // converted whole.
+  std::string prefixOf(const std::u16string& directory) const;
+  // Whether prefix + printed name is the whole path's printed form for this name.
+  bool joins(const std::u16string& name) const;
+
   bool windowsForm_;
-  bool known_ = false;        // whether directory_ has been printed
-  std::u16string directory_;  // the last directory
+  bool known_ = false;        // whether directory_ has been entered
+  std::u16string directory_;  // the current directory
   std::string prefix_;        // its printed form with a trailing separator; empty: print whole paths
+  std::string nameScratch_;   // a name's printed bytes, when the caller gives none
+  std::u16string lastName_;   // the last name of a directory being entered
   // The last directories seen with their prefix_, oldest replaced first.
   struct Remembered {
     std::u16string directory;
@@ -48,10 +68,14 @@ class PathPrinter {
 
 // The name alone, in the same form as printedPath gives it.
 std::string printedName(const std::u16string& name, bool windowsForm);
+// The same into *out, whose storage is reused from name to name.
+void printedName(const std::u16string& name, bool windowsForm, std::string* out);
 
 // UTF-16 to UTF-8 that keeps every unit: U+DC80..U+DCFF become their bytes when surrogateBytes
 // is set; any other unpaired surrogate is written as its generalized UTF-8 form (three bytes).
 std::string wideToBytes(const std::u16string& text, bool surrogateBytes);
+// The same into *out, whose storage is reused from text to text.
+void wideToBytes(const std::u16string& text, bool surrogateBytes, std::string* out);
 
 // Whether bytes are well-formed UTF-8 (shortest forms of scalar values only).
 bool isUtf8(const std::string& bytes);

@@ -75,11 +75,11 @@ bool buildQuery(const ScanOptions& o, FsQuery* query, bool* leftOut, std::string
 
 // Fills printed with the row as it is printed; its strings keep their storage from row to row.
 void fillPrintedRow(const FsResultRow& row, bool windowsForm, PathPrinter* paths, PrintedRow* printed) {
-  printed->name = printedName(row.name, windowsForm);
+  printedName(row.name, windowsForm, &printed->name);
   paths->path(row.directory, row.name, &printed->path, &printed->name);
   printed->size = row.size;
   printed->mode = row.mode;
-  printed->md5 = wideToBytes(row.md5, false);
+  wideToBytes(row.md5, false, &printed->md5);
   printed->crc32 = row.crc32;
   printed->q32 = row.q32;
 }

@@ -1,0 +1,25 @@
+// What the cache object is told beyond its construction: how many threads extraction may spread
+// the walk of the files table over, and (for tests) which walk extraction takes.
+#pragma once
+
+#include <cstdint>
+
+// The walks of extraction: the one the cache chooses, or one of them always where it applies.
+enum class ExtractionWalk {
+  Chosen,      // by the share of the cache's directories that the includes select
+  WholeTable,  // the walk of every files row
+  ByDirectory  // the included directories' files only, whatever their share
+};
+
+struct CacheOptions {
+  // The pool of the whole table's walk when nothing is configured: enough to take the walk below
+  // the reporting of its rows on most machines, few enough to leave the host its processors.
+  static constexpr uint32_t DEFAULT_THREADS = 4;
+  // The largest pool; more threads only wait for the query thread.
+  static constexpr uint32_t MAX_THREADS = 64;
+
+  // Threads of the whole table's walk; 1 walks on the query thread alone (also while a CPU
+  // throttle is in force, which must hold the whole process).
+  uint32_t threads = DEFAULT_THREADS;
+  ExtractionWalk walk = ExtractionWalk::Chosen;
+};

@@ -1,0 +1,71 @@
+// A table's records read straight from its data and position files, for a reader that must not
+// change anything (fscan status): the two files are opened for shared reading only; nothing is
+// created, mapped, grown, cut, renamed or locked (no table mutex is made), and a compaction that
+// a crash left unfinished is left to the next process that opens the table.
+//
+// The files are outside input, and another process may be writing them: every read is bounded
+// by what the file holds, and what cannot be read is reported as damage, never read past.
+// The layout is the one fs_table.h describes.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "record/field_list.h"
+#include "record/stored_form.h"
+
+class TableFileReader {
+ public:
+  // The bytes a window of the data file holds at first; a record that does not fit widens it.
+  static constexpr size_t WINDOW_BYTES = size_t(1) << 20;
+
+  TableFileReader() = default;
+  ~TableFileReader();
+  TableFileReader(const TableFileReader&) = delete;
+  TableFileReader& operator=(const TableFileReader&) = delete;
+
+  // Opens the files of table name in directory (Windows form) and reads the header, the schema
+  // and every position entry. False, with why(), when a file is missing or cannot be read, or
+  // the header, a field descriptor or the position file is damaged (cut inside an entry, or
+  // fewer entries than the header's records).
+  bool open(const std::u16string& directory, const std::u16string& name, bool compressed);
+
+  // The schema read from the data file.
+  const FieldList& schema() const { return schema_; }
+  // Live records according to the header.
+  uint32_t storedCount() const { return storedCount_; }
+
+  // Loads the next live record's fields whose bit is set in mask into fields (laid out as
+  // schema()), in ascending record id. False at the end, or at a record that cannot be read
+  // (an offset outside the records, a record cut short or damaged): damaged() then says so.
+  bool next(FieldList* fields, const FieldMask& mask);
+  bool damaged() const { return damaged_; }
+
+  // What was wrong, for a message ("the position file ... is cut inside an entry").
+  const std::string& why() const { return why_; }
+
+ private:
+  bool fail(const std::string& why);
+  bool readSchema();
+  bool readPositions(const std::string& path);
+  // Points *bytes at up to want bytes of the data file from offset (fewer at its end); false
+  // when the file cannot be read there.
+  bool window(uint64_t offset, size_t want, const uint8_t** bytes, size_t* available);
+
+  FILE* data_ = nullptr;
+  uint64_t dataSize_ = 0;
+  std::vector<uint8_t> positions_;
+  std::vector<uint8_t> buffer_;
+  uint64_t bufferStart_ = 0;
+  size_t bufferLength_ = 0;
+  uint32_t firstRecordOffset_ = 0;
+  uint32_t storedCount_ = 0;
+  uint32_t deletedCount_ = 0;
+  uint32_t nextId_ = 0;
+  bool compressed_ = false;
+  bool damaged_ = false;
+  FieldList schema_;
+  std::string why_;
+};
