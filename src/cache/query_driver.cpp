@@ -55,7 +55,10 @@ void FS_CacheBase::prepareThread() {
 int32_t FS_CacheBase::executeQueryCacheOnlyEx(FsResultsBase* results, FsQueryBase* query, uint32_t timeoutMs,
                                               uint32_t maxCacheAge) {
   prepareThread();
-  uint32_t oldestTime = uint32_t(currentPlatform().calendarSeconds()) - maxCacheAge;
+  // A maximum age reaching back before the clock's start keeps every tree (no wrap round to a
+  // time in the future, which would make every tree stale).
+  uint32_t now = uint32_t(currentPlatform().calendarSeconds());
+  uint32_t oldestTime = maxCacheAge >= now ? 0 : now - maxCacheAge;
   const char* throttle = query->getCpuThrottle();
   CpuThreshold::Initialize(throttle);
   DriveHelper driveHelper;

@@ -124,6 +124,25 @@ TEST_F(BuildRowsTest, AStaleTreeIsRemovedWholeBeforeItIsRebuilt) {
   EXPECT_EQ(4u, answer.rows.size());
 }
 
+TEST_F(BuildRowsTest, AMaximumAgeBeyondTheClockKeepsTheTree) {
+  machine_.addFile(u"C:\\T\\f1.txt", 1);
+  CacheHarness harness(cacheRoot_.path());
+  ASSERT_EQ(CACHE_SUCCESS, harness.open());
+  FsQuery query = makeQuery({u"C:\\T"});
+  ASSERT_EQ(CACHE_SUCCESS, harness.run(query).code);
+  harness.finish();
+  machine_.advanceMs(10000);
+  for (uint32_t maxAge : {uint32_t(0xFFFFFFFFu), uint32_t(0x80000000u)}) {
+    CacheHarness next(cacheRoot_.path());
+    ASSERT_EQ(CACHE_SUCCESS, next.open());
+    QueryAnswer answer = next.run(query, maxAge);
+    EXPECT_EQ(CACHE_SUCCESS, answer.code);
+    EXPECT_EQ(0u, countLines(answer.log, "is not valid.")) << maxAge << "\n" << answer.log;
+    EXPECT_EQ(1u, answer.rows.size());
+    next.finish();
+  }
+}
+
 TEST_F(BuildRowsTest, TheTraceDepthLimitsTheScannedDirectoriesLog) {
   machine_.addFile(u"C:\\R\\1\\2\\3\\4\\5\\f.txt", 1);
   std::string logDir = narrow(cacheRoot_.path());
