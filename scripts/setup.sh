@@ -8,6 +8,7 @@ packages=(
   googletest                      # built from /usr/src/googletest by both compilers
   g++-mingw-w64-x86-64            # the windows build (x86_64-w64-mingw32-g++-posix)
   wine64 wine                     # runs the windows build's tests (with its recommended fonts and tools)
+  xvfb xauth                      # a display for Wine, whose console (read back by a test) needs one
   libsqlite3-dev sqlite3          # the record-store benchmark's reference
   coreutils util-linux file       # sha256sum, md5sum, flock; file checks the windows images
   libcli11-dev nlohmann-json3-dev # fscan's argument parser and JSON writer (header-only)

@@ -33,9 +33,15 @@ for b in "${builds[@]}"; do
   # TLS block (a library loaded at run time that uses thread_local) for an old glibc's layout and
   # read two words before it as a range; the leak check at exit then faults in its tracer. Leaks
   # are still found; only that TLS block is not scanned for pointers.
+  # Wine shows a console only on a display: without one, the windows tests run on a virtual one
+  # (the test that reads a console back skips, saying why, where none can be had).
+  display=()
+  if [ "$b" = windows ] && [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+    display=(xvfb-run -a)
+  fi
   if ! (cd "$dir" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest --output-on-failure -j "$jobs" --timeout 600) 2>&1 | tee "$log"; then
+        "${display[@]}" ctest --output-on-failure -j "$jobs" --timeout 600) 2>&1 | tee "$log"; then
     status=1
   fi
   # ctest closes with "N% tests passed, F tests failed out of T".

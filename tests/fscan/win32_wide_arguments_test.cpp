@@ -48,18 +48,13 @@ bool writeWide(const std::u16string& path, const std::string& bytes) {
   return CloseHandle(file) && ok;
 }
 
-// Runs fscan with a wide command line, its output into outFile; the exit status, or -1.
-// program is fscan unless given.
-int runWide(const std::vector<std::wstring>& args, const std::wstring& outFile, const std::wstring& errFile,
-            const std::wstring& program = std::wstring(),
-            const std::wstring& extraVariable = std::wstring()) {
+// Runs fscan with a wide command line and the given standard output and error (inheritable
+// handles); the exit status, or -1. program is fscan unless given.
+int runWideOn(const std::vector<std::wstring>& args, HANDLE out, HANDLE err,
+              const std::wstring& program = std::wstring(),
+              const std::wstring& extraVariable = std::wstring()) {
   std::wstring commandLine = L"\"" + (program.empty() ? wideOfNarrow(fscanExecutable()) : program) + L"\"";
   for (const std::wstring& arg : args) commandLine += L" \"" + arg + L"\"";
-  SECURITY_ATTRIBUTES attributes = {sizeof attributes, nullptr, TRUE};
-  HANDLE out = CreateFileW(outFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &attributes, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-  HANDLE err = CreateFileW(errFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &attributes, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -84,8 +79,6 @@ int runWide(const std::vector<std::wstring>& args, const std::wstring& outFile, 
   PROCESS_INFORMATION info = {};
   BOOL started = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
                                 &environment[0], nullptr, &startup, &info);
-  CloseHandle(out);
-  CloseHandle(err);
   if (!started) return -1;
   WaitForSingleObject(info.hProcess, INFINITE);
   DWORD status = 0;
@@ -94,6 +87,65 @@ int runWide(const std::vector<std::wstring>& args, const std::wstring& outFile, 
   CloseHandle(info.hProcess);
   return int(status);
 }
+
+// runWideOn with the output into outFile and the errors into errFile.
+int runWide(const std::vector<std::wstring>& args, const std::wstring& outFile, const std::wstring& errFile,
+            const std::wstring& program = std::wstring(),
+            const std::wstring& extraVariable = std::wstring()) {
+  SECURITY_ATTRIBUTES attributes = {sizeof attributes, nullptr, TRUE};
+  HANDLE out = CreateFileW(outFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &attributes, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE err = CreateFileW(errFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &attributes, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  int status = runWideOn(args, out, err, program, extraVariable);
+  CloseHandle(out);
+  CloseHandle(err);
+  return status;
+}
+
+// A console of this process's own, made for a test and freed after it, its screen read back.
+// The standard handles stay what they were (the test runner's pipes).
+class OwnConsole {
+ public:
+  OwnConsole() {
+    HANDLE saved[3] = {GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
+                       GetStdHandle(STD_ERROR_HANDLE)};
+    FreeConsole();
+    made_ = AllocConsole() != 0;
+    SetStdHandle(STD_INPUT_HANDLE, saved[0]);
+    SetStdHandle(STD_OUTPUT_HANDLE, saved[1]);
+    SetStdHandle(STD_ERROR_HANDLE, saved[2]);
+    if (!made_) return;
+    SECURITY_ATTRIBUTES attributes = {sizeof attributes, nullptr, TRUE};
+    screen_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          &attributes, OPEN_EXISTING, 0, nullptr);
+  }
+  ~OwnConsole() {
+    if (screen_ != INVALID_HANDLE_VALUE) CloseHandle(screen_);
+    if (made_) FreeConsole();
+  }
+  // Whether text can be written and read back here: Wine's console needs a display.
+  bool usable() {
+    DWORD written = 0;
+    return screen_ != INVALID_HANDLE_VALUE && WriteConsoleW(screen_, L"\r\n", 2, &written, nullptr) &&
+           written == 2;
+  }
+  HANDLE screen() const { return screen_; }
+  // Every cell of the screen buffer, row after row (a line that wraps stays whole).
+  std::u16string cells() const {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(screen_, &info)) return std::u16string();
+    std::vector<wchar_t> text(size_t(info.dwSize.X) * size_t(info.dwSize.Y));
+    DWORD read = 0;
+    if (!ReadConsoleOutputCharacterW(screen_, text.data(), DWORD(text.size()), COORD{0, 0}, &read))
+      return std::u16string();
+    return std::u16string(text.begin(), text.begin() + read);
+  }
+
+ private:
+  bool made_ = false;
+  HANDLE screen_ = INVALID_HANDLE_VALUE;
+};
 
 // Run only as the child of the test below: writes the process's ANSI code page to the file that
 // FSCAN_CODE_PAGE_PROBE names.
@@ -147,6 +199,31 @@ TEST(WideArguments, APathOutsideTheCodePageIsFoundAndWrittenAsUtf8) {
       out, err);
   ASSERT_EQ(status, 0);
   EXPECT_EQ(readWholeFile(utf8(temp.join(u"wide.out"))), utf8(folder + u"\\\u6587\u5b57.md") + "\n");
+}
+
+// On a console the paths are written as UTF-16, so that the console shows the very letters of
+// the tree: Greek, CJK and an emoji (two cells, its surrogate pair), with code page 1252.
+TEST(WideArguments, OnAConsoleThePathsAreShownWithTheirLetters) {
+  if (!realProviderBuilt()) GTEST_SKIP() << "the provider library is not part of this build";
+  OwnConsole console;
+  if (!console.usable()) GTEST_SKIP() << "no console can be shown here (Wine's console needs a display)";
+  TempDirectory temp;
+  ASSERT_TRUE(temp.ok());
+  ASSERT_TRUE(temp.makeDir(ODD_FOLDER));
+  std::u16string folder = temp.join(ODD_FOLDER);
+  std::u16string file = folder + u"\\\u03b1\u03b2\u03b3 \U0001F600.txt";
+  ASSERT_TRUE(writeWide(file, "abc"));
+  SECURITY_ATTRIBUTES attributes = {sizeof attributes, nullptr, TRUE};
+  std::wstring errFile = wideOf(temp.join(u"console.err"));
+  HANDLE err = CreateFileW(errFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &attributes, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  int status = runWideOn({L"scan", wideOf(folder), L"--cache-dir", wideOf(temp.join(u"cache")), L"-q",
+                          L"--format", L"paths", L"--color", L"never"},
+                         console.screen(), err);
+  CloseHandle(err);
+  ASSERT_EQ(status, 0) << readWholeFile(utf8(temp.join(u"console.err")));
+  std::u16string screen = console.cells();
+  EXPECT_NE(screen.find(file), std::u16string::npos) << utf8(screen);
 }
 
 }  // namespace
