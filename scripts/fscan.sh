@@ -19,6 +19,6 @@ cmake --build "$build" --target fscan -j "$(nproc)" >&2
 
 fscan="$build/tools/fscan/fscan"
 if [ $# -eq 0 ]; then
-  set -- scan --include "${HOME:?HOME is not set}" --criteria '[FILENAME]=={"*.txt","*.md"}'
+  set -- scan --ext txt --ext md "${HOME:?HOME is not set}"
 fi
 exec "$fscan" "$@"
