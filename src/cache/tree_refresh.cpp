@@ -1,6 +1,7 @@
 // Bringing a stored tree up to date directory by directory.
 #include "cache/tree_refresh.h"
 
+#include <string>
 #include <utility>
 
 #include "cache/cache_files.h"
@@ -16,20 +17,27 @@
 
 namespace {
 
-bool sameText(const char16_t* stored, const std::u16string& listed) {
-  return listed == (stored != nullptr ? stored : u"");
+bool sameText(const char16_t* stored, const char16_t* listed) {
+  if (stored == nullptr) stored = u"";
+  for (; *stored != 0 && *stored == *listed; ++stored, ++listed) {
+  }
+  return *stored == *listed;
 }
 
 }  // namespace
 
 void TreeRefresh::beginDirectory(uint32_t id) {
-  levels_.emplace_back();
-  levels_.back().id = id;
-  if (added_.count(id) == 0) loadSubdirectories(levels_.back());
+  if (depth_ == levels_.size()) levels_.emplace_back();
+  Level& level = levels_[depth_++];
+  level.id = id;
+  level.storedSubdirectories.clear();
+  level.files.clear();
+  level.prefix.clear();
+  if (added_.count(id) == 0) loadSubdirectories(level);
 }
 
 uint32_t TreeRefresh::subdirectory(const FsFindData& data, uint32_t parentId) {
-  Level& parent = levels_.back();
+  Level& parent = current();
   auto stored = parent.storedSubdirectories.find(data.name);
   if (stored == parent.storedSubdirectories.end()) {
     uint32_t id = builder_.addDirectory(data, parentId);
@@ -47,25 +55,20 @@ void TreeRefresh::file(const char16_t* prefix, const FsFindData& data) {
   if (builder_.filesScanned_ % CpuThreshold::CPU_THROTTLE_NO_OF_SCANNED_FILES_FACTOR == 0)
     CpuThreshold::doIteration();
   if (!builder_.owner_.acceptFile(query_, data.name)) return;
-  Level& level = levels_.back();
+  Level& level = current();
   if (level.prefix.empty()) level.prefix = prefix;
-  FetchedEntry entry;
-  entry.attributes = data.attributes;
-  entry.size = data.size;
-  entry.name = data.name;
-  entry.shortName = data.shortName;
-  level.files.push_back(std::move(entry));
+  level.files.add(data);
 }
 
 void TreeRefresh::endDirectory(uint32_t id, int32_t result) {
-  Level& level = levels_.back();
+  Level& level = current();
   // A walk that timed out fails the query and the cache is discarded: its rows do not matter.
   if (result != FS_WALK_TIMEOUT) {
     reconcileFiles(level);
     for (const auto& gone : level.storedSubdirectories) builder_.removeTree(gone.second);
   }
   added_.erase(id);
-  levels_.pop_back();
+  --depth_;
 }
 
 void TreeRefresh::loadSubdirectories(Level& level) {
@@ -84,42 +87,42 @@ void TreeRefresh::loadSubdirectories(Level& level) {
 }
 
 void TreeRefresh::reconcileFiles(Level& level) {
-  std::map<std::u16string, size_t> listed;
-  for (size_t i = 0; i < level.files.size(); ++i) listed.emplace(level.files[i].name, i);
-  std::vector<bool> stored(level.files.size(), false);
+  ListedFiles& files = level.files;
   if (added_.count(level.id) == 0) {
     FS_Table* table = builder_.files_.filesTable();
     FS_RecordSet* set = nullptr;
     table->openRecordSet(&set);
     if (!set) return;
+    files.index();
     CacheSearch& search = builder_.search_;
     search.selectByNumber(set, search.byPathId(), u"pathid", u"PATHID", level.id);
-    for (bool found = set->moveFirst(); found; found = set->moveNext()) {
-      const char16_t* name = cell(set, FILE_FILENAME)->getText();
-      auto match = listed.find(name ? name : u"");
-      if (match == listed.end() || stored[match->second]) {
-        builder_.noteWrite(set->deleteCurrent());
-        continue;
-      }
-      stored[match->second] = true;
-      const FetchedEntry& entry = level.files[match->second];
-      int32_t mode = int32_t(listingModeWord(entry.attributes, entry.name.c_str(), entry.shortName.c_str()));
-      if (cell(set, FILE_SIZE)->getInt64() == int64_t(entry.size) &&
-          cell(set, FILE_ATTR)->getInt32() == mode &&
-          sameText(cell(set, FILE_SHORTFILENAME)->getText(), entry.shortName))
-        continue;
-      cell(set, FILE_SIZE)->setInt64(int64_t(entry.size));
-      cell(set, FILE_ATTR)->setInt32(mode);
-      cell(set, FILE_SHORTFILENAME)->setText(entry.shortName.c_str());
-      builder_.noteWrite(set->update());
-    }
+    for (bool found = set->moveFirst(); found; found = set->moveNext()) reconcileRow(set, files);
     search.noteRead(set);
     table->closeRecordSet(&set);
   }
   FsFindData data;
-  for (size_t i = 0; i < level.files.size(); ++i) {
-    if (stored[i]) continue;
-    copyEntry(level.files[i], &data);
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (files.stored(i)) continue;
+    files.copyTo(i, &data);
     builder_.storeFile(level.prefix.c_str(), data, level.id);
   }
+}
+
+void TreeRefresh::reconcileRow(FS_RecordSet* set, ListedFiles& files) {
+  const char16_t* name = cell(set, FILE_FILENAME)->getText();
+  size_t match = files.find(name ? name : u"");
+  if (match == ListedFiles::NONE || files.markStored(match)) {
+    builder_.noteWrite(set->deleteCurrent());
+    return;
+  }
+  const char16_t* shortName = files.shortName(match);
+  int32_t mode = int32_t(listingModeWord(files.attributes(match), files.name(match), shortName));
+  if (cell(set, FILE_SIZE)->getInt64() == int64_t(files.fileSize(match)) &&
+      cell(set, FILE_ATTR)->getInt32() == mode &&
+      sameText(cell(set, FILE_SHORTFILENAME)->getText(), shortName))
+    return;
+  cell(set, FILE_SIZE)->setInt64(int64_t(files.fileSize(match)));
+  cell(set, FILE_ATTR)->setInt32(mode);
+  cell(set, FILE_SHORTFILENAME)->setText(shortName);
+  builder_.noteWrite(set->update());
 }

@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "cache/listed_files.h"
 #include "platform/platform.h"
-#include "walk/fetched_listing.h"
 
+class FS_RecordSet;
 class FsQueryBase;
 class TreeBuilder;
 
@@ -31,18 +32,25 @@ class TreeRefresh {
   void endDirectory(uint32_t id, int32_t result);
 
  private:
+  // One directory being walked. The levels below the walk's depth are kept for their storage:
+  // each directory reuses the buffers of the last one at its depth.
   struct Level {
     uint32_t id = 0;
     std::map<std::u16string, uint32_t> storedSubdirectories;  // not (yet) seen on the disk
-    std::vector<FetchedEntry> files;                          // the files listed, to be stored
+    ListedFiles files;                                        // the files listed, to be stored
     std::u16string prefix;
   };
 
+  Level& current() { return levels_[depth_ - 1]; }
   void loadSubdirectories(Level& level);
   void reconcileFiles(Level& level);
+  // Brings the row in the buffer of set up to date with the listing, or deletes it when nothing
+  // listed (or nothing not matched already) has its name.
+  void reconcileRow(FS_RecordSet* set, ListedFiles& files);
 
   TreeBuilder& builder_;
   FsQueryBase* query_;
   std::vector<Level> levels_;
+  size_t depth_ = 0;
   std::set<uint32_t> added_;  // directories this refresh made: nothing of theirs is stored
 };

@@ -7,22 +7,28 @@
 
 namespace {
 
-FetchedEntry entryOf(const FsFindData& data) {
+// Appends data's entry to listing, its names to the listing's name buffer.
+void addEntry(const FsFindData& data, FetchedListing* listing) {
   FetchedEntry entry;
   entry.attributes = data.attributes;
   entry.creationTime = data.creationTime;
   entry.lastAccessTime = data.lastAccessTime;
   entry.lastWriteTime = data.lastWriteTime;
   entry.size = data.size;
-  entry.name.assign(data.name, textLength(data.name));
-  entry.shortName.assign(data.shortName, textLength(data.shortName));
-  return entry;
+  std::u16string& names = listing->names;
+  entry.name = names.size();
+  names.append(data.name, textLength(data.name));
+  names.push_back(u'\0');
+  entry.shortName = names.size();
+  names.append(data.shortName, textLength(data.shortName));
+  names.push_back(u'\0');
+  listing->entries.push_back(entry);
 }
 
-// Copies text into a buffer of units units, cut to fit and terminated.
-void copyText(const std::u16string& text, char16_t* out, size_t units) {
-  size_t length = std::min(text.size(), units - 1);
-  std::copy(text.begin(), text.begin() + length, out);
+// Copies the null-terminated text into a buffer of units units, cut to fit and terminated.
+void copyText(const char16_t* text, char16_t* out, size_t units) {
+  size_t length = 0;
+  for (; length + 1 < units && text[length] != 0; ++length) out[length] = text[length];
   out[length] = 0;
 }
 
@@ -35,7 +41,7 @@ void fetchListing(Platform& platform, const char16_t* pattern, size_t maxEntries
     out->handle = nullptr;
     return;
   }
-  out->entries.push_back(entryOf(data));
+  addEntry(data, out);
   for (;;) {
     if (out->entries.size() >= maxEntries) {
       out->bounded = true;
@@ -47,7 +53,7 @@ void fetchListing(Platform& platform, const char16_t* pattern, size_t maxEntries
       if (next.status == FsFindStatus::NoMoreFiles) closeFetched(platform, out);
       return;
     }
-    out->entries.push_back(entryOf(data));
+    addEntry(data, out);
   }
 }
 
@@ -57,14 +63,15 @@ void closeFetched(Platform& platform, FetchedListing* listing) {
   listing->handle = nullptr;
 }
 
-void copyEntry(const FetchedEntry& entry, FsFindData* data) {
+void copyEntry(const FetchedListing& listing, size_t i, FsFindData* data) {
+  const FetchedEntry& entry = listing.entries[i];
   data->attributes = entry.attributes;
   data->creationTime = entry.creationTime;
   data->lastAccessTime = entry.lastAccessTime;
   data->lastWriteTime = entry.lastWriteTime;
   data->size = entry.size;
-  copyText(entry.name, data->name, FS_MAX_PATH);
-  copyText(entry.shortName, data->shortName, sizeof(data->shortName) / sizeof(data->shortName[0]));
+  copyText(listing.nameOf(i), data->name, FS_MAX_PATH);
+  copyText(listing.shortNameOf(i), data->shortName, sizeof(data->shortName) / sizeof(data->shortName[0]));
 }
 
 std::vector<PredictedDirectory> predictSubdirectories(const DescentRules& rules,
@@ -79,8 +86,7 @@ std::vector<PredictedDirectory> predictSubdirectories(const DescentRules& rules,
   for (size_t i = 0; i < listing.entries.size(); ++i) {
     const FetchedEntry& entry = listing.entries[i];
     if (!(entry.attributes & FS_ATTR_DIRECTORY)) continue;
-    if (judgeSubdirectory(rules, path, prefixLength, entry.name.c_str(), entry.attributes) ==
-            Descent::Enter &&
+    if (judgeSubdirectory(rules, path, prefixLength, listing.nameOf(i), entry.attributes) == Descent::Enter &&
         directoryListable(textLength(path))) {
       PredictedDirectory child;
       child.index = uint32_t(i);

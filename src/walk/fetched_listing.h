@@ -15,20 +15,22 @@
 #include "walk/descent_rules.h"
 #include "walk/directory_lister.h"
 
-// A listing entry without the fixed-size name buffers of FsFindData.
+// A listing entry without the fixed-size name buffers of FsFindData: its names are kept in the
+// listing's one name buffer, so that reading a listing allocates nothing per entry.
 struct FetchedEntry {
   uint32_t attributes = 0;
   uint64_t creationTime = 0;
   uint64_t lastAccessTime = 0;
   uint64_t lastWriteTime = 0;
   uint64_t size = 0;
-  std::u16string name;
-  std::u16string shortName;
+  size_t name = 0;  // offsets into FetchedListing::names
+  size_t shortName = 0;
 };
 
 struct FetchedListing {
   FsFindResult firstResult;  // what findFirst answered; nothing else is set unless Ok
   std::vector<FetchedEntry> entries;
+  std::u16string names;            // the entries' names and short names, each ending with a null
   FsFindResult endResult;          // how findNext ended (unless bounded)
   bool bounded = false;            // reading stopped at the bound with the listing still open
   FsFindHandle* handle = nullptr;  // open unless the listing ended with NoMoreFiles
@@ -38,14 +40,16 @@ struct FetchedListing {
     return firstResult.status == FsFindStatus::Ok && !bounded &&
            endResult.status == FsFindStatus::NoMoreFiles;
   }
+  const char16_t* nameOf(size_t i) const { return names.data() + entries[i].name; }
+  const char16_t* shortNameOf(size_t i) const { return names.data() + entries[i].shortName; }
 };
 
 // Reads the listing of pattern through platform: at most maxEntries entries.
 void fetchListing(Platform& platform, const char16_t* pattern, size_t maxEntries, FetchedListing* out);
 // Closes the listing's handle when it is still open.
 void closeFetched(Platform& platform, FetchedListing* listing);
-// Copies entry into data, names terminated.
-void copyEntry(const FetchedEntry& entry, FsFindData* data);
+// Copies entry i of listing into data, names terminated.
+void copyEntry(const FetchedListing& listing, size_t i, FsFindData* data);
 
 // A subdirectory the walk will enter: its index in the parent's listing and its own pattern.
 struct PredictedDirectory {

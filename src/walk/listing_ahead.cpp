@@ -16,7 +16,7 @@ class ListingAhead::Replay final : public DirectoryListing {
 
   FsFindResult next(FsFindData* data) override {
     if (position_ < listing_->entries.size()) {
-      copyEntry(listing_->entries[position_++], data);
+      copyEntry(*listing_, position_++, data);
       ++handedOut_;
       FsFindResult ok;
       ok.status = FsFindStatus::Ok;
@@ -97,7 +97,7 @@ FsFindResult ListingAhead::first(const char16_t* pattern, FsFindData* data,
   if (fetched->complete() && !childrenQueued) queueChildren(place, text, *fetched);
   FsFindResult result = fetched->firstResult;
   if (result.status != FsFindStatus::Ok) return result;
-  copyEntry(fetched->entries[0], data);
+  copyEntry(*fetched, 0, data);
   Replay* replay = new Replay(*this, std::move(place), std::move(fetched));
   listing->reset(replay);
   open_.push_back(replay);
