@@ -9,11 +9,11 @@
 namespace {
 
 // The ten default variables, in order, and the seven criteria the tables are searched with.
-struct VariableSpec {
+struct CriteriaVariable {
   const char16_t* name;
   FieldType type;
 };
-constexpr VariableSpec VARIABLES[] = {
+constexpr CriteriaVariable VARIABLES[] = {
     {u"id", FIELD_INT32},           {u"pathid", FIELD_INT32},       {u"parentid", FIELD_INT32},
     {u"pathname", FIELD_TEXT},      {u"shortpathname", FIELD_TEXT}, {u"filename", FIELD_TEXT},
     {u"shortfilename", FIELD_TEXT}, {u"md5", FIELD_TEXT},           {u"crc32", FIELD_INT32},
@@ -31,7 +31,7 @@ bool isShortName(const char16_t* component) {
 bool CacheSearch::init(const CacheLog& log) {
   static const char* const FN = "FS_CacheBase";
   variables_.reset(new FieldList());
-  for (const VariableSpec& spec : VARIABLES) variables_->addField(spec.name, spec.type);
+  for (const CriteriaVariable& variable : VARIABLES) variables_->addField(variable.name, variable.type);
   for (const char16_t* required : REQUIRED_VARIABLES) {
     if (!variables_->findField(required)) {
       log.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - defaultVariables error!", log.name, FN);

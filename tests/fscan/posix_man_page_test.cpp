@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/version.h"
-#include "command_spec.h"
+#include "command_declarations.h"
 #include "fscan/fscan_process.h"
 #include "platform/child_process.h"
 #include "support/temp_directory.h"
@@ -41,13 +41,13 @@ TEST(ManPage, NamesEveryCommandAndOption) {
   EXPECT_EQ(roff.find(".TH FSCAN \"1\""), roff.find(".TH")) << "a page of section 1";
   std::string text = plainText(roff);
   EXPECT_NE(text.find(std::string("fscan ") + fsVersionText()), std::string::npos);
-  std::vector<CommandSpec> specs = commandSpecs();
-  ASSERT_GT(specs.size(), 1u);
-  for (const CommandSpec& command : specs) {
+  std::vector<CommandDeclaration> commands = commandDeclarations();
+  ASSERT_GT(commands.size(), 1u);
+  for (const CommandDeclaration& command : commands) {
     if (!command.name.empty()) {
       EXPECT_NE(text.find("\n" + command.name + "\n"), std::string::npos) << command.name;
     }
-    for (const OptionSpec& option : command.options) {
+    for (const OptionDeclaration& option : command.options) {
       for (const std::string& name : option.names) {
         EXPECT_NE(text.find(name), std::string::npos) << command.name << " " << name;
       }

@@ -1,13 +1,13 @@
 // The command line of fscan, declared with CLI11: every command and option with its help text.
 // The same declarations give the parser, the help, the man page (from --help-all) and, through
-// commandSpecs, the shell completions.
+// commandDeclarations, the shell completions.
 #include "command_line.h"
 
 #include <CLI/CLI.hpp>
 #include <map>
 
 #include "base/version.h"
-#include "command_spec.h"
+#include "command_declarations.h"
 #include "completion_script.h"
 #include "filter_criteria.h"
 #include "size_text.h"
@@ -79,7 +79,7 @@ class FscanCommandLine {
   FscanCommandLine();
 
   ParseOutcome parse(int argc, const char* const* argv, ScanOptions* options, std::string* message);
-  std::vector<CommandSpec> specs() const;
+  std::vector<CommandDeclaration> declarations() const;
 
  private:
   void addPathOptions();
@@ -93,7 +93,7 @@ class FscanCommandLine {
                          const std::vector<std::string>& choices, const std::string& help);
   std::string commandHelp(CLI::App* command) const;
   bool finish(ScanOptions* options, std::string* message);
-  CommandSpec specOf(const CLI::App* command) const;
+  CommandDeclaration declarationOf(const CLI::App* command) const;
 
   CLI::App app_;
   CLI::App* scan_ = nullptr;
@@ -348,40 +348,40 @@ ParseOutcome FscanCommandLine::parse(int argc, const char* const* argv, ScanOpti
     return ParseOutcome::Error;
   }
   if (completions_->parsed()) {
-    *message = completionScript(shell_, specs());
+    *message = completionScript(shell_, declarations());
     return ParseOutcome::Help;
   }
   return finish(options, message) ? ParseOutcome::Run : ParseOutcome::Error;
 }
 
-CommandSpec FscanCommandLine::specOf(const CLI::App* command) const {
-  CommandSpec spec;
-  spec.name = command == &app_ ? std::string() : command->get_name();
-  spec.help = command->get_description();
+CommandDeclaration FscanCommandLine::declarationOf(const CLI::App* command) const {
+  CommandDeclaration declared;
+  declared.name = command == &app_ ? std::string() : command->get_name();
+  declared.help = command->get_description();
   for (const CLI::Option* option : command->get_options()) {
     if (option->get_group().empty()) continue;  // hidden
     auto choices = choices_.find(option);
     if (!option->nonpositional()) {
-      spec.operandName = option->get_name();
-      if (choices != choices_.end()) spec.operandChoices = choices->second;
+      declared.operandName = option->get_name();
+      if (choices != choices_.end()) declared.operandChoices = choices->second;
       continue;
     }
-    OptionSpec o;
+    OptionDeclaration o;
     for (const std::string& name : option->get_snames()) o.names.push_back("-" + name);
     for (const std::string& name : option->get_lnames()) o.names.push_back("--" + name);
     if (option->get_type_size() != 0) o.valueName = option->get_type_name();
     if (choices != choices_.end()) o.choices = choices->second;
     o.help = option->get_description();
-    spec.options.push_back(o);
+    declared.options.push_back(o);
   }
-  return spec;
+  return declared;
 }
 
-std::vector<CommandSpec> FscanCommandLine::specs() const {
-  std::vector<CommandSpec> specs = {specOf(&app_)};
+std::vector<CommandDeclaration> FscanCommandLine::declarations() const {
+  std::vector<CommandDeclaration> commands = {declarationOf(&app_)};
   for (const CLI::App* command : {scan_, status_, reset_, shutdown_, completions_})
-    specs.push_back(specOf(command));
-  return specs;
+    commands.push_back(declarationOf(command));
+  return commands;
 }
 
 }  // namespace
@@ -391,7 +391,7 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv, ScanOptions* op
   return commandLine.parse(argc, argv, options, message);
 }
 
-std::vector<CommandSpec> commandSpecs() {
+std::vector<CommandDeclaration> commandDeclarations() {
   FscanCommandLine commandLine;
-  return commandLine.specs();
+  return commandLine.declarations();
 }

@@ -35,9 +35,9 @@ std::string quoted(const std::string& text, bool fish) {
   return out + "'";
 }
 
-std::vector<std::string> commandNames(const std::vector<CommandSpec>& commands) {
+std::vector<std::string> commandNames(const std::vector<CommandDeclaration>& commands) {
   std::vector<std::string> names;
-  for (const CommandSpec& c : commands)
+  for (const CommandDeclaration& c : commands)
     if (!c.name.empty()) names.push_back(c.name);
   return names;
 }
@@ -66,9 +66,9 @@ std::string bashValues(ValueKind kind, const std::vector<std::string>& choices) 
 }
 
 // The case arms that complete the value after an option of command.
-std::string bashValueArms(const CommandSpec& command) {
+std::string bashValueArms(const CommandDeclaration& command) {
   std::string arms;
-  for (const OptionSpec& option : command.options) {
+  for (const OptionDeclaration& option : command.options) {
     ValueKind kind = kindOf(option.valueName, option.choices);
     if (kind == ValueKind::None) continue;
     std::vector<std::string> patterns;
@@ -79,11 +79,11 @@ std::string bashValueArms(const CommandSpec& command) {
   return arms;
 }
 
-std::string bashScript(const std::vector<CommandSpec>& commands) {
+std::string bashScript(const std::vector<CommandDeclaration>& commands) {
   std::string options, values, operands;
-  for (const CommandSpec& c : commands) {
+  for (const CommandDeclaration& c : commands) {
     std::vector<std::string> names;
-    for (const OptionSpec& o : c.options) names.insert(names.end(), o.names.begin(), o.names.end());
+    for (const OptionDeclaration& o : c.options) names.insert(names.end(), o.names.begin(), o.names.end());
     options +=
         "    " + (c.name.empty() ? std::string("\"\"") : c.name) + ") options=" + bashWords(names) + " ;;\n";
     values += bashValueArms(c);
@@ -152,9 +152,9 @@ std::string zshAction(ValueKind kind, const std::string& valueName, const std::v
   }
 }
 
-std::string zshArguments(const CommandSpec& command) {
+std::string zshArguments(const CommandDeclaration& command) {
   std::string lines;
-  for (const OptionSpec& o : command.options) {
+  for (const OptionDeclaration& o : command.options) {
     ValueKind kind = kindOf(o.valueName, o.choices);
     for (const std::string& name : o.names)
       lines += " \\\n    " + quoted("*" + name + "[" + zshDescription(o.help) + "]" +
@@ -168,11 +168,11 @@ std::string zshArguments(const CommandSpec& command) {
   return lines;
 }
 
-std::string zshScript(const std::vector<CommandSpec>& commands) {
+std::string zshScript(const std::vector<CommandDeclaration>& commands) {
   std::string described, arms, global;
-  for (const CommandSpec& c : commands) {
+  for (const CommandDeclaration& c : commands) {
     if (c.name.empty()) {
-      for (const OptionSpec& o : c.options)
+      for (const OptionDeclaration& o : c.options)
         for (const std::string& name : o.names)
           global += " \\\n    " + quoted("(- *)" + name + "[" + zshDescription(o.help) + "]", false);
       continue;
@@ -205,7 +205,7 @@ std::string zshScript(const std::vector<CommandSpec>& commands) {
 
 // --- fish ------------------------------------------------------------------------------------
 
-std::string fishOption(const std::string& condition, const OptionSpec& o) {
+std::string fishOption(const std::string& condition, const OptionDeclaration& o) {
   std::string line = "complete -c fscan -n " + quoted(condition, true);
   for (const std::string& name : o.names)
     line += name.compare(0, 2, "--") == 0 ? " -l " + name.substr(2) : " -s " + name.substr(1);
@@ -228,15 +228,15 @@ std::string fishOption(const std::string& condition, const OptionSpec& o) {
   return line + " -d " + quoted(o.help, true) + "\n";
 }
 
-std::string fishScript(const std::vector<CommandSpec>& commands) {
+std::string fishScript(const std::vector<CommandDeclaration>& commands) {
   std::string text = "# fish completion of fscan (fscan completions fish)\ncomplete -c fscan -f\n";
-  for (const CommandSpec& c : commands) {
+  for (const CommandDeclaration& c : commands) {
     std::string condition =
         c.name.empty() ? "__fish_use_subcommand" : "__fish_seen_subcommand_from " + c.name;
     if (!c.name.empty())
       text +=
           "complete -c fscan -n __fish_use_subcommand -a " + c.name + " -d " + quoted(c.help, true) + "\n";
-    for (const OptionSpec& o : c.options) text += fishOption(condition, o);
+    for (const OptionDeclaration& o : c.options) text += fishOption(condition, o);
     ValueKind operand = kindOf(c.operandName, c.operandChoices);
     if (operand == ValueKind::Directory)
       text += "complete -c fscan -n " + quoted(condition, true) + " -a '(__fish_complete_directories)'\n";
@@ -249,7 +249,7 @@ std::string fishScript(const std::vector<CommandSpec>& commands) {
 
 }  // namespace
 
-std::string completionScript(const std::string& shell, const std::vector<CommandSpec>& commands) {
+std::string completionScript(const std::string& shell, const std::vector<CommandDeclaration>& commands) {
   if (shell == "bash") return bashScript(commands);
   if (shell == "zsh") return zshScript(commands);
   if (shell == "fish") return fishScript(commands);

@@ -5,20 +5,20 @@
 #include <string>
 #include <vector>
 
-struct OptionSpec {
+struct OptionDeclaration {
   std::vector<std::string> names;    // "--format", "-q", ...
   std::string valueName;             // empty for a flag; otherwise "PATH", "DIR", "FILE", ...
   std::vector<std::string> choices;  // the values the option takes, when they are few
   std::string help;
 };
 
-struct CommandSpec {
+struct CommandDeclaration {
   std::string name;  // "scan", ...; empty for the program's own options
   std::string help;
-  std::vector<OptionSpec> options;
+  std::vector<OptionDeclaration> options;
   std::string operandName;  // what the command's plain arguments are ("PATH"); empty: none
   std::vector<std::string> operandChoices;
 };
 
 // The program's own options first (name empty), then every command in the order of the help.
-std::vector<CommandSpec> commandSpecs();
+std::vector<CommandDeclaration> commandDeclarations();

@@ -38,7 +38,7 @@ bool makeSocket(const std::string& path) {
   return bound;
 }
 
-TEST(SpecialFiles, ChecksumsAreOfRegularFilesOnlyAndLinksAreNotFollowed) {
+TEST(NonRegularFiles, ChecksumsAreOfRegularFilesOnlyAndLinksAreNotFollowed) {
   TempDirectory temp;
   ASSERT_TRUE(temp.ok());
   ASSERT_TRUE(temp.makeDir(u"tree"));
