@@ -9,7 +9,8 @@ cd "$root"
 
 bash scripts/setup.sh
 
-jobs=$(nproc)
+# FS_JOBS caps the build and test jobs (several builds sharing one machine); default: every core.
+jobs=${FS_JOBS:-$(nproc)}
 builds=("$@")
 [ ${#builds[@]} -gt 0 ] || builds=(native windows)
 
