@@ -12,11 +12,14 @@
 
 #include "cache/fs_cache.h"
 #include "host/fshostoptions.h"
-#include "host/standin/fsquery.h"
-#include "host/standin/fsresults.h"
+#include "host/standin/objects/fsquery.h"
+#include "host/standin/objects/fsresults.h"
 #include "platform/platform.h"
 
 namespace {
+
+// The threads of the pooled walks: fscan's default (the provider left to itself uses one).
+constexpr uint32_t POOL_THREADS = 4;
 
 std::u16string wide(const char* text) {
   std::u16string out;
@@ -44,7 +47,7 @@ Timed timeQuery(FS_Cache& cache, const std::u16string& include, uint32_t threads
     uint64_t rows = 0;
     FsCallbackResults results([&](const FsResultRow&) { ++rows; });
     auto start = std::chrono::steady_clock::now();
-    int32_t code = cache.runQuery(&results, &query, 600000, 365u * 86400u);
+    int32_t code = cache.runQuery(results.object(), query.object(), 600000, 365u * 86400u);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (run == 0 || seconds < best.seconds) best.seconds = seconds;
     best.rows = rows;
@@ -88,16 +91,15 @@ int main(int argc, char** argv) {
   for (int i = 3; i < argc; ++i) {
     std::u16string include = wide(argv[i]);
     Timed one = timeQuery(cache, include, 1, ExtractionWalk::WholeTable, runs);
-    Timed pool = timeQuery(cache, include, CacheOptions::DEFAULT_THREADS, ExtractionWalk::WholeTable, runs);
-    Timed listed =
-        timeQuery(cache, include, CacheOptions::DEFAULT_THREADS, ExtractionWalk::ByDirectory, runs);
-    Timed chosen = timeQuery(cache, include, CacheOptions::DEFAULT_THREADS, ExtractionWalk::Chosen, runs);
+    Timed pool = timeQuery(cache, include, POOL_THREADS, ExtractionWalk::WholeTable, runs);
+    Timed listed = timeQuery(cache, include, POOL_THREADS, ExtractionWalk::ByDirectory, runs);
+    Timed chosen = timeQuery(cache, include, POOL_THREADS, ExtractionWalk::Chosen, runs);
     bool same = one.rows == pool.rows && pool.rows == listed.rows && listed.rows == chosen.rows;
     std::printf(
         "%s: rows %llu%s, one thread %.4f s, %u threads %.4f s, by directory %.4f s (%s), chosen %s %.4f s\n",
         argv[i], static_cast<unsigned long long>(pool.rows), same ? "" : " (ROWS DIFFER)", one.seconds,
-        CacheOptions::DEFAULT_THREADS, pool.seconds, listed.seconds, walkName(listed.walk),
-        walkName(chosen.walk), chosen.seconds);
+        POOL_THREADS, pool.seconds, listed.seconds, walkName(listed.walk), walkName(chosen.walk),
+        chosen.seconds);
   }
   cache.close();
   cache.unlock();

@@ -1,28 +1,29 @@
-// A logger for work done away from the host's thread: it keeps each message (with where in the
-// work it arose) instead of writing it, and the host's thread writes the kept messages to the
-// host's logger later, in order. The host's logger and whatever listens to it are thus only ever
-// called on the host's thread.
+// A log for criteria evaluated away from the host's thread: it keeps each diagnostic (with where
+// in the work it arose) instead of writing it, and the host's thread writes the kept messages to
+// the host's logger later, in order. The host's logger and whatever listens to it are thus only
+// ever called on the host's thread.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "host/cclog.h"
+#include "criteria/criteria_log.h"
 
-// One kept message.
+class CcLogWrapper;
+
+// One kept diagnostic (a traceMAX message).
 struct DeferredMessage {
-  enum Call { MAX, MID, MIN, MID_ENTRY, MID_EXIT };
   size_t position = 0;  // the work's own count (the rows handed on before it)
-  Call call = MAX;      // the trace operation it was written with
   int line = 0;
   const char* sourceFile = nullptr;
   const char* functionName = nullptr;
   const char* format = nullptr;  // the caller's format, a constant of the program
-  bool formatOnly = true;        // the format has no conversions, so it is the message whole
+  bool hasArgument = false;
+  std::string argument;  // the format's one text argument, copied
 };
 
-class DeferredLog : public CcLogWrapper {
+class DeferredLog : public CriteriaLog {
  public:
   // Messages go to *target (not owned) with the position *position (not owned) had when written;
   // with no target they are dropped.
@@ -31,25 +32,13 @@ class DeferredLog : public CcLogWrapper {
     position_ = position;
   }
 
-  void traceMAX(int line, const char* sourceFile, const char* functionName, const char* format, ...) override;
-  void traceMID(int line, const char* sourceFile, const char* functionName, const char* format, ...) override;
-  void traceMIN(int line, const char* sourceFile, const char* functionName, const char* format, ...) override;
-  void traceMidEntry(int line, const char* sourceFile, const char* functionName, const char* format,
-                     ...) override;
-  void traceMidExit(int line, const char* sourceFile, const char* functionName, const char* format,
-                    ...) override;
-  // Answers as the host's logger does (asked on the worker's thread: the host's logger is
-  // thread-safe in this respect, it only reads its level).
-  bool istraceActive(int level) override;
+  void traceMAX(int line, const char* sourceFile, const char* functionName, const char* format,
+                const char* argument) override;
 
  private:
-  void keep(DeferredMessage::Call call, int line, const char* sourceFile, const char* functionName,
-            const char* format);
-
   std::vector<DeferredMessage>* target_ = nullptr;
   const size_t* position_ = nullptr;
 };
 
-// Writes message to logger at its level. A message whose format has conversions lost its
-// arguments when it was kept; it is written as its format text.
+// Writes message to logger at traceMAX, with its argument.
 void writeDeferred(CcLogWrapper* logger, const DeferredMessage& message);

@@ -10,6 +10,7 @@
 
 #include "cache/cache_row.h"
 #include "cache/fs_cache.h"
+#include "host/abi/fsquery_calls.h"
 #include "host/cclog.h"
 #include "host/cputhreshold.h"
 #include "host/fshostoptions.h"
@@ -59,14 +60,15 @@ int32_t FS_CacheBase::executeQueryCacheOnlyEx(FsResultsBase* results, FsQueryBas
   // time in the future, which would make every tree stale).
   uint32_t now = uint32_t(currentPlatform().calendarSeconds());
   uint32_t oldestTime = maxCacheAge >= now ? 0 : now - maxCacheAge;
-  const char* throttle = query->getCpuThrottle();
+  const char* throttle = queryCpuThrottle(query);
   CpuThreshold::Initialize(throttle);
+  extractor_.setThrottled(throttle != nullptr && throttle[0] != 0);
   DriveHelper driveHelper;
   PathHelper pathHelper;
-  bool caseSensitive = query->isCaseSensitive();
+  bool caseSensitive = queryCaseSensitive(query);
   // Criteria that cannot be parsed would match nothing: the query fails at once, before any
   // build, instead of answering an empty success; the parser's own messages say why.
-  if (criteriaMalformed(query->getCriteria(), caseSensitive)) {
+  if (criteriaMalformed(queryCriteria(query), caseSensitive)) {
     log_.logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - criteria are not valid!", log_.name,
                           DRIVER_FN);
     return CACHE_FAILURE;
@@ -75,7 +77,7 @@ int32_t FS_CacheBase::executeQueryCacheOnlyEx(FsResultsBase* results, FsQueryBas
     plan_.reportThrottle(throttle);
     plan_.enumerateDrives(driveHelper, query);
   }
-  if (!(query->isReusePathLists() && !plan_.firstQuery())) {
+  if (!(queryReusePathLists(query) && !plan_.firstQuery())) {
     plan_.refresh(query, driveHelper, pathHelper);
     std::string fingerprint = plan_.pathsFingerprint();
     bool valid = plan_.previousProviderMatches();
@@ -88,7 +90,7 @@ int32_t FS_CacheBase::executeQueryCacheOnlyEx(FsResultsBase* results, FsQueryBas
   }
   plan_.prepareExtraction(cacheRemoteDrives_);
   logQueryReport();
-  int32_t result = extractor_.extractResults(results, query->getCriteria(), plan_.extractIncludes(),
+  int32_t result = extractor_.extractResults(results, queryCriteria(query), plan_.extractIncludes(),
                                              plan_.extractExcludes(), caseSensitive, timeoutMs);
   log_.logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - exit. [retValue is %d]", log_.name,
                         DRIVER_FN, result);
@@ -123,8 +125,8 @@ int32_t FS_CacheBase::walkDirectly(FsResultsBase* results, FsQueryBase* query, c
                         "%s::%s - scanning [mdRemoteDriveGroup] and [mdOtherDriveGroup] [%S] path...",
                         log_.name, DRIVER_FN, entry.path.text());
   plan_.prepareDirectWalk(position);
-  bool caseSensitive = query->isCaseSensitive();
-  std::unique_ptr<FileFilter> filter = makeFileFilter(query->getCriteria(), caseSensitive);
+  bool caseSensitive = queryCaseSensitive(query);
+  std::unique_ptr<FileFilter> filter = makeFileFilter(queryCriteria(query), caseSensitive);
   ResolvedPath root(entry);
   WalkReport report;
   int32_t rc = filter ? fs_build(results, filter.get(), root, plan_.entryIncludes(), plan_.entryExcludes(),
@@ -166,7 +168,7 @@ int32_t FS_CacheBase::visitCacheRoot(FsQueryBase* query, const ResolvedPath& ent
                                      uint32_t timeoutMs, uint32_t oldestTime, bool* valid, bool* scannedAny) {
   const char16_t* path = entry.path.text();
   const DriveEntry& drive = entry.drive;
-  bool caseSensitive = query->isCaseSensitive();
+  bool caseSensitive = queryCaseSensitive(query);
   log_.logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - scanning [mdLocalDriveGroup] [%S] path...",
                         log_.name, DRIVER_FN, path);
   bool found = builder_.findDirectory(path, caseSensitive);
@@ -195,7 +197,7 @@ int32_t FS_CacheBase::rebuildRoot(FsQueryBase* query, const ResolvedPath& entry,
   CcLogWrapper* logger = log_.logger;
   const char16_t* path = entry.path.text();
   const DriveEntry& drive = entry.drive;
-  bool caseSensitive = query->isCaseSensitive();
+  bool caseSensitive = queryCaseSensitive(query);
   if (found && inPlace) {
     logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_REFRESHED_IN_PLACE, log_.name, DRIVER_FN,
                      path);

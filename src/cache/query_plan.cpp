@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "host/abi/fsquery_calls.h"
 #include "host/cclog.h"
 #include "host/fsquery.h"
 #include "paths/path_lists.h"
@@ -65,7 +66,7 @@ void QueryPlan::buildDrivePathLists(DriveHelper& driveHelper, FsQueryBase* query
   trace(secondPass ? "%s::%s - TCHECK2 fileSystemDriveListPruning"
                    : "%s::%s - TCHECK fileSystemDriveListPruning 1");
   driveHelper.fileSystemDriveListPruning(drives_, keptDrives_, fileSystemIncludes_, fileSystemExcludes_,
-                                         query->isCaseSensitive(), excludes);
+                                         queryCaseSensitive(query), excludes);
   allDrivePaths_.clear();
   keptDrivePaths_.clear();
   droppedDrivePaths_.clear();
@@ -85,8 +86,8 @@ void QueryPlan::buildDrivePathLists(DriveHelper& driveHelper, FsQueryBase* query
 }
 
 void QueryPlan::refresh(FsQueryBase* query, DriveHelper& driveHelper, PathHelper& pathHelper) {
-  FsPathSpecList includes = query->getIncludePaths();
-  FsPathSpecList excludes = query->getExcludePaths();
+  FsPathSpecList includes = queryIncludePaths(query);
+  FsPathSpecList excludes = queryExcludePaths(query);
   if (!firstQuery_ && equalPathSpecs(includeSpecs_, includes) && equalPathSpecs(excludeSpecs_, excludes)) {
     pathSpecsChanged_ = false;
   } else {
@@ -96,8 +97,8 @@ void QueryPlan::refresh(FsQueryBase* query, DriveHelper& driveHelper, PathHelper
     copyPathSpecs(excludes, excludeSpecs_);
     pathSpecsChanged_ = true;
   }
-  FsStringList fsIncludes = query->getFileSystemIncludes();
-  FsStringList fsExcludes = query->getFileSystemExcludes();
+  FsStringList fsIncludes = queryFileSystemIncludes(query);
+  FsStringList fsExcludes = queryFileSystemExcludes(query);
   if (!pathSpecsChanged_ && equalTextList(fileSystemIncludes_, fsIncludes) &&
       equalTextList(fileSystemExcludes_, fsExcludes)) {
     fileSystemsChanged_ = false;
@@ -127,7 +128,7 @@ void QueryPlan::clearLists() {
 
 void QueryPlan::resolvePathLists(FsQueryBase* query, DriveHelper& driveHelper, PathHelper& pathHelper) {
   PathList excludeCopy;
-  copyPathSpecs(query->getExcludePaths(), excludeCopy);
+  copyPathSpecs(queryExcludePaths(query), excludeCopy);
   buildDrivePathLists(driveHelper, query, &excludeCopy);
   clearLists();
   trace("%s::%s - TCHECK2 pathResolver 1");

@@ -9,9 +9,9 @@
 #include "cache/file_checksums.h"
 #include "checksums/checksums.h"
 #include "checksums/md5.h"
+#include "host/abi/checksum_filter.h"
+#include "host/abi/fsresults_calls.h"
 #include "host/cclog.h"
-#include "host/fshostoptions.h"
-#include "host/fsresults.h"
 #include "paths/path_helper.h"
 #include "platform/platform.h"
 
@@ -126,6 +126,6 @@ int32_t ResultEmitter::offer(const FileRow& row) {
   int32_t decided = decide(row.pathId, &included);
   if (decided != CACHE_SUCCESS) return decided;
   if (!included || (filter_ && !filterAccepts(row))) return CACHE_SUCCESS;
-  request_.results->addFile(directory_, row.name, row.size, row.attr, row.md5, row.crc32, row.q32);
+  resultsAddFile(request_.results, directory_, row.name, row.size, row.attr, row.md5, row.crc32, row.q32);
   return CACHE_SUCCESS;
 }

@@ -9,7 +9,6 @@
 #include "cache/result_emitter.h"
 #include "criteria/criteria_evaluator.h"
 #include "host/cclog.h"
-#include "host/cputhreshold.h"
 #include "store/fs_record_set.h"
 #include "store/fs_table.h"
 #include "store/table_reader.h"
@@ -37,9 +36,9 @@ void ResultExtractor::traceDamage() {
 }
 
 uint32_t ResultExtractor::threadsForWalk() const {
-  // A throttle in force keeps the process near its share of one processor: the pool would run
-  // beside the throttled query thread, so the walk stays on that thread.
-  if (CpuThreshold::isThrottling()) return 1;
+  // A throttle keeps the process near its share of one processor, pausing the calling thread: a
+  // pool would run beside it unpaced, so under any throttle text the walk stays on that thread.
+  if (throttled_) return 1;
   uint32_t threads = options_.threads == 0 ? 1 : options_.threads;
   return threads > CacheOptions::MAX_THREADS ? CacheOptions::MAX_THREADS : threads;
 }

@@ -50,6 +50,9 @@ class ResultExtractor {
     checksumsWanted_ = kept;
   }
   void setOptions(const CacheOptions& options) { options_ = options; }
+  // Whether the query runs under a throttle text of the host's: the walk then stays on the
+  // calling thread, which the host's throttle paces.
+  void setThrottled(bool throttled) { throttled_ = throttled; }
   const CacheOptions& options() const { return options_; }
 
   // CACHE_SUCCESS (also when nothing matched or includes is empty), QUERY_TIMEOUT when the budget ran
@@ -88,6 +91,7 @@ class ResultExtractor {
   DirectoryPaths paths_;
   DirectoryWalk byDirectory_;
   CacheOptions options_;
+  bool throttled_ = false;
   const FsChecksumFilter* checksumFilter_ = nullptr;
   bool checksumsWanted_ = false;
   Walk lastWalk_ = Walk::None;

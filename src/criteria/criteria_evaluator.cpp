@@ -83,7 +83,7 @@ bool CriteriaEvaluator::setVariables(const FieldList* list) {
   return true;
 }
 
-bool CriteriaEvaluator::setLogger(CcLogWrapper* logger) {
+bool CriteriaEvaluator::setLogger(CriteriaLog* logger) {
   if (!valid_ || !logger) return false;
   analyzer_->setLogger(logger);
   return true;

@@ -39,7 +39,7 @@
 #include "criteria/criteria_value.h"
 #include "record/field_list.h"
 
-class CcLogWrapper;
+class CriteriaLog;
 class SyntaxAnalyzer;
 
 class CriteriaEvaluator {
@@ -79,7 +79,7 @@ class CriteriaEvaluator {
   // Sends the diagnostics of later evaluations to logger (not owned) instead of the host's
   // logger: an evaluator used on another thread than the host's collects them for the host's
   // thread to write. False when the evaluator is invalid or logger is null.
-  bool setLogger(CcLogWrapper* logger);
+  bool setLogger(CriteriaLog* logger);
 
   bool valid() const { return valid_ != 0; }
   // The criteria text (empty for an invalid evaluator); never null.

@@ -48,14 +48,11 @@ bool isLiteralOnly(const CriteriaValue& v) {
 
 }  // namespace
 
-SyntaxAnalyzer::SyntaxAnalyzer() : logger_(getCcLogFs()) {}
+SyntaxAnalyzer::SyntaxAnalyzer() : logger_(hostCriteriaLog()) {}
 
 bool SyntaxAnalyzer::fail(int line, const char* level, const char* message, bool syntax,
                           const char* argument) {
-  if (argument != nullptr)
-    logger_->traceMAX(line, __FILE__, level, message, argument);
-  else
-    logger_->traceMAX(line, __FILE__, level, message);
+  logger_->traceMAX(line, __FILE__, level, message, argument);
   failed_ = 1;
   if (syntax) syntaxFailed_ = 1;
   return false;
@@ -103,7 +100,7 @@ bool SyntaxAnalyzer::parse(const char16_t* text, const FieldList* recordFields, 
   return ok;
 }
 
-void SyntaxAnalyzer::setLogger(CcLogWrapper* logger) {
+void SyntaxAnalyzer::setLogger(CriteriaLog* logger) {
   logger_ = logger;
   if (tree_) tree_->setLogger(logger);
 }

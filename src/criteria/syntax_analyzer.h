@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "criteria/criteria_lexer.h"
+#include "criteria/criteria_log.h"
 #include "criteria/criteria_value.h"
 #include "criteria/syntax_tree.h"
 
 class FieldList;
-class CcLogWrapper;
 
 class SyntaxAnalyzer {
  public:
@@ -35,7 +35,7 @@ class SyntaxAnalyzer {
 
   // Where the diagnostics of later parses and of the tree's walks go (never null; the host's
   // logger unless set).
-  void setLogger(CcLogWrapper* logger);
+  void setLogger(CriteriaLog* logger);
 
   bool failed() const { return failed_ != 0; }
   bool syntaxFailed() const { return syntaxFailed_ != 0; }
@@ -76,7 +76,7 @@ class SyntaxAnalyzer {
   uint32_t orDepth_ = 0;
   uint8_t keyUsable_ = 1;
   std::unique_ptr<SyntaxTree> tree_;
-  CcLogWrapper* logger_;
+  CriteriaLog* logger_;
   unsigned nesting_ = 0;  // parentheses, unary operators and "!" around the current position
   // Operand values of the levels in progress, reused from parse to parse (stable addresses).
   std::deque<CriteriaValue> temps_;

@@ -23,7 +23,7 @@ bool isTextLeaf(const SyntaxTreeNode* node) {
 
 }  // namespace
 
-SyntaxTree::SyntaxTree() : logger_(getCcLogFs()) {}
+SyntaxTree::SyntaxTree() : logger_(hostCriteriaLog()) {}
 
 SyntaxTreeNode* SyntaxTree::newNode() {
   if (nodes_.size() >= CRITERIA_MAX_NODES) return nullptr;
@@ -94,11 +94,11 @@ bool SyntaxTree::leafValue(SyntaxTreeNode* node, CriteriaValue& out) {
           return true;
         case NameReadStatus::NOT_FOUND:
           logger_->traceMAX(__LINE__, __FILE__, "l_value",
-                            "SyntaxTree::l_value - variable specified not found!\n");
+                            "SyntaxTree::l_value - variable specified not found!\n", nullptr);
           return false;
         case NameReadStatus::NO_SPACE:
           logger_->traceMAX(__LINE__, __FILE__, "l_value",
-                            "SyntaxTree::l_value - string space not available\n");
+                            "SyntaxTree::l_value - string space not available\n", nullptr);
           return false;
         case NameReadStatus::UNKNOWN_TYPE:
           return false;
@@ -183,10 +183,11 @@ bool SyntaxTree::resolve(const SyntaxTreeNode* node, CriteriaValue& left, const 
           return true;
         case OperatorStatus::NO_SPACE:
           logger_->traceMAX(__LINE__, __FILE__, "resolve",
-                            "SyntaxTree::resolve - string space not available for concatenation\n");
+                            "SyntaxTree::resolve - string space not available for concatenation\n", nullptr);
           return false;
         case OperatorStatus::DIVISION_BY_ZERO:
-          logger_->traceMAX(__LINE__, __FILE__, "resolve", "SyntaxTree::resolve - division by zero\n");
+          logger_->traceMAX(__LINE__, __FILE__, "resolve", "SyntaxTree::resolve - division by zero\n",
+                            nullptr);
           return false;
         default:
           left.setNumber(0);  // operand types the first evaluation did not see
@@ -199,7 +200,8 @@ bool SyntaxTree::resolve(const SyntaxTreeNode* node, CriteriaValue& left, const 
       }
       if (applyComparison(t.code, left, right, caseSensitive_)) return true;
       // The left text, read in place, could not be copied to be lowered for a pattern list.
-      logger_->traceMAX(__LINE__, __FILE__, "l_value", "SyntaxTree::l_value - string space not available\n");
+      logger_->traceMAX(__LINE__, __FILE__, "l_value", "SyntaxTree::l_value - string space not available\n",
+                        nullptr);
       return false;
     default:
       return false;

@@ -7,13 +7,13 @@
 #include <memory>
 #include <vector>
 
+#include "criteria/criteria_log.h"
 #include "criteria/criteria_token.h"
 #include "criteria/criteria_value.h"
 #include "criteria/field_binding.h"
 #include "criteria/pattern_set.h"
 
 class FieldList;
-class CcLogWrapper;
 
 // A node with neither child is a leaf; a new node is an empty leaf (token NONE).
 struct SyntaxTreeNode {
@@ -51,7 +51,7 @@ class SyntaxTree {
   bool evaluate(const FieldList* recordFields, const FieldList* variables, bool caseSensitive,
                 CriteriaValue& result);
   // Where the walk's diagnostics go (never null; the host's logger unless set).
-  void setLogger(CcLogWrapper* logger) { logger_ = logger; }
+  void setLogger(CriteriaLog* logger) { logger_ = logger; }
 
  private:
   // Notes in patternTest_ whether the tree is one field compared with a pattern list by "==" or
@@ -78,5 +78,5 @@ class SyntaxTree {
   const FieldList* recordFields_ = nullptr;
   const FieldList* variables_ = nullptr;
   bool caseSensitive_ = false;
-  CcLogWrapper* logger_;
+  CriteriaLog* logger_;
 };

@@ -1,6 +1,8 @@
-// The host's file-scanner logger as the plug-in sees it: five trace levels, each message
-// carrying the source line, file and function, and a printf-style format in which %S and %ls
-// take UTF-16 (char16_t) text on every build.
+// The host's file-scanner logger, as the host's library libCcLogWrapper declares it: five trace
+// levels, each message carrying the source line, file and function, and a printf-style format in
+// which %S and %ls take UTF-16 text (char16_t here, the host's 16-bit wchar_t). The members are
+// plain, non-virtual ones that the plug-in imports by name; the object is the host's, never made
+// or copied by the plug-in.
 #pragma once
 
 #include "host/host_api.h"
@@ -14,21 +16,20 @@ enum CcLogLevel {
   CC_LOG_MAX = 4         // traceMAX: detail
 };
 
-class CcLogWrapper {
+class FS_HOST_API CcLogWrapper {
  public:
-  virtual ~CcLogWrapper() {}
-  virtual void traceMAX(int line, const char* sourceFile, const char* functionName, const char* format,
-                        ...) = 0;
-  virtual void traceMID(int line, const char* sourceFile, const char* functionName, const char* format,
-                        ...) = 0;
-  virtual void traceMIN(int line, const char* sourceFile, const char* functionName, const char* format,
-                        ...) = 0;
-  virtual void traceMidEntry(int line, const char* sourceFile, const char* functionName, const char* format,
-                             ...) = 0;
-  virtual void traceMidExit(int line, const char* sourceFile, const char* functionName, const char* format,
-                            ...) = 0;
+  void traceMAX(int line, const char* sourceFile, const char* functionName, const char* format, ...);
+  void traceMID(int line, const char* sourceFile, const char* functionName, const char* format, ...);
+  void traceMIN(int line, const char* sourceFile, const char* functionName, const char* format, ...);
+  void traceMidEntry(int line, const char* sourceFile, const char* functionName, const char* format, ...);
+  void traceMidExit(int line, const char* sourceFile, const char* functionName, const char* format, ...);
   // True when messages of the given level (CcLogLevel) are written.
-  virtual bool istraceActive(int level) = 0;
+  bool istraceActive(int level);
+
+ private:
+  CcLogWrapper() = delete;
+  CcLogWrapper(const CcLogWrapper&) = delete;
+  CcLogWrapper& operator=(const CcLogWrapper&) = delete;
 };
 
 // The process's file-scanner logger; never null.

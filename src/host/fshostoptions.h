@@ -1,23 +1,11 @@
 // The host options object that FsConfig carries: the checksum filter, the options word and the
-// cacheRemoteDrives flag, and the checksum filter object itself.
+// cacheRemoteDrives flag. The checksum filter's layout, which holds the host's vectors, is in
+// host/abi/checksum_filter.h.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
-// One 16-byte MD5 digest.
-struct FsMd5Digest {
-  uint8_t bytes[16];
-};
-
-// The host's checksum filter: files are reported only when one of their checksums is listed.
-// In force when active is non-zero.
-struct FsChecksumFilter {
-  std::vector<uint32_t> crc32Values;
-  std::vector<uint32_t> q32Values;
-  std::vector<FsMd5Digest> md5Digests;
-  uint32_t active = 0;
-};
+struct FsChecksumFilter;
 
 // Bits of the options word. Any of the checksum bits set: the cache stores checksums.
 constexpr uint32_t FS_OPTION_CHECKSUM_CRC32 = 0x20;

@@ -1,5 +1,5 @@
-// The host's query object as the plug-in sees it (FsQueryBase) and its path and name lists.
-// The stand-in host's concrete query, FsQuery, is in host/standin/fsquery.h.
+// The host's query object (FsQueryBase) and the path and name lists it answers. The stand-in
+// host's concrete query, FsQuery, is in host/standin/objects/fsquery.h.
 #pragma once
 
 #include <cstddef>
@@ -48,36 +48,36 @@ inline bool fsStringListsEqual(const FsStringList& a, const FsStringList& b) {
   return true;
 }
 
-// Virtual operations in slot order (the destructor is declared last so that the numbering of
-// the others is the same under every C++ ABI). None takes arguments; the texts and lists
-// answered stay valid until the query is changed or destroyed.
-class FsQueryBase {
- public:
-  virtual uint32_t getQueryId() const = 0;        // 0: the host's number for the query
-  virtual const char* getQueryName() const = 0;   // 1: narrow name for messages, never null
-  virtual uint32_t getMaxAgeSeconds() const = 0;  // 2: age of cached data the host accepts
-  virtual uint32_t getTimeBudgetMs() const = 0;   // 3: time the host gives the query
-  virtual uint32_t getChecksumTypes() const = 0;  // 4: checksum type mask (1 CRC-32, 2 Q32, 4 MD5, 8 SHA-256)
-  virtual uint32_t getMaxResults() const = 0;     // 5: most files to report; 0 = no limit
-  virtual uint64_t getMinFileSize() const = 0;    // 6: smallest file size of interest
-  virtual uint64_t getMaxFileSize() const = 0;    // 7: largest file size of interest; 0 = no limit
-  virtual FsPathSpecList getIncludePaths() const = 0;      // 8: paths to answer
-  virtual FsPathSpecList getExcludePaths() const = 0;      // 9: paths to leave out
-  virtual FsStringList getFileSystemIncludes() const = 0;  // 10: file systems to keep
-  virtual FsStringList getFileSystemExcludes() const = 0;  // 11: file systems to drop
-  virtual const char16_t* getCriteria() const = 0;         // 12: criteria on files, never null ("" = none)
-  virtual bool isCaseSensitive() const = 0;                // 13: names compare case-sensitively
-  virtual uint32_t getMediaTypes() const = 0;              // 14: media type bits of interest (31 = all)
-  virtual bool followsReparsePoints() const = 0;           // 15: walk into junctions and links
-  virtual bool includesHiddenFiles() const = 0;            // 16
-  virtual bool includesSystemFiles() const = 0;            // 17
-  virtual const char16_t* getUserName() const = 0;         // 18: account the query is for, never null
-  virtual uint32_t getProgressIntervalMs() const = 0;      // 19: how often the host wants progress; 0 = never
-  virtual bool isCancelled() const = 0;                    // 20: the host has given the query up
-  virtual int32_t getPriority() const = 0;                 // 21: the host's scheduling priority
-  virtual const char* getCpuThrottle() const = 0;          // 22: throttle text "W:M:R:P", or null
-  virtual uint32_t getQueryFlags() const = 0;              // 23: the host's own flag bits
-  virtual bool isReusePathLists() const = 0;               // 24: reuse the previous query's path lists
-
-  virtual ~FsQueryBase() {}
-};
+// The host's query object (FsQueryBase). The object is the host's and laid out by the host's
+// compiler, so the plug-in reaches it only through host/abi/fsquery_calls.h (which asks slots 8 to
+// 13, 22 and 24 and no other); a host of this project presents its own query with
+// host/abi/fsquery_object.h. None of the slots takes arguments; the texts and lists answered
+// stay valid until the query is changed or destroyed. Slots in order, wide text as char16_t (the
+// host's 16-bit wchar_t):
+//    0 getQueryId() -> uint32_t            the host's number for the query
+//    1 getQueryName() -> const char*       narrow name for messages, never null
+//    2 getMaxAgeSeconds() -> uint32_t      age of cached data the host accepts
+//    3 getTimeBudgetMs() -> uint32_t       time the host gives the query
+//    4 getChecksumTypes() -> uint32_t      checksum type mask (1 CRC-32, 2 Q32, 4 MD5, 8 SHA-256)
+//    5 getMaxResults() -> uint32_t         most files to report; 0 = no limit
+//    6 getMinFileSize() -> uint64_t        smallest file size of interest
+//    7 getMaxFileSize() -> uint64_t        largest file size of interest; 0 = no limit
+//    8 getIncludePaths() -> FsPathSpecList        paths to answer
+//    9 getExcludePaths() -> FsPathSpecList        paths to leave out
+//   10 getFileSystemIncludes() -> FsStringList    file systems to keep
+//   11 getFileSystemExcludes() -> FsStringList    file systems to drop
+//   12 getCriteria() -> const char16_t*    criteria on files, never null ("" = none)
+//   13 isCaseSensitive() -> bool           names compare case-sensitively
+//   14 getMediaTypes() -> uint32_t         media type bits of interest (31 = all)
+//   15 followsReparsePoints() -> bool      walk into junctions and links
+//   16 includesHiddenFiles() -> bool
+//   17 includesSystemFiles() -> bool
+//   18 getUserName() -> const char16_t*    account the query is for, never null
+//   19 getProgressIntervalMs() -> uint32_t how often the host wants progress; 0 = never
+//   20 isCancelled() -> bool               the host has given the query up
+//   21 getPriority() -> int32_t            the host's scheduling priority
+//   22 getCpuThrottle() -> const char*     throttle text "W:M:R:P", or null
+//   23 getQueryFlags() -> uint32_t         the host's own flag bits
+//   24 isReusePathLists() -> bool          reuse the previous query's path lists
+//   25 the destructor
+class FsQueryBase;

@@ -1,25 +1,13 @@
-// The host's results object as the plug-in sees it (FsResultsBase). The stand-in host's results
-// objects (FsCallbackResults, FsResults) are in host/standin/fsresults.h.
+// The host's results object (FsResultsBase): the plug-in calls slot 1 or slot 2 once per file
+// and ignores their answers. The object is the host's and laid out by the host's compiler, so the
+// plug-in reaches it only through host/abi/fsresults_calls.h; a host of this project presents its
+// own results with host/abi/fsresults_object.h. Slots in order:
+//   0 count() -> uint64_t: the files reported so far
+//   1 addFileInfo(const FsFileInfo* info) -> int: one file as a record (host/fs_fileinfo.h), read
+//     only during the call
+//   2 addFile(directory, name, size, mode, md5, crc32, q32) -> int: one file from the cache;
+//     directory (wide, ending in '\'), name and md5 (wide) are read only during the call
+//   3 the destructor
 #pragma once
 
-#include <cstdint>
-
-// The direct walk's file record; defined by the file-information component.
-struct FsFileInfo;
-
-// Virtual operations in slot order (the destructor is declared last so that the numbering of
-// the others is the same under every C++ ABI). The plug-in calls slot 1 or slot 2 once per
-// file and ignores their results.
-class FsResultsBase {
- public:
-  // Slot 0: the number of files reported so far.
-  virtual uint64_t count() const = 0;
-  // Slot 1: one file as a record; read only during the call.
-  virtual int addFileInfo(const FsFileInfo* info) = 0;
-  // Slot 2: one file from the cache. directory is wide and ends in '\'; all texts are read
-  // only during the call.
-  virtual int addFile(const char16_t* directory, const char16_t* name, uint64_t size, uint32_t mode,
-                      const char16_t* md5, uint32_t crc32, uint32_t q32) = 0;
-
-  virtual ~FsResultsBase() {}
-};
+class FsResultsBase;

@@ -1,34 +1,33 @@
-// The host's String: an immutable narrow text with a UTF-16 view for charAt, as the host's
-// configuration keys hand it out.
+// The host's String, as the host's library libbase declares it: an immutable narrow text with a
+// wide view for charAt, as the host's configuration keys hand it out. Its size and inner layout
+// are the host's own: this declaration gives every String the plug-in makes or receives room of
+// 256 bytes, aligned to 16, which the host's constructors fill, and the plug-in uses a String only
+// through the members below (it never copies one).
 #pragma once
-
-#include <string>
 
 #include "host/host_api.h"
 
 class FS_HOST_API String {
  public:
-  String();
-  // Copies text (narrow, taken as UTF-8 for the wide view); null gives the empty string.
+  // Copies text (narrow); null gives the empty string.
   String(const char* text);  // NOLINT: implicit like the host's own class
-  String(const String& other);
-  String& operator=(const String& other);
   ~String();
+  String(const String&) = delete;
+  String& operator=(const String&) = delete;
 
   // The narrow text; never null.
-  operator const char*() const { return narrow_.c_str(); }
-
-  // Length in UTF-16 units of the wide view (for ASCII text, the number of bytes).
+  operator const char*() const;
+  // Length in wide characters of the wide view (for ASCII text, the number of bytes).
   int length() const;
-
-  // The UTF-16 unit at index of the wide view; 0 when index is out of range.
-  char16_t charAt(int index) const;
-
-  // Compares with other unit by unit over the wide view: negative, 0 when equal, positive.
-  // ignoreCase non-zero: each unit is first passed through the C library's towlower.
+  // The wide character (a UTF-16 unit) at index of the wide view; 0 when index is out of range.
+  wchar_t charAt(int index) const;
+  // Compares with other character by character over the wide view: negative, 0 when equal,
+  // positive. ignoreCase non-zero: letters compare without case.
   int compareTo(const String& other, int ignoreCase) const;
 
+  // The room the host's String may fill: at least its real size.
+  static constexpr unsigned ROOM = 256;
+
  private:
-  std::string narrow_;
-  std::u16string wide_;
+  alignas(16) unsigned char room_[ROOM];
 };

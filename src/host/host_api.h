@@ -1,7 +1,8 @@
-// Marks what the host's service library exports to the modules that use it (the provider, the
-// command-line host, the tests). The build defines FS_HOST_API for each side: exported while the
-// service library itself is compiled, imported by the modules that link it (Windows DLLs); empty
-// where the shared object exports every symbol anyway.
+// Marks the declarations of the host's services (the logger, memory blocks, throttle, String and
+// configuration keys), which the host's libraries export and the plug-in imports by name. The
+// build defines FS_HOST_API: on Windows __declspec(dllimport) for the modules that use the
+// services; empty while the stand-in host's libraries compile them (their export lists come from
+// host/abi/host_names.table) and on the native build, where shared objects export every symbol.
 #pragma once
 
 #ifndef FS_HOST_API

@@ -1,5 +1,6 @@
-// The host's configuration keys: ZytCfg::getKey answers the value of a key from the host's
-// key file ("key=value" lines, '#' comment lines), or an empty String when it is not set.
+// The host's configuration keys, as the host's library libzytcfg declares them: ZytCfg::getKey
+// answers the value of a key, or an empty String when it is not set. The stand-in host's key
+// store (how keys are set) is in host/standin/zytcfg/key_store.h.
 #pragma once
 
 #include "host/fsstring.h"
@@ -7,18 +8,9 @@
 
 class FS_HOST_API ZytCfg {
  public:
-  // The value of key; empty when the key is not set. Thread-safe.
+  // The value of key; empty when the key is not set.
   static String getKey(const String& key);
 
-  // Replaces every key with those of the file at path. Lines are "key=value" with blanks
-  // around key and value trimmed; a line whose first non-blank character is '#' is a comment;
-  // other lines without '=' or with an empty key are skipped; a later line for the same key
-  // wins. Keys compare exactly. False when the file cannot be read: no key is then set.
-  static bool setKeyFile(const char* path);
-
-  // Sets key to value in memory (for tests and hosts without a file); a null value removes it.
-  static void setKey(const char* key, const char* value);
-
-  // Removes every key.
-  static void clear();
+ private:
+  ZytCfg() = delete;
 };

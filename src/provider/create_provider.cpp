@@ -6,8 +6,11 @@
 
 #include "base/text_basic.h"
 #include "base/version.h"
+#include "host/abi/fsconfig_calls.h"
+#include "host/abi/fsprovider_calls.h"
+#include "host/abi/provider_object.h"
 #include "host/cclog.h"
-#include "host/fsconfig.h"
+#include "host/fshostoptions.h"
 #include "host/log_messages.h"
 #include "host/zytm.h"
 #include "provider/fs_remote_cache_provider.h"
@@ -55,13 +58,17 @@ extern "C" FsProvider* createProvider(FsConfig* config) {
   log->traceMAX(__LINE__, __FILE__, __FUNCTION__,
                 "::createProvider[provider_remote_cache] - user cache pathname is '%S'\n", cacheDirectory);
 
-  FsHostOptions* options = config->hostOptions();
+  FsHostOptions* options = configHostOptions(config);
   if (options != nullptr) options->cacheRemoteDrives = 1;
-  FsProvider* provider = new (std::nothrow) FS_RemoteCacheProvider(options, cacheDirectory);
+  ProviderOperations* operations = new (std::nothrow) FS_RemoteCacheProvider(options, cacheDirectory);
   zytm_free(cacheDirectory);  // the cache object keeps its own copy
+  if (operations == nullptr) return nullptr;
+  FsProvider* provider = presentProvider(operations);
   if (provider == nullptr) return nullptr;
-  if (provider->init(config) != 0) {
-    delete provider;
+  // As the host would: init through slot 1, and a provider that refuses it destroyed through
+  // slot 0.
+  if (providerInit(provider, config) != 0) {
+    providerDelete(provider);
     return nullptr;
   }
   return provider;

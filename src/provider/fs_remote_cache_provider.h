@@ -2,17 +2,20 @@
 // It locks and opens the cache on the first query and holds the lock for its life; shutdown and
 // reset discard the cache files of a provider that has not opened its cache; destruction closes,
 // compacts and frees the cache. Every entry runs on the host's calling thread and none throws.
+// The host holds it as an object of its FsProvider class (host/abi/provider_object.h), whose
+// table calls these operations.
 #pragma once
 
 #include <cstdint>
 
+#include "host/abi/provider_object.h"
 #include "host/fsprovider.h"
 
 class CcLogWrapper;
 class FS_Cache;
 struct FsHostOptions;
 
-class FS_RemoteCacheProvider : public FsProvider {
+class FS_RemoteCacheProvider : public ProviderOperations {
  public:
   // Makes the cache object over cacheDirectory (copied by the cache object) with the host
   // options (read during the cache's construction only). When the cache object cannot be had,
@@ -33,7 +36,7 @@ class FS_RemoteCacheProvider : public FsProvider {
   // also deletes the SYSTEM account's cache directory below the configured home, or in global
   // mode the cache's own files in the home directory (and the directory when it is then empty).
   int shutdown(const FsConfig* config) override;
-  // Does what shutdown does, through the virtual table.
+  // Does what shutdown does.
   int reset(const FsConfig* config) override;
   // Answers a query from the cache: 0 success, 1 failure, 2 busy (lock or time budget ran out;
   // the host may ask again). The first query that succeeds in locking and opening the cache

@@ -1,22 +1,22 @@
 // Reading the provider's configuration keys.
 #include "provider/provider_settings.h"
 
-#include "host/fsconfig.h"
+#include "host/abi/fsconfig_calls.h"
 
 std::string providerHome(const FsConfig* config) {
   if (config == nullptr) return PROVIDER_HOME_DEFAULT;
-  return config->getValue(PROVIDER_SECTION, PROVIDER_HOME_KEY, PROVIDER_HOME_DEFAULT);
+  return configValue(config, PROVIDER_SECTION, PROVIDER_HOME_KEY, PROVIDER_HOME_DEFAULT);
 }
 
 bool providerGlobalCache(const FsConfig* config) {
   if (config == nullptr) return false;
-  return config->getValue(PROVIDER_SECTION, PROVIDER_GLOBAL_CACHE_KEY, PROVIDER_GLOBAL_CACHE_DEFAULT) ==
+  return configValue(config, PROVIDER_SECTION, PROVIDER_GLOBAL_CACHE_KEY, PROVIDER_GLOBAL_CACHE_DEFAULT) ==
          "true";
 }
 
 unsigned providerThreads(const FsConfig* config) {
   if (config == nullptr) return PROVIDER_THREADS_DEFAULT;
-  std::string text = config->getValue(PROVIDER_SECTION, PROVIDER_THREADS_KEY, "");
+  std::string text = configValue(config, PROVIDER_SECTION, PROVIDER_THREADS_KEY, "");
   if (text.empty() || text.size() > 2) return PROVIDER_THREADS_DEFAULT;
   unsigned threads = 0;
   for (char c : text) {
@@ -28,6 +28,6 @@ unsigned providerThreads(const FsConfig* config) {
 
 bool providerRefreshInPlace(const FsConfig* config) {
   if (config == nullptr) return false;
-  return config->getValue(PROVIDER_SECTION, PROVIDER_REFRESH_IN_PLACE_KEY,
-                          PROVIDER_REFRESH_IN_PLACE_DEFAULT) == "true";
+  return configValue(config, PROVIDER_SECTION, PROVIDER_REFRESH_IN_PLACE_KEY,
+                     PROVIDER_REFRESH_IN_PLACE_DEFAULT) == "true";
 }

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "base/text_numbers.h"
+#include "host/abi/fsresults_calls.h"
 #include "host/cclog.h"
 #include "host/fs_fileinfo.h"
-#include "host/fsresults.h"
 #include "walk/directory_walker.h"
 #include "walk/fs_build.h"
 #include "walk/fs_drive_list.h"
@@ -87,7 +87,7 @@ void DirectVisitor::file(const char16_t* prefix, const FsFindData& data, uint32_
     if (f.q32) f.q32->setInt32(0);
     match = filter_->evaluate() == 1;
   }
-  if (match && results_ != nullptr) results_->addFileInfo(&info);
+  if (match && results_ != nullptr) resultsAddFileInfo(results_, &info);
 }
 
 // The direct walk's messages: traceMAX, "::fs_scan - ...".

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "cache/engine_fixture.h"
+#include "host/standin/zytcfg/key_store.h"
 #include "host/zytcfg.h"
 #include "store/fs_record_set.h"
 #include "store/fs_table.h"
@@ -53,7 +54,7 @@ class BuildRowsTest : public ::testing::Test {
     machine_.passThrough(cacheRoot_.path());
     machine_.setClock(0x65000000, 1000);
   }
-  ~BuildRowsTest() override { ZytCfg::clear(); }
+  ~BuildRowsTest() override { hostKeysClear(); }
 
   TempDirectory cacheRoot_;
   MemoryMachine machine_;
@@ -151,11 +152,11 @@ TEST_F(BuildRowsTest, TheTraceDepthLimitsTheScannedDirectoriesLog) {
     size_t lines;
   } cases[] = {{nullptr, 4}, {"0", 0}, {"2", 2}, {"12a", 4}};
   for (const auto& c : cases) {
-    ZytCfg::setKey("trace_nested_folder_limit", c.depth);
+    hostKeysSet("trace_nested_folder_limit", c.depth);
     TempDirectory cacheDir;
     machine_.passThrough(cacheDir.path());
     CacheHarness harness(cacheDir.path());
-    ZytCfg::setKey("common_trace_path", logDir.c_str());
+    hostKeysSet("common_trace_path", logDir.c_str());
     ASSERT_EQ(CACHE_SUCCESS, harness.open());
     FsQuery query = makeQuery({u"C:\\R"});
     ASSERT_EQ(CACHE_SUCCESS, harness.run(query).code);

@@ -9,7 +9,7 @@
 
 #include "cache/fs_cache.h"
 #include "host/fshostoptions.h"
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
 #include "support/memory_machine.h"
 #include "support/scoped_platform.h"
 

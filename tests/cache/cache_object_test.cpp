@@ -6,7 +6,8 @@
 #include <thread>
 
 #include "cache/engine_fixture.h"
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
+#include "host/standin/zytcfg/key_store.h"
 #include "host/zytcfg.h"
 #include "platform/mmfile.h"
 #include "platform/platform.h"
@@ -48,7 +49,7 @@ class CacheObjectTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.ok());
-    ZytCfg::setKey("common_trace_path", narrow(dir_.path()).c_str());
+    hostKeysSet("common_trace_path", narrow(dir_.path()).c_str());
   }
   std::u16string file(const char16_t* name) const { return dir_.join(name); }
   std::unique_ptr<FS_Cache> make(bool cacheChecker = true) {
@@ -77,7 +78,7 @@ TEST_F(CacheObjectTest, AnObjectWithoutNamesAnswersFailure) {
   EXPECT_EQ(CACHE_FAILURE, cache.create(0, FS_CACHE_OPEN_ALWAYS));
   FsQuery query = makeQuery({dir_.path()});
   FsResults results;
-  EXPECT_EQ(CACHE_INVALID, cache.runQuery(&results, &query, 1000, 1000));
+  EXPECT_EQ(CACHE_INVALID, cache.runQuery(results.object(), query.object(), 1000, 1000));
   EXPECT_FALSE(cache.compact());
   EXPECT_FALSE(cache.removeCacheFiles());
 }
@@ -108,7 +109,7 @@ TEST_F(CacheObjectTest, OpenOnAnEmptyDirectoryFailsAndMarksTheObject) {
   EXPECT_FALSE(cache->removeCacheFiles());  // no table objects
   FsQuery query = makeQuery({dir_.path()});
   FsResults results;
-  EXPECT_EQ(CACHE_INVALID, cache->runQuery(&results, &query, 1000, 1000));
+  EXPECT_EQ(CACHE_INVALID, cache->runQuery(results.object(), query.object(), 1000, 1000));
 }
 
 // A sound cache on disk: created, given one directory row, closed.
@@ -190,7 +191,7 @@ TEST_F(CacheObjectTest, CloseOfAMarkedCacheDeletesItsFiles) {
   // A marked cache answers every later query without running it.
   HostLogCapture capture;
   FsResults results;
-  EXPECT_EQ(CACHE_INVALID, harness.cache()->runQuery(&results, &query, 60000, 3600));
+  EXPECT_EQ(CACHE_INVALID, harness.cache()->runQuery(results.object(), query.object(), 60000, 3600));
   EXPECT_EQ(std::string::npos, capture.text().find("executeQueryCacheOnlyEx"));
   harness.cache()->close();
   for (const char16_t* name : {u"fsc_dir.dat", u"fsc_dir.pxx", u"fsc_fil.dat", u"fsc_fil.pxx",

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cache/engine_fixture.h"
+#include "host/standin/zytcfg/key_store.h"
 #include "host/zytcfg.h"
 #include "platform/platform.h"
 
@@ -58,13 +59,13 @@ int runCrashChild(int argc, char** argv) {
   std::u16string cacheDir, root;
   Platform& platform = currentPlatform();
   if (!platform.toWide(argv[0], &cacheDir) || !platform.toWide(argv[1], &root)) return 2;
-  ZytCfg::setKey("common_trace_path", argv[0]);
+  hostKeysSet("common_trace_path", argv[0]);
   FsHostOptions options;
   DyingCache cache(cacheDir.c_str(), &options, unsigned(std::strtoul(argv[2], nullptr, 10)));
   if (cache.lock(5000) != CACHE_SUCCESS || cache.create(5000, FS_CACHE_OPEN_ALWAYS) != CACHE_SUCCESS)
     return 3;
   FsQuery query = makeQuery({root});
   FsResults results;
-  int32_t code = cache.runQuery(&results, &query, 60000, 3600);
+  int32_t code = cache.runQuery(results.object(), query.object(), 60000, 3600);
   std::_Exit(code == CACHE_SUCCESS ? 0 : 4);
 }

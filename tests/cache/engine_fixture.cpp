@@ -3,7 +3,8 @@
 
 #include <cstdio>
 
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
+#include "host/standin/zytcfg/key_store.h"
 #include "host/zytcfg.h"
 #include "platform/platform.h"
 
@@ -39,7 +40,7 @@ CacheHarness::CacheHarness(const std::u16string& cacheDirectory, const char16_t*
     : directory_(cacheDirectory), providerName_(providerName), options_(hostOptions) {
   // Builds write their scanned-directories log into the cache directory (without the key it would
   // go to the root of the current drive); a test that wants it elsewhere sets the key afterwards.
-  ZytCfg::setKey("common_trace_path", narrow(directory_).c_str());
+  hostKeysSet("common_trace_path", narrow(directory_).c_str());
   cache_.reset(
       new FS_Cache(u"fsc_dir", u"fsc_fil", directory_.c_str(), true, true, &options_, providerName_.c_str()));
 }
@@ -67,7 +68,7 @@ QueryAnswer CacheHarness::run(FsQuery& query, uint32_t maxAge, uint32_t timeoutM
   FsResults results;
   {
     HostLogCapture capture;
-    answer.code = cache_->runQuery(&results, &query, timeoutMs, maxAge);
+    answer.code = cache_->runQuery(results.object(), query.object(), timeoutMs, maxAge);
     answer.log = capture.text();
   }
   for (const FsResultRow& row : results.rows()) {

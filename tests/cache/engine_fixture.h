@@ -11,8 +11,8 @@
 
 #include "cache/fs_cache.h"
 #include "host/fshostoptions.h"
-#include "host/standin/fsquery.h"
-#include "host/standin/fsresults.h"
+#include "host/standin/objects/fsquery.h"
+#include "host/standin/objects/fsresults.h"
 #include "support/temp_directory.h"
 
 // One reported file as "directory|name|size|mode" (mode in hex).

@@ -11,6 +11,7 @@
 
 #include "cache/engine_fixture.h"
 #include "checksums/crc32.h"
+#include "host/abi/checksum_filter.h"
 #include "platform/platform.h"
 #include "support/memory_machine.h"
 #include "support/scoped_platform.h"

@@ -12,7 +12,7 @@
 #include "cache/fingerprint_text.h"
 #include "cache/previous_provider.h"
 #include "checksums/md5.h"
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
 #include "platform/platform.h"
 #include "support/temp_directory.h"
 

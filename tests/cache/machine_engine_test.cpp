@@ -303,7 +303,7 @@ TEST_F(MachineEngineTest, RemoteRootsAreServedFromTheCacheWhenTheHostAsks) {
   ASSERT_EQ(CACHE_SUCCESS, cache.create(1000, FS_CACHE_OPEN_ALWAYS));
   FsQuery query = makeQuery({u"$remote::N:\\share"});
   FsResults results;
-  ASSERT_EQ(CACHE_SUCCESS, cache.runQuery(&results, &query, 60000, 3600));
+  ASSERT_EQ(CACHE_SUCCESS, cache.runQuery(results.object(), query.object(), 60000, 3600));
   ASSERT_EQ(1u, results.rows().size());
   EXPECT_EQ(u"N:\\share\\", results.rows()[0].directory);
   EXPECT_FALSE(results.rows()[0].fromFileInfo);

@@ -17,8 +17,9 @@
 
 #include "cache/engine_fixture.h"
 #include "host/fshostoptions.h"
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
 #include "host/standin/host_utf.h"
+#include "host/standin/zytcfg/key_store.h"
 #include "host/zytcfg.h"
 #include "platform/platform.h"
 #include "support/memory_machine.h"
@@ -83,7 +84,7 @@ std::set<std::string> detailedRows(const FsResults& results) {
 class ChecksumCache {
  public:
   explicit ChecksumCache(const std::u16string& directory) {
-    ZytCfg::setKey("common_trace_path", narrow(directory).c_str());
+    hostKeysSet("common_trace_path", narrow(directory).c_str());
     options_.options = FS_OPTION_CHECKSUMS;
     cache_.reset(new FS_Cache(u"fsc_dir", u"fsc_fil", directory.c_str(), true, true, &options_,
                               u"provider_remote_cache"));
@@ -102,7 +103,7 @@ class ChecksumCache {
     FsQuery query = makeQuery({u"C:\\data"}, {u"C:\\data\\skip"}, criteria);
     FsResults results;
     HostLogCapture capture;
-    int32_t code = cache_->runQuery(&results, &query, 60000, 3600);
+    int32_t code = cache_->runQuery(results.object(), query.object(), 60000, 3600);
     *log = capture.text();
     *rows = detailedRows(results);
     return code;

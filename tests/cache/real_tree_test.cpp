@@ -201,7 +201,7 @@ TEST_F(RealTreeTest, HiddenAndForeignNamesSurvive) {
   }
   FsQuery query = makeQuery({u"|" + root()});
   FsResults results;
-  ASSERT_EQ(CACHE_SUCCESS, harness.cache()->runQuery(&results, &query, 60000, 3600));
+  ASSERT_EQ(CACHE_SUCCESS, harness.cache()->runQuery(results.object(), query.object(), 60000, 3600));
   bool sawDot = false, sawForeign = false;
   for (const FsResultRow& row : results.rows()) {
     if (row.name == u".dotfile") {
@@ -229,7 +229,7 @@ TEST_F(RealTreeTest, ChecksumsAreStoredWhenTheHostAsks) {
   ASSERT_EQ(CACHE_SUCCESS, cache.create(1000, FS_CACHE_OPEN_ALWAYS));
   FsQuery query = makeQuery({u"|" + root()}, {}, u"[FILENAME]==\"a.txt\"");
   FsResults results;
-  ASSERT_EQ(CACHE_SUCCESS, cache.runQuery(&results, &query, 60000, 3600));
+  ASSERT_EQ(CACHE_SUCCESS, cache.runQuery(results.object(), query.object(), 60000, 3600));
   ASSERT_EQ(1u, results.rows().size());
   // MD5 and CRC-32 of "alpha".
   EXPECT_EQ(u"2c1743a391305fbf367df8e4f069f9f9", results.rows()[0].md5);

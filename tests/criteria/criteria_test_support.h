@@ -5,7 +5,7 @@
 #include <string>
 
 #include "criteria/criteria_evaluator.h"
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
 #include "record/field_list.h"
 
 // The file record that criteria of a host query read, plus one field of every other type.

@@ -1,5 +1,5 @@
 // Tests of the host logger's formatter: wide text on both builds and the narrow conversions.
-#include "host/standin/cclog_format.h"
+#include "host/standin/cclog/cclog_format.h"
 
 #include <gtest/gtest.h>
 

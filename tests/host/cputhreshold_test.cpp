@@ -8,7 +8,8 @@
 #include <ctime>
 #include <string>
 
-#include "host/standin/host_logger.h"
+#include "host/standin/base/cpu_throttle.h"
+#include "host/standin/cclog/host_logger.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST(CpuThreshold, ParseSpecTable) {
   for (const Case& c : cases) {
     CpuThrottleSpec out{9, 9, 9, 9};
     std::string what = c.text ? c.text : "(null)";
-    ASSERT_EQ(CpuThreshold::parseSpec(c.text, &out), c.valid) << what;
+    ASSERT_EQ(hostThrottleParseSpec(c.text, &out), c.valid) << what;
     const CpuThrottleSpec& want = c.valid ? c.spec : CpuThrottleSpec{9, 9, 9, 9};
     EXPECT_EQ(out.windowMs, want.windowMs) << what;
     EXPECT_EQ(out.minPauseMs, want.minPauseMs) << what;
@@ -62,8 +63,8 @@ TEST(CpuThreshold, InitializeTable) {
     std::string what = c.text ? c.text : "(null)";
     HostLogCapture capture;
     CpuThreshold::Initialize(c.text);
-    EXPECT_EQ(CpuThreshold::isThrottling(), c.throttling) << what;
-    EXPECT_DOUBLE_EQ(CpuThreshold::allowedShare(), c.share) << what;
+    EXPECT_EQ(hostThrottleIsThrottling(), c.throttling) << what;
+    EXPECT_DOUBLE_EQ(hostThrottleAllowedShare(), c.share) << what;
     bool complained = capture.text().find("not four numbers") != std::string::npos;
     EXPECT_EQ(complained, c.complains) << what << ": " << capture.text();
   }
@@ -79,7 +80,7 @@ TEST(CpuThreshold, WithoutThrottlingNeverPauses) {
       for (int i = 0; i < 1000; ++i) sink = sink + i;
       CpuThreshold::doIteration();
     }
-    EXPECT_EQ(CpuThreshold::pausedMs(), 0u) << (text ? text : "(null)");
+    EXPECT_EQ(hostThrottlePausedMs(), 0u) << (text ? text : "(null)");
   }
 }
 
@@ -108,7 +109,7 @@ TEST(CpuThreshold, KeepsRoughlyTheAskedShare) {
   double share = cpuShare < workShare ? cpuShare : workShare;
   EXPECT_GT(share, 0.10) << "cpu " << cpuShare << " work " << workShare;
   EXPECT_LT(share, 0.60) << "cpu " << cpuShare << " work " << workShare;
-  EXPECT_GT(CpuThreshold::pausedMs(), 0u);
+  EXPECT_GT(hostThrottlePausedMs(), 0u);
   CpuThreshold::Initialize(nullptr);
 }
 

@@ -8,8 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "host/standin/host_logger.h"
-#include "host/standin/inifsconfig.h"
+#include "host/abi/fsconfig_calls.h"
+#include "host/standin/cclog/host_logger.h"
+#include "host/standin/objects/inifsconfig.h"
 
 namespace {
 
@@ -97,11 +98,12 @@ TEST(FsConfig, HostOptionsIsTheFirstMember) {
   FsHostOptions options;
   IniFsConfig withOptions(&options);
   IniFsConfig ownOptions;
-  const FsConfig* configs[] = {&withOptions, &ownOptions};
-  for (const FsConfig* c : configs) {
+  IniFsConfig* configs[] = {&withOptions, &ownOptions};
+  for (IniFsConfig* c : configs) {
     FsHostOptions* second;
-    std::memcpy(&second, reinterpret_cast<const char*>(c) + sizeof(void*), sizeof second);
+    std::memcpy(&second, reinterpret_cast<const char*>(c->object()) + sizeof(void*), sizeof second);
     EXPECT_EQ(second, c->hostOptions());
+    EXPECT_EQ(second, configHostOptions(c->object()));
     ASSERT_NE(second, nullptr);
   }
   EXPECT_EQ(withOptions.hostOptions(), &options);

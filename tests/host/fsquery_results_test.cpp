@@ -1,5 +1,5 @@
-// Tests of the replacement host's query and results objects, and of the slot order the
-// plug-in relies on.
+// Tests of the replacement host's query and results objects, read through the calls the
+// plug-in makes of them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "host/abi/fsquery_calls.h"
+#include "host/abi/fsresults_calls.h"
 #include "host/fs_fileinfo.h"
-#include "host/fsconfig.h"
-#include "host/fsprovider.h"
-#include "host/standin/fsquery.h"
-#include "host/standin/fsresults.h"
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
+#include "host/standin/objects/fsquery.h"
+#include "host/standin/objects/fsresults.h"
 
 namespace {
 
@@ -30,13 +30,13 @@ std::vector<std::u16string> namesOf(const FsStringList& list) {
 
 TEST(FsQuery, SettersRoundTripThroughTheSlots) {
   FsQuery q;
-  const FsQueryBase& base = q;
-  EXPECT_EQ(base.getIncludePaths().count, 0u);
-  EXPECT_EQ(base.getIncludePaths().items, nullptr);
-  EXPECT_STREQ(reinterpret_cast<const char*>(base.getCriteria()), "");
-  EXPECT_EQ(base.getCpuThrottle(), nullptr);
-  EXPECT_FALSE(base.isCaseSensitive());
-  EXPECT_FALSE(base.isReusePathLists());
+  const FsQueryBase* base = q.object();
+  EXPECT_EQ(queryIncludePaths(base).count, 0u);
+  EXPECT_EQ(queryIncludePaths(base).items, nullptr);
+  EXPECT_STREQ(reinterpret_cast<const char*>(queryCriteria(base)), "");
+  EXPECT_EQ(queryCpuThrottle(base), nullptr);
+  EXPECT_FALSE(queryCaseSensitive(base));
+  EXPECT_FALSE(queryReusePathLists(base));
 
   // Many entries, so the texts move while the list grows (short ones live inside the string).
   std::vector<std::pair<std::u16string, int>> want;
@@ -55,23 +55,23 @@ TEST(FsQuery, SettersRoundTripThroughTheSlots) {
   q.setCpuThrottle("1000:10:30:70");
   q.setReusePathLists(true);
 
-  EXPECT_EQ(specsOf(base.getIncludePaths()), want);
-  EXPECT_EQ(specsOf(base.getExcludePaths()),
+  EXPECT_EQ(specsOf(queryIncludePaths(base)), want);
+  EXPECT_EQ(specsOf(queryExcludePaths(base)),
             (std::vector<std::pair<std::u16string, int>>{{u"$remote::\\\\srv\\share", 0}, {u"", 1}}));
-  EXPECT_EQ(namesOf(base.getFileSystemIncludes()), (std::vector<std::u16string>{u"NTFS", u"FAT32"}));
-  EXPECT_EQ(namesOf(base.getFileSystemExcludes()), (std::vector<std::u16string>{u"CDFS"}));
-  EXPECT_EQ(std::u16string(base.getCriteria()), u"[FILENAME]=={\"*.exe\"}");
-  EXPECT_TRUE(base.isCaseSensitive());
-  EXPECT_STREQ(base.getCpuThrottle(), "1000:10:30:70");
-  EXPECT_TRUE(base.isReusePathLists());
+  EXPECT_EQ(namesOf(queryFileSystemIncludes(base)), (std::vector<std::u16string>{u"NTFS", u"FAT32"}));
+  EXPECT_EQ(namesOf(queryFileSystemExcludes(base)), (std::vector<std::u16string>{u"CDFS"}));
+  EXPECT_EQ(std::u16string(queryCriteria(base)), u"[FILENAME]=={\"*.exe\"}");
+  EXPECT_TRUE(queryCaseSensitive(base));
+  EXPECT_STREQ(queryCpuThrottle(base), "1000:10:30:70");
+  EXPECT_TRUE(queryReusePathLists(base));
 
   q.setCpuThrottle(nullptr);
-  EXPECT_EQ(base.getCpuThrottle(), nullptr);
+  EXPECT_EQ(queryCpuThrottle(base), nullptr);
   q.clearIncludes();
   q.clearFileSystemExcludes();
-  EXPECT_EQ(base.getIncludePaths().count, 0u);
-  EXPECT_EQ(base.getFileSystemExcludes().count, 0u);
-  EXPECT_EQ(base.getFileSystemIncludes().count, 2u);
+  EXPECT_EQ(queryIncludePaths(base).count, 0u);
+  EXPECT_EQ(queryFileSystemExcludes(base).count, 0u);
+  EXPECT_EQ(queryFileSystemIncludes(base).count, 2u);
 }
 
 TEST(FsQuery, CopyPointsIntoItsOwnTexts) {
@@ -83,9 +83,9 @@ TEST(FsQuery, CopyPointsIntoItsOwnTexts) {
   assigned = *original;
   delete original;  // the copies' lists must not point into it
   for (const FsQuery* q : {&copy, &assigned}) {
-    EXPECT_EQ(specsOf(q->getIncludePaths()),
+    EXPECT_EQ(specsOf(queryIncludePaths(q->object())),
               (std::vector<std::pair<std::u16string, int>>{{u"C:\\Windows", 1}}));
-    EXPECT_EQ(namesOf(q->getFileSystemIncludes()), (std::vector<std::u16string>{u"NTFS"}));
+    EXPECT_EQ(namesOf(queryFileSystemIncludes(q->object())), (std::vector<std::u16string>{u"NTFS"}));
   }
 }
 
@@ -115,16 +115,16 @@ TEST(FsQuery, ListEquality) {
 
 TEST(FsResults, CollectsCopiesInOrder) {
   FsResults results;
-  FsResultsBase& base = results;
+  FsResultsBase* base = results.object();
   std::u16string dir = u"C:\\A\\B\\";
   std::u16string name = u"tool.exe";
-  base.addFile(dir.c_str(), name.c_str(), 5000000000ULL, 0x22B6, u"0123456789abcdef0123456789abcdef",
-               0xDEADBEEF, 7);
+  resultsAddFile(base, dir.c_str(), name.c_str(), 5000000000ULL, 0x22B6, u"0123456789abcdef0123456789abcdef",
+                 0xDEADBEEF, 7);
   dir.assign(u"overwritten");  // the host's buffers change after the call
   name.assign(u"x");
-  base.addFile(u"D:\\", u"b", 0, 0x2000, nullptr, 0, 0);
-  base.addFile(nullptr, nullptr, 1, 1, u"0", 1, 1);
-  ASSERT_EQ(base.count(), 3u);
+  resultsAddFile(base, u"D:\\", u"b", 0, 0x2000, nullptr, 0, 0);
+  resultsAddFile(base, nullptr, nullptr, 1, 1, u"0", 1, 1);
+  ASSERT_EQ(results.count(), 3u);
   const std::vector<FsResultRow>& rows = results.rows();
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].directory, u"C:\\A\\B\\");
@@ -155,10 +155,10 @@ TEST(FsResults, FileInfoRecordIsReadAsItStands) {
   namesOnly.setDirectory(u"C:\\no such directory\\");
   namesOnly.setFileName(u"z.txt");
   FsFileInfo empty;
-  EXPECT_EQ(results.addFileInfo(&full), 0);
-  EXPECT_EQ(results.addFileInfo(&namesOnly), 0);
-  EXPECT_EQ(results.addFileInfo(&empty), 0);
-  results.addFile(u"C:\\", u"f", 1, 0, u"0", 0, 0);
+  EXPECT_EQ(resultsAddFileInfo(results.object(), &full), 0);
+  EXPECT_EQ(resultsAddFileInfo(results.object(), &namesOnly), 0);
+  EXPECT_EQ(resultsAddFileInfo(results.object(), &empty), 0);
+  resultsAddFile(results.object(), u"C:\\", u"f", 1, 0, u"0", 0, 0);
   ASSERT_EQ(streamed.size(), 4u);
   EXPECT_TRUE(streamed[0].fromFileInfo);
   EXPECT_EQ(streamed[0].directory, u"C:\\x\\");
@@ -182,77 +182,11 @@ TEST(FsResults, FileInfoRecordIsReadAsItStands) {
 TEST(FsResults, NullFileInfoRecordIsCountedAndLogged) {
   FsResults results;
   HostLogCapture capture;
-  EXPECT_NE(results.addFileInfo(nullptr), 0);
+  EXPECT_NE(resultsAddFileInfo(results.object(), nullptr), 0);
   EXPECT_NE(capture.text().find("null record"), std::string::npos);
   EXPECT_EQ(results.unreadFileInfos(), 1u);
   EXPECT_EQ(results.count(), 0u);
   EXPECT_TRUE(results.rows().empty());
-}
-
-// A provider with the pure operations filled in, to reach the base class's own operations.
-class MinimalProvider : public FsProvider {
- public:
-  int init(const FsConfig*) override { return 0; }
-  int auxOperation(int, void*) override { return 0; }
-  int executeQueryEx(FsResultsBase*, FsQueryBase*, uint32_t, uint32_t) override { return 1; }
-};
-
-TEST(FsProvider, DefaultsAnswerZeroAndCopyingCopiesNothing) {
-  MinimalProvider a, b;
-  FsProvider& base = a;
-  EXPECT_EQ(base.shutdown(nullptr), 0);
-  EXPECT_EQ(base.reset(nullptr), 0);
-  MinimalProvider copy(a);  // goes through FsProvider's copy constructor and assignment
-  b = a;
-  static_cast<FsProvider&>(copy) = static_cast<const FsProvider&>(b);
-  EXPECT_EQ(sizeof(FsProvider), sizeof(void*));  // nothing but the virtual table pointer
-  FsProvider* heap = new MinimalProvider;
-  delete heap;  // through the virtual destructor
-}
-
-// Virtual table index of a member function pointer under the Itanium C++ ABI (both builds
-// here use it): the pointer word holds 1 + the byte offset in the table. Negative when the
-// representation is another one.
-template <typename M>
-long vtableIndex(M member) {
-  struct ItaniumMemberPointer {
-    uintptr_t ptr;
-    ptrdiff_t adj;
-  };
-  if (sizeof(M) != sizeof(ItaniumMemberPointer)) return -1;
-  ItaniumMemberPointer raw;
-  std::memcpy(&raw, &member, sizeof raw);
-  if ((raw.ptr & 1) == 0) return -1;
-  return static_cast<long>((raw.ptr - 1) / sizeof(void*));
-}
-
-TEST(HostSlots, DeclarationOrderIsTheHostsSlotOrder) {
-  if (vtableIndex(&FsQueryBase::getCriteria) < 0)
-    GTEST_SKIP() << "member pointers are not in the Itanium form";
-  struct Case {
-    const char* what;
-    long index;  // in this ABI's table
-    long slot;   // the host's slot number (one table entry for the destructor)
-  } cases[] = {
-      {"query include paths", vtableIndex(&FsQueryBase::getIncludePaths), 8},
-      {"query exclude paths", vtableIndex(&FsQueryBase::getExcludePaths), 9},
-      {"query fs includes", vtableIndex(&FsQueryBase::getFileSystemIncludes), 10},
-      {"query fs excludes", vtableIndex(&FsQueryBase::getFileSystemExcludes), 11},
-      {"query criteria", vtableIndex(&FsQueryBase::getCriteria), 12},
-      {"query case flag", vtableIndex(&FsQueryBase::isCaseSensitive), 13},
-      {"query throttle", vtableIndex(&FsQueryBase::getCpuThrottle), 22},
-      {"query reuse flag", vtableIndex(&FsQueryBase::isReusePathLists), 24},
-      {"results file info", vtableIndex(&FsResultsBase::addFileInfo), 1},
-      {"results add file", vtableIndex(&FsResultsBase::addFile), 2},
-      {"config get value", vtableIndex(&FsConfig::getValue), 3},
-      // The provider's destructor is slot 0: two entries in this ABI, one in the host's.
-      {"provider init", vtableIndex(&FsProvider::init) - 1, 1},
-      {"provider aux", vtableIndex(&FsProvider::auxOperation) - 1, 2},
-      {"provider shutdown", vtableIndex(&FsProvider::shutdown) - 1, 3},
-      {"provider reset", vtableIndex(&FsProvider::reset) - 1, 4},
-      {"provider query", vtableIndex(&FsProvider::executeQueryEx) - 1, 5},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.index, c.slot) << c.what;
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "host/fsstring.h"
+#include "host/standin/zytcfg/key_store.h"
 #include "host/zytcfg.h"
 
 namespace {
@@ -51,22 +53,27 @@ TEST(String, CompareTo) {
   }
 }
 
-TEST(String, CopyAndAssignKeepTheirOwnText) {
-  String a("first");
-  String b(a);
-  String c("other");
-  c = a;
-  a = String("changed");
-  EXPECT_STREQ(b, "first");
-  EXPECT_STREQ(c, "first");
-  EXPECT_STREQ(a, "changed");
-  EXPECT_EQ(c.length(), 5);
+// A String lives in the room its declaration gives it: the host's constructor and destructor
+// touch nothing past it, whatever the text's length.
+TEST(String, StaysInsideItsRoom) {
+  for (size_t length : {0u, 15u, 16u, 300u, 70000u}) {
+    std::string text(length, 'x');
+    alignas(16) unsigned char block[sizeof(String) + 64];
+    std::memset(block, 0xA5, sizeof block);
+    String* s = new (block) String(text.c_str());
+    EXPECT_EQ(static_cast<size_t>(s->length()), length);
+    EXPECT_EQ(std::string(*s), text);
+    s->~String();
+    for (size_t i = sizeof(String); i < sizeof block; ++i) ASSERT_EQ(block[i], 0xA5) << "length " << length;
+  }
+  EXPECT_GE(sizeof(String), size_t(String::ROOM));
+  EXPECT_EQ(alignof(String) % 16, 0u);
 }
 
 class ZytCfgTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    ZytCfg::clear();
+    hostKeysClear();
     if (!path_.empty()) std::remove(path_.c_str());
   }
   std::string writeFile(const char* text) {
@@ -91,7 +98,7 @@ TEST_F(ZytCfgTest, KeyFileLines) {
       "url=a=b#c\n"
       "trace_nested_folder_limit=7\n"
       "last=unterminated");
-  ASSERT_TRUE(ZytCfg::setKeyFile(path.c_str()));
+  ASSERT_TRUE(hostKeysLoadFile(path.c_str()));
   struct Case {
     const char* key;
     const char* value;
@@ -114,15 +121,15 @@ TEST_F(ZytCfgTest, KeyFileLines) {
 }
 
 TEST_F(ZytCfgTest, MissingFileClearsAndSetKeyOverrides) {
-  ZytCfg::setKey("k", "v");
+  hostKeysSet("k", "v");
   EXPECT_STREQ(ZytCfg::getKey("k"), "v");
-  EXPECT_FALSE(ZytCfg::setKeyFile((::testing::TempDir() + "no/such/file.cfg").c_str()));
+  EXPECT_FALSE(hostKeysLoadFile((::testing::TempDir() + "no/such/file.cfg").c_str()));
   EXPECT_EQ(ZytCfg::getKey("k").length(), 0);
-  EXPECT_FALSE(ZytCfg::setKeyFile(nullptr));
-  ZytCfg::setKey("k", "one");
-  ZytCfg::setKey("k", "two");
+  EXPECT_FALSE(hostKeysLoadFile(nullptr));
+  hostKeysSet("k", "one");
+  hostKeysSet("k", "two");
   EXPECT_STREQ(ZytCfg::getKey("k"), "two");
-  ZytCfg::setKey("k", nullptr);
+  hostKeysSet("k", nullptr);
   EXPECT_STREQ(ZytCfg::getKey("k"), "");
 }
 

@@ -1,5 +1,5 @@
 // Tests of the replacement host's logger: levels, istraceActive, output lines and capture.
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
 
 #include <gtest/gtest.h>
 

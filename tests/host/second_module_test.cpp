@@ -7,7 +7,7 @@
 
 #include "host/cclog.h"
 #include "host/cputhreshold.h"
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
 #include "host/zytm.h"
 #include "platform/dynamic_library.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
 #include "machine_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
 #include "host/zytm.h"
 #include "paths/drive_helper.h"
 #include "paths/path_helper.h"

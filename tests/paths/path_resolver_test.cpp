@@ -2,7 +2,7 @@
 // drives, folder tokens, normalisation, de-duplication, pruned drives and length limits.
 #include <gtest/gtest.h>
 
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
 #include "machine_fixture.h"
 #include "paths/path_lists.h"
 

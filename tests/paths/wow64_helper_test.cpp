@@ -7,7 +7,7 @@
 #include <atomic>
 #include <thread>
 
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
 #include "machine_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
 #include "platform/forked_child.h"
 #include "platform/mutex.h"
 #include "platform/second_process.h"

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
 #include "platform/mutex.h"
 #include "platform/platform.h"
 #include "platform/second_process.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
 #include "platform/mutex.h"
 #include "platform/test_files.h"
 

@@ -13,9 +13,10 @@
 #include <sstream>
 #include <string>
 
-#include "host/standin/fsquery.h"
-#include "host/standin/fsresults.h"
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
+#include "host/standin/objects/fsquery.h"
+#include "host/standin/objects/fsresults.h"
+#include "host/standin/zytcfg/key_store.h"
 #include "host/zytcfg.h"
 #include "platform/mutex.h"
 #include "platform/platform.h"
@@ -81,9 +82,9 @@ class PosixAttack : public ::testing::Test {
     ASSERT_TRUE(temp_.writeFile(u"victim\\notes.txt", "root's notes"));
     tree_ = temp_.join(u"tree");
     victim_ = native(temp_.join(u"victim"));
-    ZytCfg::setKey("common_trace_path", narrowPath(temp_.path()).c_str());
+    hostKeysSet("common_trace_path", narrowPath(temp_.path()).c_str());
   }
-  void TearDown() override { ZytCfg::setKey("common_trace_path", nullptr); }
+  void TearDown() override { hostKeysSet("common_trace_path", nullptr); }
 
   // The victim's directory is as SetUp made it.
   void expectVictimUnchanged() {
@@ -102,7 +103,7 @@ class PosixAttack : public ::testing::Test {
 
   ProviderPtr make(const std::u16string& home, const char* global = nullptr) {
     config_ = providerConfig(narrowPath(home).c_str(), global);
-    return ProviderPtr(create_(config_.get()));
+    return ProviderPtr(create_(config_->object()));
   }
 
   // Queries the tree; the names reported into *names.
@@ -110,7 +111,8 @@ class PosixAttack : public ::testing::Test {
     FsResults results;
     FsQuery q;
     q.addInclude(tree_.c_str(), true);
-    int answer = provider->executeQueryEx(&results, &q, /*maxAgeSeconds=*/86400, /*budgetMs=*/60000);
+    int answer = providerExecuteQueryEx(provider, results.object(), q.object(), /*maxAgeSeconds=*/86400,
+                                        /*budgetMs=*/60000);
     if (names != nullptr) {
       names->clear();
       for (const FsResultRow& row : results.rows()) names->insert(row.name);
@@ -150,7 +152,7 @@ TEST_F(PosixAttack, PerUserFolderPlantedAsALinkIsNeitherWrittenNorEmptied) {
       ProviderPtr provider = make(home);
       ASSERT_NE(provider, nullptr);
       HostLogCapture capture;
-      EXPECT_EQ(viaReset ? provider->reset(config_.get()) : query(provider.get()), 1);
+      EXPECT_EQ(viaReset ? providerReset(provider.get(), config_->object()) : query(provider.get()), 1);
       EXPECT_TRUE(contains(capture.text(), "cannot use the cache folder '" +
                                                narrowPath(home + u"\\__" + currentUser()) + "': "))
           << capture.text();
@@ -173,7 +175,7 @@ TEST_F(PosixAttack, SystemCacheFolderPlantedAsALinkIsNotEmptiedByReset) {
     ProviderPtr provider = make(home);
     ASSERT_NE(provider, nullptr);
     // In the sticky home root's own cache is fine and goes; the open home is refused outright.
-    EXPECT_EQ(provider->reset(config_.get()), shared.mode == 01777 ? 0 : 1);
+    EXPECT_EQ(providerReset(provider.get(), config_->object()), shared.mode == 01777 ? 0 : 1);
     expectVictimUnchanged();
     EXPECT_TRUE(isLink(planted));
   }
@@ -202,7 +204,7 @@ TEST_F(PosixAttack, CacheFolderOthersCanWriteIsRefusedAndNothingIsWrittenThrough
                                            narrowPath(home + u"\\__" + currentUser()) +
                                            "': it is writable by other users"))
       << capture.text();
-  EXPECT_EQ(provider->reset(config_.get()), 1);
+  EXPECT_EQ(providerReset(provider.get(), config_->object()), 1);
   provider.reset();
   expectVictimUnchanged();
 }
@@ -217,7 +219,7 @@ TEST_F(PosixAttack, ScannedDirectoriesLogIsNeverWrittenThroughALink) {
   std::string secret = victim_ + "/notes.txt";
   std::string planted = logs + "/traceZYT_scanned_dirs.log";
   ASSERT_EQ(runAs(attacker_, [&] { return symlink(secret.c_str(), planted.c_str()); }), 0);
-  ZytCfg::setKey("common_trace_path", narrowPath(temp_.join(u"logs")).c_str());
+  hostKeysSet("common_trace_path", narrowPath(temp_.join(u"logs")).c_str());
   ProviderPtr provider = make(home);
   ASSERT_NE(provider, nullptr);
   std::set<std::u16string> names;
@@ -317,7 +319,9 @@ TEST_F(PosixAttack, AnotherUserCanNeitherHoldNorMakeTheCachesLock) {
       FsResults results;
       FsQuery q;
       q.addInclude(tree_.c_str(), true);
-      return provider ? provider->executeQueryEx(&results, &q, 86400, /*budgetMs=*/2000) : 9;
+      return provider ? providerExecuteQueryEx(provider.get(), results.object(), q.object(), 86400,
+                                               /*budgetMs=*/2000)
+                      : 9;
     });
     EXPECT_EQ(answer, 0);
     kill(attacker, SIGKILL);
@@ -333,7 +337,7 @@ TEST_F(PosixAttack, CacheFilesAndTheLogAreReadableByTheirOwnerAlone) {
   mode_t previous = umask(0);
   std::u16string global = temp_.join(u"global");
   ASSERT_TRUE(makeNativeDir(native(global), 0755));
-  ZytCfg::setKey("common_trace_path", narrowPath(global).c_str());
+  hostKeysSet("common_trace_path", narrowPath(global).c_str());
   for (bool globalMode : {true, false}) {
     ProviderPtr provider = make(global, globalMode ? "true" : nullptr);
     ASSERT_NE(provider, nullptr);

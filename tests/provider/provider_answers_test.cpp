@@ -6,7 +6,7 @@
 #include <climits>
 
 #include "cache/cache_codes.h"
-#include "host/standin/inifsconfig.h"
+#include "host/standin/objects/inifsconfig.h"
 #include "provider/provider_settings.h"
 
 namespace {
@@ -49,19 +49,19 @@ TEST(ProviderSettings, GlobalCacheOnlyForExactlyTrue) {
   for (const Case& c : cases) {
     IniFsConfig config;
     if (c.value != nullptr) config.set(PROVIDER_SECTION, PROVIDER_GLOBAL_CACHE_KEY, c.value);
-    EXPECT_EQ(providerGlobalCache(&config), c.global) << (c.value ? c.value : "(absent)");
+    EXPECT_EQ(providerGlobalCache(config.object()), c.global) << (c.value ? c.value : "(absent)");
   }
   EXPECT_FALSE(providerGlobalCache(nullptr));
 }
 
 TEST(ProviderSettings, HomeDefaultsToDriveCRoot) {
   IniFsConfig config;
-  EXPECT_EQ(providerHome(&config), "C:\\");
+  EXPECT_EQ(providerHome(config.object()), "C:\\");
   EXPECT_EQ(providerHome(nullptr), "C:\\");
   config.set("other.section", PROVIDER_HOME_KEY, "D:\\elsewhere");
-  EXPECT_EQ(providerHome(&config), "C:\\");
+  EXPECT_EQ(providerHome(config.object()), "C:\\");
   config.set(PROVIDER_SECTION, PROVIDER_HOME_KEY, "D:\\cache");
-  EXPECT_EQ(providerHome(&config), "D:\\cache");
+  EXPECT_EQ(providerHome(config.object()), "D:\\cache");
 }
 
 TEST(ProviderSettings, ThreadsAreADecimalCountFromOneToTheMaximum) {
@@ -85,7 +85,7 @@ TEST(ProviderSettings, ThreadsAreADecimalCountFromOneToTheMaximum) {
   for (const Case& c : cases) {
     IniFsConfig config;
     if (c.value != nullptr) config.set(PROVIDER_SECTION, PROVIDER_THREADS_KEY, c.value);
-    EXPECT_EQ(providerThreads(&config), c.threads) << (c.value ? c.value : "(absent)");
+    EXPECT_EQ(providerThreads(config.object()), c.threads) << (c.value ? c.value : "(absent)");
   }
   EXPECT_EQ(providerThreads(nullptr), PROVIDER_THREADS_DEFAULT);
 }

@@ -9,9 +9,10 @@
 
 #include "base/version.h"
 #include "host/cclog.h"
-#include "host/standin/fsquery.h"
-#include "host/standin/fsresults.h"
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
+#include "host/standin/objects/fsquery.h"
+#include "host/standin/objects/fsresults.h"
+#include "host/standin/zytcfg/key_store.h"
 #include "host/zytcfg.h"
 #include "platform/platform.h"
 #include "provider_library.h"
@@ -47,18 +48,21 @@ class ProviderHost : public ::testing::Test {
     ASSERT_TRUE(temp_.writeFile(u"tree\\sub\\c.txt", "charlie"));
     config_ = providerConfig(narrowPath(home_).c_str());
     // Builds write their scanned-directories log here, not into the root of the drive.
-    ZytCfg::setKey("common_trace_path", narrowPath(temp_.path()).c_str());
+    hostKeysSet("common_trace_path", narrowPath(temp_.path()).c_str());
   }
-  void TearDown() override { ZytCfg::setKey("common_trace_path", nullptr); }
+  void TearDown() override { hostKeysSet("common_trace_path", nullptr); }
 
-  ProviderPtr make(FsConfig* config) { return ProviderPtr(create_(config)); }
+  ProviderPtr make(IniFsConfig* config) {
+    return ProviderPtr(create_(config != nullptr ? config->object() : nullptr));
+  }
 
   // Queries the tree; the files reported go to *rows as "<directory><name>:<size>".
   int query(FsProvider* provider, std::set<std::u16string>* rows, uint32_t budgetMs = 60000) {
     FsResults results;
     FsQuery q;
     q.addInclude(tree_.c_str(), true);
-    int answer = provider->executeQueryEx(&results, &q, /*maxAgeSeconds=*/86400, budgetMs);
+    int answer =
+        providerExecuteQueryEx(provider, results.object(), q.object(), /*maxAgeSeconds=*/86400, budgetMs);
     if (rows != nullptr) {
       rows->clear();
       for (const FsResultRow& row : results.rows()) {
@@ -177,9 +181,9 @@ TEST_F(ProviderHost, InitAndAuxOperationAnswerZero) {
   ProviderPtr provider = make(config_.get());
   ASSERT_NE(provider, nullptr);
   int data = 7;
-  EXPECT_EQ(provider->init(config_.get()), 0);
-  EXPECT_EQ(provider->auxOperation(12345, &data), 0);
-  EXPECT_EQ(provider->auxOperation(0, nullptr), 0);
+  EXPECT_EQ(providerInit(provider.get(), config_->object()), 0);
+  EXPECT_EQ(providerAuxOperation(provider.get(), 12345, &data), 0);
+  EXPECT_EQ(providerAuxOperation(provider.get(), 0, nullptr), 0);
   EXPECT_EQ(data, 7);
 }
 
@@ -190,8 +194,8 @@ TEST_F(ProviderHost, ShutdownAfterAQueryAnswersOneAndRemovesNothing) {
   std::vector<std::u16string> before = cacheFiles();
   ASSERT_FALSE(before.empty());
   HostLogCapture capture;
-  EXPECT_EQ(provider->shutdown(config_.get()), 1);
-  EXPECT_EQ(provider->reset(config_.get()), 1);
+  EXPECT_EQ(providerShutdown(provider.get(), config_->object()), 1);
+  EXPECT_EQ(providerReset(provider.get(), config_->object()), 1);
   EXPECT_TRUE(contains(capture.text(), "FS_RemoteCacheProvider::shutdown - cache creation failed!\n"));
   EXPECT_EQ(cacheFiles(), before);
   std::set<std::u16string> rows;
@@ -209,7 +213,10 @@ TEST_F(ProviderHost, NeverUsedProvidersShutdownRemovesTheCacheFiles) {
   for (bool viaReset : {false, true}) {
     ProviderPtr provider = make(config_.get());
     ASSERT_NE(provider, nullptr);
-    EXPECT_EQ(viaReset ? provider->reset(config_.get()) : provider->shutdown(config_.get()), 0) << viaReset;
+    EXPECT_EQ(viaReset ? providerReset(provider.get(), config_->object())
+                       : providerShutdown(provider.get(), config_->object()),
+              0)
+        << viaReset;
     EXPECT_EQ(cacheFiles(), std::vector<std::u16string>()) << viaReset;
     EXPECT_TRUE(pathExists(cacheDir_));
   }
@@ -222,7 +229,7 @@ TEST_F(ProviderHost, AdministratorsShutdownAlsoRemovesTheSystemAccountsCache) {
   ASSERT_TRUE(temp_.makeDir(u"home\\__SYSTEM"));
   ASSERT_TRUE(temp_.writeFile(u"home\\__SYSTEM\\fsc_dir.dat", "system's table"));
   HostLogCapture capture;
-  EXPECT_EQ(provider->shutdown(config_.get()), 0);
+  EXPECT_EQ(providerShutdown(provider.get(), config_->object()), 0);
   if (systemPlatform().isAdministrator()) {
     EXPECT_FALSE(pathExists(systemCache));
     EXPECT_TRUE(contains(capture.text(), "User is an Administrator  - checking also cache of SYSTEM user\n"));
@@ -251,7 +258,7 @@ TEST_F(ProviderHost, AdministratorsShutdownInGlobalModeRemovesOnlyTheCachesOwnFi
   ASSERT_TRUE(temp_.writeFile(u"global\\left.txt", "x"));
   ASSERT_TRUE(temp_.makeDir(u"global\\notes"));
   HostLogCapture capture;
-  EXPECT_EQ(provider->shutdown(config.get()), 0);
+  EXPECT_EQ(providerShutdown(provider.get(), config->object()), 0);
   // Names beginning with a dot are the lock files of the cache's mutex, held by the provider.
   std::vector<std::u16string> left;
   for (const std::u16string& name : directoryNames(global))
@@ -297,7 +304,7 @@ TEST_F(ProviderHost, ShutdownAfterAQueryLeavesNoLockBehind) {
   ProviderPtr first = make(config_.get());
   ASSERT_NE(first, nullptr);
   ASSERT_EQ(query(first.get(), nullptr), 0);
-  EXPECT_EQ(first->shutdown(config_.get()), 1);
+  EXPECT_EQ(providerShutdown(first.get(), config_->object()), 1);
   first.reset();
   int answer = -1;
   onAnotherThread([&] {
@@ -330,13 +337,13 @@ TEST_F(ProviderHost, CriteriaSelectFilesAndMalformedCriteriaAnswerFailure) {
   FsQuery q;
   q.addInclude(tree_.c_str(), true);
   q.setCriteria(u"[FILENAME]==\"*.txt\"");
-  EXPECT_EQ(provider->executeQueryEx(&results, &q, 86400, 60000), 0);
+  EXPECT_EQ(providerExecuteQueryEx(provider.get(), results.object(), q.object(), 86400, 60000), 0);
   std::set<std::u16string> names;
   for (const FsResultRow& row : results.rows()) names.insert(row.name);
   EXPECT_EQ(names, (std::set<std::u16string>{u"a.txt", u"c.txt"}));
   FsResults none;
   q.setCriteria(u"[FILENAME]==");
-  EXPECT_EQ(provider->executeQueryEx(&none, &q, 86400, 60000), 1);
+  EXPECT_EQ(providerExecuteQueryEx(provider.get(), none.object(), q.object(), 86400, 60000), 1);
   EXPECT_EQ(none.count(), 0u);
 }
 

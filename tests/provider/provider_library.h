@@ -6,17 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "host/abi/fsprovider_calls.h"
 #include "host/fsprovider.h"
-#include "host/standin/inifsconfig.h"
+#include "host/standin/objects/inifsconfig.h"
 
 // createProvider of the provider library, loaded once for the process (never unloaded, so what
 // the library keeps for its life is not taken for a leak). Null when the library or its entry
 // cannot be found; *error then says why.
 FsCreateProviderFunction providerEntry(std::string* error);
 
-// Deletes a provider through its virtual destructor, as the host does.
+// Deletes a provider through slot 0, as the host's delete does.
 struct ProviderDeleter {
-  void operator()(FsProvider* provider) const { delete provider; }
+  void operator()(FsProvider* provider) const { providerDelete(provider); }
 };
 using ProviderPtr = std::unique_ptr<FsProvider, ProviderDeleter>;
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
 #include "host/zytm.h"
 #include "support/memory_machine.h"
 #include "support/scoped_platform.h"

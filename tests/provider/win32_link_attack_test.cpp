@@ -7,9 +7,10 @@
 
 #include <string>
 
-#include "host/standin/fsquery.h"
-#include "host/standin/fsresults.h"
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
+#include "host/standin/objects/fsquery.h"
+#include "host/standin/objects/fsresults.h"
+#include "host/standin/zytcfg/key_store.h"
 #include "host/zytcfg.h"
 #include "platform/platform.h"
 #include "provider_library.h"
@@ -33,9 +34,9 @@ class Win32LinkAttack : public ::testing::Test {
     ASSERT_TRUE(temp_.makeDir(u"home"));
     home_ = temp_.join(u"home");
     config_ = providerConfig(narrowPath(home_).c_str());
-    ZytCfg::setKey("common_trace_path", narrowPath(temp_.path()).c_str());
+    hostKeysSet("common_trace_path", narrowPath(temp_.path()).c_str());
   }
-  void TearDown() override { ZytCfg::setKey("common_trace_path", nullptr); }
+  void TearDown() override { hostKeysSet("common_trace_path", nullptr); }
 
   void expectVictimUnchanged() {
     EXPECT_EQ(directoryNames(temp_.join(u"victim")),
@@ -66,8 +67,9 @@ TEST_F(Win32LinkAttack, PerUserFolderThatIsALinkIsNeitherWrittenThroughNorEmptie
     FsResults results;
     FsQuery q;
     q.addInclude(temp_.join(u"tree").c_str(), true);
-    int answer =
-        viaReset ? provider->reset(config_.get()) : provider->executeQueryEx(&results, &q, 86400, 60000);
+    int answer = viaReset
+                     ? providerReset(provider.get(), config_->object())
+                     : providerExecuteQueryEx(provider.get(), results.object(), q.object(), 86400, 60000);
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(results.count(), 0u);
     std::string expected =
@@ -82,7 +84,7 @@ TEST_F(Win32LinkAttack, SystemCacheFolderThatIsALinkIsNotEmptied) {
       << "no directory link could be made";
   ProviderPtr provider = make();
   ASSERT_NE(provider, nullptr);
-  EXPECT_EQ(provider->reset(config_.get()), 0);
+  EXPECT_EQ(providerReset(provider.get(), config_->object()), 0);
   expectVictimUnchanged();
   EXPECT_TRUE(pathExists(home_ + u"\\__SYSTEM"));
 }

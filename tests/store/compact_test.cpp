@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
 #include "platform/platform.h"
 #include "store/fs_table.h"
 #include "store_test_util.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
 #include "walk/fs_build.h"
 #include "walk_fixture.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/standin/zytcfg/key_store.h"
 #include "host/zytcfg.h"
 #include "platform/drive_map.h"
 #include "platform/platform.h"
@@ -20,8 +21,8 @@ namespace {
 // Sets a configuration key for the life of a scope.
 class ScopedKey {
  public:
-  ScopedKey(const char* key, const char* value) : key_(key) { ZytCfg::setKey(key, value); }
-  ~ScopedKey() { ZytCfg::setKey(key_, nullptr); }
+  ScopedKey(const char* key, const char* value) : key_(key) { hostKeysSet(key, value); }
+  ~ScopedKey() { hostKeysSet(key_, nullptr); }
 
  private:
   const char* key_;

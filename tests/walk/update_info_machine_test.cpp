@@ -6,7 +6,7 @@
 
 #include "fileinfo_machine.h"
 #include "host/fs_fileinfo.h"
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
 #include "support/scoped_platform.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/abi/fsresults_object.h"
 #include "host/fs_fileinfo.h"
 #include "host/fsresults.h"
 #include "paths/drive_helper.h"
@@ -29,17 +30,23 @@ struct SeenFile {
 };
 
 // Copies what it reads of every record, as a host does during the call.
-class RecordingResults : public FsResultsBase {
+class RecordingResults {
  public:
-  uint64_t count() const override { return files.size(); }
-  int addFileInfo(const FsFileInfo* info) override {
+  RecordingResults() = default;
+  RecordingResults(const RecordingResults&) = delete;
+  RecordingResults& operator=(const RecordingResults&) = delete;
+
+  // The results object in the host's layout.
+  FsResultsBase* object() { return object_.object(); }
+
+  uint64_t count() const { return files.size(); }
+  int addFileInfo(const FsFileInfo* info) {
     files.push_back(SeenFile{info, text(info->directory()), text(info->fileName()), info->storedMode(),
                              info->storedSize(), info->knownBits(), info->storedAccessTime(),
                              info->storedCreationTime(), info->storedModificationTime()});
     return 0;
   }
-  int addFile(const char16_t*, const char16_t*, uint64_t, uint32_t, const char16_t*, uint32_t,
-              uint32_t) override {
+  int addFile(const char16_t*, const char16_t*, uint64_t, uint32_t, const char16_t*, uint32_t, uint32_t) {
     ++cacheRows;
     return 0;
   }
@@ -56,6 +63,8 @@ class RecordingResults : public FsResultsBase {
 
  private:
   static std::u16string text(const char16_t* t) { return t ? std::u16string(t) : std::u16string(u"<null>"); }
+
+  FsResultsObject<RecordingResults> object_{this};
 };
 
 // Narrow form for failure messages (non-ASCII units as '?').
@@ -104,7 +113,8 @@ class WalkTest : public ::testing::Test {
     std::unique_ptr<FileFilter> filter = makeFileFilter(criteria, caseSensitive);
     if (!filter) return -1;
     ResolvedPath copy = root;
-    return fs_build(&results_, filter.get(), copy, includes, excludes, caseSensitive, budget, &report_);
+    return fs_build(results_.object(), filter.get(), copy, includes, excludes, caseSensitive, budget,
+                    &report_);
   }
 
   MemoryMachine machine_;

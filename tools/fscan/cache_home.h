@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/standin/inifsconfig.h"
+#include "host/standin/objects/inifsconfig.h"
 #include "scan_options.h"
 
 // The default cache home as argument text (platform/arguments.h): natively $XDG_CACHE_HOME/fscan when

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands.h"
+#include "host/abi/fsprovider_calls.h"
 #include "host/fsprovider.h"
 #include "log_watch.h"
 #include "provider_session.h"
@@ -21,8 +22,8 @@ int discardOne(const ScanOptions& o, const char* argv0, bool checksums) {
     return -1;
   }
   FsProvider* provider = session.provider();
-  int answer = o.command == FscanCommand::Shutdown ? provider->shutdown(session.config())
-                                                   : provider->reset(session.config());
+  int answer = o.command == FscanCommand::Shutdown ? providerShutdown(provider, session.config()->object())
+                                                   : providerReset(provider, session.config()->object());
   if (answer == FS_PROVIDER_SUCCESS)
     reportLine("cache below '" + session.home() + "' discarded");
   else if (!watch.facts().refusal.empty())

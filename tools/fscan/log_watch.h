@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
 
 struct LogFacts {
   // The messages of host/log_messages.h that tell them.

@@ -32,8 +32,8 @@ class ProviderLibrary {
   bool load(const std::string& path, std::string* error);
 
   // Calls createProvider with config, as the host does: the provider, or null when the entry
-  // answers null or no library is loaded. The caller destroys the provider with delete (its
-  // virtual destructor runs in the library) before this object goes.
+  // answers null or no library is loaded. The caller destroys the provider with providerDelete
+  // (host/abi/fsprovider_calls.h: its destructor runs in the library) before this object goes.
   FsProvider* createProvider(FsConfig* config) const;
 
  private:

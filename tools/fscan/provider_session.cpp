@@ -4,8 +4,10 @@
 #include <string>
 
 #include "cache_home.h"
+#include "host/abi/fsprovider_calls.h"
 #include "host/fsprovider.h"
 #include "host/provider_keys.h"
+#include "host/standin/zytcfg/key_store.h"
 #include "host/zytcfg.h"
 #include "platform/arguments.h"
 #include "platform/platform.h"
@@ -24,7 +26,7 @@ ProviderSession::~ProviderSession() {
 }
 
 void ProviderSession::close() {
-  delete provider_;  // the virtual destructor runs in the provider library
+  if (provider_ != nullptr) providerDelete(provider_);  // slot 0 runs in the provider library
   provider_ = nullptr;
 }
 
@@ -52,12 +54,15 @@ bool ProviderSession::open(const ScanOptions& options, const char* argv0, bool c
   }
   config_.set(PROVIDER_SECTION, PROVIDER_HOME_KEY, narrowHome.c_str());
   // The scan lists the directories it enters in a log beside the cache, not in a drive's root.
-  if (ZytCfg::getKey("common_trace_path").length() == 0)
-    ZytCfg::setKey("common_trace_path", narrowHome.c_str());
+  if (ZytCfg::getKey("common_trace_path").length() == 0) hostKeysSet("common_trace_path", narrowHome.c_str());
   // A stale tree is refreshed in place unless the user asks for the full build.
   config_.set(PROVIDER_SECTION, PROVIDER_REFRESH_IN_PLACE_KEY, options.rebuild ? "false" : "true");
+  // The provider uses the calling thread alone unless told otherwise; fscan gives it threads of
+  // its own unless --threads or the configuration says how many.
   if (options.threads != 0)
     config_.set(PROVIDER_SECTION, PROVIDER_THREADS_KEY, std::to_string(options.threads).c_str());
+  else if (!config_.hasKey(PROVIDER_SECTION, PROVIDER_THREADS_KEY))
+    config_.set(PROVIDER_SECTION, PROVIDER_THREADS_KEY, std::to_string(FSCAN_THREADS_DEFAULT).c_str());
   if (checksums && config_.hostOptions() != nullptr) config_.hostOptions()->options |= FS_OPTION_CHECKSUMS;
 
   std::string library = defaultProviderLibrary(argv0);
@@ -67,7 +72,7 @@ bool ProviderSession::open(const ScanOptions& options, const char* argv0, bool c
     return false;
   }
   if (!library_.load(library, error)) return false;
-  provider_ = library_.createProvider(&config_);
+  provider_ = library_.createProvider(config_.object());
   if (provider_ == nullptr) {
     *error = "the provider could not place its cache below '" + home_ + "'";
     return false;

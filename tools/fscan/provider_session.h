@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "host/standin/inifsconfig.h"
+#include "host/standin/objects/inifsconfig.h"
 #include "provider_library.h"
 #include "scan_options.h"
 

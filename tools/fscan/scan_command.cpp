@@ -12,9 +12,10 @@
 #include "criteria_check.h"
 #include "criteria_text.h"
 #include "filter_criteria.h"
+#include "host/abi/fsprovider_calls.h"
 #include "host/fsprovider.h"
-#include "host/standin/fsquery.h"
-#include "host/standin/fsresults.h"
+#include "host/standin/objects/fsquery.h"
+#include "host/standin/objects/fsresults.h"
 #include "log_watch.h"
 #include "output_choice.h"
 #include "output_sink.h"
@@ -183,7 +184,8 @@ int runScanCommand(const ScanOptions& o, const char* argv0) {
   });
 
   writer->begin();
-  int answer = session.provider()->executeQueryEx(&results, &query, o.maxAgeSeconds, o.timeoutMs);
+  int answer = providerExecuteQueryEx(session.provider(), results.object(), query.object(), o.maxAgeSeconds,
+                                      o.timeoutMs);
   writer->end();
   // The facts of the answer: what closing the provider logs after it is no reason for it.
   LogFacts answered = *facts;

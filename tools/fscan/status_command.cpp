@@ -34,7 +34,7 @@ int runStatusCommand(const ScanOptions& o) {
     reportLine(error);
     return FSCAN_EXIT_FAILURE;
   }
-  bool global = providerGlobalCache(&config);
+  bool global = providerGlobalCache(config.object());
   std::vector<SurveyedCache> caches;
   for (bool checksums : {false, true}) {
     std::u16string folder = cacheFolderOf(cacheHomeFor(home, checksums), global);

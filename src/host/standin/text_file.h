@@ -3,10 +3,8 @@
 
 #include <string>
 
-#include "host/host_api.h"
-
 // The text without leading and trailing blanks, tabs and line ends.
-FS_HOST_API std::string trimBlanks(const std::string& text);
+std::string trimBlanks(const std::string& text);
 
 // Appends the whole file at path to text; false when it cannot be opened or a read fails.
-FS_HOST_API bool readWholeFile(const char* path, std::string* text);
+bool readWholeFile(const char* path, std::string* text);

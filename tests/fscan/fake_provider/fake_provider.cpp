@@ -8,13 +8,15 @@
 //   long = N        and of N paths left out for their length: <first include>\long1 ...
 // Each query reports one file, "one file.txt" (5 bytes, mode 0x21B6), in every include path,
 // and logs the operator messages of a scan of that path.
+#include <cstdlib>
 #include <string>
 
+#include "host/abi/fsconfig_calls.h"
+#include "host/abi/fsquery_calls.h"
+#include "host/abi/fsresults_calls.h"
+#include "host/abi/provider_object.h"
 #include "host/cclog.h"
-#include "host/fsconfig.h"
 #include "host/fsprovider.h"
-#include "host/fsquery.h"
-#include "host/fsresults.h"
 #include "host/log_messages.h"
 
 #ifndef FAKE_PROVIDER_EXPORT
@@ -36,23 +38,25 @@ void logGaps(CcLogWrapper* log, const char* countFormat, const char* pathFormat,
   }
 }
 
-class FakeProvider : public FsProvider {
+class FakeProvider : public ProviderOperations {
  public:
   FakeProvider(int answer, unsigned unlisted, unsigned longPaths)
       : answer_(answer), unlisted_(unlisted), long_(longPaths) {}
 
   int init(const FsConfig*) override { return 0; }
   int auxOperation(int, void*) override { return 0; }
+  int shutdown(const FsConfig*) override { return 0; }
+  int reset(const FsConfig*) override { return 0; }
 
   int executeQueryEx(FsResultsBase* results, FsQueryBase* query, uint32_t, uint32_t) override {
     CcLogWrapper* log = getCcLogFs();
-    FsPathSpecList includes = query->getIncludePaths();
+    FsPathSpecList includes = queryIncludePaths(query);
     for (size_t i = 0; i < includes.count; ++i) {
       std::u16string directory = includes.items[i].path;
       if (directory.empty() || directory.back() != u'\\') directory += u'\\';
       log->traceMIN(__LINE__, __FILE__, "executeQueryEx", FS_MSG_ROOT_SCANNED, directory.c_str(), u"C:", 2,
                     u"NTFS");
-      results->addFile(directory.c_str(), u"one file.txt", 5, 0x21B6, u"0", 0, 0);
+      resultsAddFile(results, directory.c_str(), u"one file.txt", 5, 0x21B6, u"0", 0, 0);
     }
     log->traceMIN(__LINE__, __FILE__, "executeQueryEx", FS_MSG_BUILD_SUMMARY_INSTANT,
                   static_cast<int>(includes.count), static_cast<int>(includes.count));
@@ -71,11 +75,16 @@ class FakeProvider : public FsProvider {
   unsigned long_;
 };
 
+// A number of the configuration; 0 when the key is absent or not a number.
+long number(const FsConfig* config, const char* key) {
+  return std::strtol(configValue(config, "fake", key, "0").c_str(), nullptr, 10);
+}
+
 }  // namespace
 
 extern "C" FAKE_PROVIDER_EXPORT FsProvider* createProvider(FsConfig* config) {
-  if (config == nullptr || config->getValue("fake", "create", "") == "null") return nullptr;
-  return new FakeProvider(static_cast<int>(config->getIntValue("fake", "answer", 0)),
-                          static_cast<unsigned>(config->getIntValue("fake", "unlisted", 0)),
-                          static_cast<unsigned>(config->getIntValue("fake", "long", 0)));
+  if (config == nullptr || configValue(config, "fake", "create", "") == "null") return nullptr;
+  return presentProvider(new FakeProvider(static_cast<int>(number(config, "answer")),
+                                          static_cast<unsigned>(number(config, "unlisted")),
+                                          static_cast<unsigned>(number(config, "long"))));
 }

@@ -5,6 +5,7 @@
 
 #include "host/cclog.h"
 #include "host/cputhreshold.h"
+#include "host/standin/base/cpu_throttle.h"
 #include "host/zytm.h"
 
 #ifndef HOST_USER_MODULE_EXPORT
@@ -31,7 +32,7 @@ HOST_USER_MODULE_EXPORT char* hostUserModuleCopy(const char* text) {
 
 // Whether the host's throttle, as this module sees it, is throttling.
 HOST_USER_MODULE_EXPORT int hostUserModuleThrottling() {
-  return CpuThreshold::isThrottling() ? 1 : 0;
+  return hostThrottleIsThrottling() ? 1 : 0;
 }
 
 }  // extern "C"

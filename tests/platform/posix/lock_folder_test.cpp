@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
 #include "platform/mutex.h"
 #include "platform/posix/posix_mutex_files.h"
 #include "platform/test_files.h"

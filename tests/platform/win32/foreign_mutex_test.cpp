@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
 #include "platform/mutex.h"
 #include "platform/test_files.h"
 

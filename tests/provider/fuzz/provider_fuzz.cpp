@@ -18,9 +18,10 @@
 #include <vector>
 
 #include "host/fsprovider.h"
-#include "host/standin/fsquery.h"
-#include "host/standin/fsresults.h"
-#include "host/standin/inifsconfig.h"
+#include "host/standin/objects/fsquery.h"
+#include "host/standin/objects/fsresults.h"
+#include "host/standin/objects/inifsconfig.h"
+#include "host/standin/zytcfg/key_store.h"
 #include "host/zytcfg.h"
 
 extern "C" FsProvider* createProvider(FsConfig* config);
@@ -65,7 +66,7 @@ const Place& place() {
     std::u16string home = windowsForm(p->root / "home");
     p->home.assign(home.begin(), home.end());
     // The scanned-directories log goes beside the cache home, not to the root of the drive.
-    ZytCfg::setKey("common_trace_path", p->home.c_str());
+    hostKeysSet("common_trace_path", p->home.c_str());
     std::atexit([] {
       std::error_code ignored;
       fs::remove_all(place().root, ignored);
@@ -133,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (in.ConsumeBool()) config.set("fscanner.provider_remote_cache", "globalCache", "true");
   FsProvider* provider = createProvider(&config);
   if (provider == nullptr) return 0;
-  if (in.ConsumeIntegralInRange<int>(0, 15) == 0) provider->reset(&config);
+  if (in.ConsumeIntegralInRange<int>(0, 15) == 0) providerReset(provider.get(), config.object());
 
   FsQuery query;
   int includes = in.ConsumeIntegralInRange<int>(0, 3);
@@ -162,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fprintf(stderr, "criteria %s\n", criteria.c_str());
   }
   FsResults results;
-  int answer = provider->executeQueryEx(&results, &query, maxAge, budget);
+  int answer = providerExecuteQueryEx(provider, results.object(), query.object(), maxAge, budget);
   if (answer < 0 || answer > 2) __builtin_trap();
   for (const FsResultRow& row : results.rows()) {
     if (!onDisk(row)) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/standin/text_file.h"
+#include "host/standin/zytcfg/key_store.h"
 
 namespace {
 
@@ -44,10 +45,10 @@ String ZytCfg::getKey(const String& key) {
   KeyStore& s = store();
   std::lock_guard<std::mutex> lock(s.mutex);
   auto it = s.keys.find(static_cast<const char*>(key));
-  return it == s.keys.end() ? String() : String(it->second.c_str());
+  return String(it == s.keys.end() ? "" : it->second.c_str());
 }
 
-bool ZytCfg::setKeyFile(const char* path) {
+bool hostKeysLoadFile(const char* path) {
   std::string text;
   std::map<std::string, std::string> keys;
   bool ok = path != nullptr && readWholeFile(path, &text);
@@ -58,7 +59,7 @@ bool ZytCfg::setKeyFile(const char* path) {
   return ok;
 }
 
-void ZytCfg::setKey(const char* key, const char* value) {
+void hostKeysSet(const char* key, const char* value) {
   if (key == nullptr) return;
   KeyStore& s = store();
   std::lock_guard<std::mutex> lock(s.mutex);
@@ -69,7 +70,7 @@ void ZytCfg::setKey(const char* key, const char* value) {
   }
 }
 
-void ZytCfg::clear() {
+void hostKeysClear() {
   KeyStore& s = store();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.keys.clear();

@@ -1,5 +1,5 @@
 // The stand-in host's results objects: stream reported files to a callback or collect them.
-#include "host/standin/fsresults.h"
+#include "host/standin/objects/fsresults.h"
 
 #include <utility>
 

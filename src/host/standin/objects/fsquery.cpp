@@ -1,11 +1,11 @@
 // The stand-in host's query object.
-#include "host/standin/fsquery.h"
+#include "host/standin/objects/fsquery.h"
 
 FsQuery::FsQuery() {}
 
 FsQuery::~FsQuery() {}
 
-FsQuery::FsQuery(const FsQuery& other) : FsQueryBase() {
+FsQuery::FsQuery(const FsQuery& other) {
   *this = other;
 }
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "host/cclog.h"
+#include "host/standin/base/cpu_throttle.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ double takeWork(ThrottleState& s, double cpuMs, double wallMs) {
 
 }  // namespace
 
-bool CpuThreshold::parseSpec(const char* text, CpuThrottleSpec* out) {
+bool hostThrottleParseSpec(const char* text, CpuThrottleSpec* out) {
   if (text == nullptr || out == nullptr) return false;
   uint32_t v[4];
   const char* p = text;
@@ -97,7 +98,7 @@ bool CpuThreshold::parseSpec(const char* text, CpuThrottleSpec* out) {
 
 void CpuThreshold::Initialize(const char* spec) {
   CpuThrottleSpec parsed;
-  bool valid = parseSpec(spec, &parsed);
+  bool valid = hostThrottleParseSpec(spec, &parsed);
   if (spec != nullptr && !valid) {
     getCcLogFs()->traceMAX(__LINE__, __FILE__, __FUNCTION__,
                            "CpuThreshold::Initialize - '%s' is not four numbers W:M:R:P; no throttling\n",
@@ -156,19 +157,19 @@ void CpuThreshold::doIteration() {
   s.lastCpu = std::clock();
 }
 
-bool CpuThreshold::isThrottling() {
+bool hostThrottleIsThrottling() {
   ThrottleState& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
   return s.throttling;
 }
 
-double CpuThreshold::allowedShare() {
+double hostThrottleAllowedShare() {
   ThrottleState& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
   return s.share;
 }
 
-uint64_t CpuThreshold::pausedMs() {
+uint64_t hostThrottlePausedMs() {
   ThrottleState& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
   return static_cast<uint64_t>(s.pausedMs);

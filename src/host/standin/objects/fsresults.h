@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/abi/fsresults_object.h"
 #include "host/fsresults.h"
-#include "host/host_api.h"
 
 // One reported file with its texts copied.
 struct FsResultRow {
@@ -26,22 +26,27 @@ struct FsResultRow {
 };
 
 // Streams every reported file to a callback as a row.
-class FS_HOST_API FsCallbackResults : public FsResultsBase {
+class FsCallbackResults {
  public:
   // The row handed to the sink is valid until the sink returns (its storage is reused).
   using Sink = std::function<void(const FsResultRow& row)>;
   explicit FsCallbackResults(Sink sink);
-  ~FsCallbackResults() override;
+  ~FsCallbackResults();
+  FsCallbackResults(const FsCallbackResults&) = delete;
+  FsCallbackResults& operator=(const FsCallbackResults&) = delete;
 
-  uint64_t count() const override { return count_; }
+  // The results object in the host's layout, for executeQueryEx; valid while these results live.
+  FsResultsBase* object() { return object_.object(); }
+
+  uint64_t count() const { return count_; }
   // Reads the record's stored directory, file name, size, mode and known bits as they stand
   // (a missing text is taken as ""; nothing is completed from the file system); MD5 "0", no
   // CRC-32 or Q32. A null record is not handed on: it is counted in unreadFileInfos() and a
   // traceMAX message says so.
-  int addFileInfo(const FsFileInfo* info) override;
+  int addFileInfo(const FsFileInfo* info);
   // Null texts are taken as "".
   int addFile(const char16_t* directory, const char16_t* name, uint64_t size, uint32_t mode,
-              const char16_t* md5, uint32_t crc32, uint32_t q32) override;
+              const char16_t* md5, uint32_t crc32, uint32_t q32);
 
   uint64_t unreadFileInfos() const { return unread_; }
 
@@ -50,13 +55,14 @@ class FS_HOST_API FsCallbackResults : public FsResultsBase {
   FsResultRow row_;  // the row handed to the sink, its strings reused from file to file
   uint64_t count_ = 0;
   uint64_t unread_ = 0;
+  FsResultsObject<FsCallbackResults> object_{this};
 };
 
 // Collects every reported file, in the order reported.
-class FS_HOST_API FsResults : public FsCallbackResults {
+class FsResults : public FsCallbackResults {
  public:
   FsResults();
-  ~FsResults() override;
+  ~FsResults();
   FsResults(const FsResults&) = delete;
   FsResults& operator=(const FsResults&) = delete;
 

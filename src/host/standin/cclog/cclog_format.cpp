@@ -5,7 +5,7 @@
 // between builds). Each other directive is rebuilt as a small format with one argument, and
 // integers are always passed as long long so that "l" (32-bit on Windows) and "z" need no
 // support from the library.
-#include "host/standin/cclog_format.h"
+#include "host/standin/cclog/cclog_format.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The stand-in host's configuration reader over an INI-style file.
-#include "host/standin/inifsconfig.h"
+#include "host/standin/objects/inifsconfig.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -8,9 +8,9 @@
 #include "host/cclog.h"
 #include "host/standin/text_file.h"
 
-IniFsConfig::IniFsConfig() : FsConfig(&ownOptions_) {}
+IniFsConfig::IniFsConfig() : object_(this, &ownOptions_) {}
 
-IniFsConfig::IniFsConfig(FsHostOptions* options) : FsConfig(options) {}
+IniFsConfig::IniFsConfig(FsHostOptions* options) : object_(this, options) {}
 
 IniFsConfig::~IniFsConfig() {}
 

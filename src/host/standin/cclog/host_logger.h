@@ -11,28 +11,28 @@
 #include <string>
 
 #include "host/cclog.h"
-#include "host/host_api.h"
+#include "host/standin/cclog/hostlog_api.h"
 
 // Messages of a level above this one (CcLogLevel) are dropped, and istraceActive answers false
 // for them. Values below CC_LOG_OFF count as CC_LOG_OFF, above CC_LOG_MAX as CC_LOG_MAX.
-FS_HOST_API void hostLogSetLevel(int level);
-FS_HOST_API int hostLogLevel();
+FS_HOSTLOG_API void hostLogSetLevel(int level);
+FS_HOSTLOG_API int hostLogLevel();
 
 // Writes messages to stream (not owned; flushed after each message). Null: no output.
 // Closes a file opened by hostLogToFile.
-FS_HOST_API void hostLogToStream(FILE* stream);
+FS_HOSTLOG_API void hostLogToStream(FILE* stream);
 
 // Appends messages to the file at path (narrow text as the C library's fopen takes it).
 // False when it cannot be opened; the previous output then stays in force.
-FS_HOST_API bool hostLogToFile(const char* path);
+FS_HOSTLOG_API bool hostLogToFile(const char* path);
 
 // Starts keeping the text of every message that passes the level (in addition to the output),
 // discarding what an earlier capture kept.
-FS_HOST_API void hostLogCaptureBegin();
+FS_HOSTLOG_API void hostLogCaptureBegin();
 
 // The texts captured since hostLogCaptureBegin, one per line (each text without its own
 // trailing line break, followed by '\n'); stops the capture. "" when no capture was running.
-FS_HOST_API std::string hostLogCaptureEnd();
+FS_HOSTLOG_API std::string hostLogCaptureEnd();
 
 // Sees the logger's messages as they are written, for a host that reacts to what the plug-in
 // reports (progress, diagnostics). Called on the thread that writes the message, outside the
@@ -50,11 +50,11 @@ class HostLogListener {
 // Makes listener hear every message of level and below, whatever level the output is set to
 // (null, or level CC_LOG_OFF, stops it). One listener at a time; it must stay alive until it is
 // replaced or removed, and no message may be in progress on another thread while that happens.
-FS_HOST_API void hostLogSetListener(HostLogListener* listener, int level);
+FS_HOSTLOG_API void hostLogSetListener(HostLogListener* listener, int level);
 
 // For a test's scope: level CC_LOG_MAX, no output, capture running. The destructor ends the
 // capture and restores the level and output that were in force before.
-class FS_HOST_API HostLogCapture {
+class FS_HOSTLOG_API HostLogCapture {
  public:
   HostLogCapture();
   ~HostLogCapture();

@@ -1,13 +1,13 @@
 // The stand-in host's file-scanner logger: the CcLogWrapper behind getCcLogFs, writing one
 // line per message to a stream or file and optionally keeping the texts for tests.
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
 
 #include <atomic>
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
 
-#include "host/standin/cclog_format.h"
+#include "host/standin/cclog/cclog_format.h"
 
 namespace {
 
@@ -75,48 +75,51 @@ void writeMessage(int level, const char* tag, int line, const char* file, const 
   }
 }
 
-class HostLogger : public CcLogWrapper {
- public:
-  void traceMAX(int line, const char* file, const char* function, const char* format, ...) override {
-    va_list args;
-    va_start(args, format);
-    writeMessage(CC_LOG_MAX, "MAX", line, file, function, format, args);
-    va_end(args);
-  }
-  void traceMID(int line, const char* file, const char* function, const char* format, ...) override {
-    va_list args;
-    va_start(args, format);
-    writeMessage(CC_LOG_MID, "MID", line, file, function, format, args);
-    va_end(args);
-  }
-  void traceMIN(int line, const char* file, const char* function, const char* format, ...) override {
-    va_list args;
-    va_start(args, format);
-    writeMessage(CC_LOG_MIN, "MIN", line, file, function, format, args);
-    va_end(args);
-  }
-  void traceMidEntry(int line, const char* file, const char* function, const char* format, ...) override {
-    va_list args;
-    va_start(args, format);
-    writeMessage(CC_LOG_MID_ENTRY, "ENTRY", line, file, function, format, args);
-    va_end(args);
-  }
-  void traceMidExit(int line, const char* file, const char* function, const char* format, ...) override {
-    va_list args;
-    va_start(args, format);
-    writeMessage(CC_LOG_MID_ENTRY, "EXIT", line, file, function, format, args);
-    va_end(args);
-  }
-  bool istraceActive(int level) override {
-    return level > CC_LOG_OFF && level <= state().level.load(std::memory_order_relaxed);
-  }
-};
+// The one logger object: the host's CcLogWrapper has no data of its own that the plug-in sees,
+// so getCcLogFs answers the address of this and the members write through the shared state.
+char theLogger;
 
 }  // namespace
 
 CcLogWrapper* getCcLogFs() {
-  static HostLogger* logger = new HostLogger;  // never destroyed, like the state
-  return logger;
+  return reinterpret_cast<CcLogWrapper*>(&theLogger);
+}
+
+#define FS_LOG_AT(level, tag)                                             \
+  va_list args;                                                           \
+  va_start(args, format);                                                 \
+  writeMessage(level, tag, line, sourceFile, functionName, format, args); \
+  va_end(args)
+
+void CcLogWrapper::traceMAX(int line, const char* sourceFile, const char* functionName, const char* format,
+                            ...) {
+  FS_LOG_AT(CC_LOG_MAX, "MAX");
+}
+
+void CcLogWrapper::traceMID(int line, const char* sourceFile, const char* functionName, const char* format,
+                            ...) {
+  FS_LOG_AT(CC_LOG_MID, "MID");
+}
+
+void CcLogWrapper::traceMIN(int line, const char* sourceFile, const char* functionName, const char* format,
+                            ...) {
+  FS_LOG_AT(CC_LOG_MIN, "MIN");
+}
+
+void CcLogWrapper::traceMidEntry(int line, const char* sourceFile, const char* functionName,
+                                 const char* format, ...) {
+  FS_LOG_AT(CC_LOG_MID_ENTRY, "ENTRY");
+}
+
+void CcLogWrapper::traceMidExit(int line, const char* sourceFile, const char* functionName,
+                                const char* format, ...) {
+  FS_LOG_AT(CC_LOG_MID_ENTRY, "EXIT");
+}
+
+#undef FS_LOG_AT
+
+bool CcLogWrapper::istraceActive(int level) {
+  return level > CC_LOG_OFF && level <= state().level.load(std::memory_order_relaxed);
 }
 
 void hostLogSetLevel(int level) {

@@ -1,45 +1,48 @@
-// The stand-in host's concrete query object: every slot of FsQueryBase answers what its setter
-// stored.
+// The stand-in host's concrete query: every slot of the host's query object (host/fsquery.h)
+// answers what its setter stored. object() is the query as the plug-in receives it.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "host/abi/fsquery_object.h"
 #include "host/fsquery.h"
-#include "host/host_api.h"
 
-class FS_HOST_API FsQuery : public FsQueryBase {
+class FsQuery {
  public:
   FsQuery();
   FsQuery(const FsQuery& other);
   FsQuery& operator=(const FsQuery& other);
-  ~FsQuery() override;
+  ~FsQuery();
 
-  uint32_t getQueryId() const override { return f_.queryId; }
-  const char* getQueryName() const override { return f_.queryName.c_str(); }
-  uint32_t getMaxAgeSeconds() const override { return f_.maxAgeSeconds; }
-  uint32_t getTimeBudgetMs() const override { return f_.timeBudgetMs; }
-  uint32_t getChecksumTypes() const override { return f_.checksumTypes; }
-  uint32_t getMaxResults() const override { return f_.maxResults; }
-  uint64_t getMinFileSize() const override { return f_.minFileSize; }
-  uint64_t getMaxFileSize() const override { return f_.maxFileSize; }
-  FsPathSpecList getIncludePaths() const override;
-  FsPathSpecList getExcludePaths() const override;
-  FsStringList getFileSystemIncludes() const override;
-  FsStringList getFileSystemExcludes() const override;
-  const char16_t* getCriteria() const override { return f_.criteria.c_str(); }
-  bool isCaseSensitive() const override { return f_.caseSensitive; }
-  uint32_t getMediaTypes() const override { return f_.mediaTypes; }
-  bool followsReparsePoints() const override { return f_.followReparsePoints; }
-  bool includesHiddenFiles() const override { return f_.includeHidden; }
-  bool includesSystemFiles() const override { return f_.includeSystem; }
-  const char16_t* getUserName() const override { return f_.userName.c_str(); }
-  uint32_t getProgressIntervalMs() const override { return f_.progressIntervalMs; }
-  bool isCancelled() const override { return f_.cancelled; }
-  int32_t getPriority() const override { return f_.priority; }
-  const char* getCpuThrottle() const override { return f_.hasThrottle ? f_.throttle.c_str() : nullptr; }
-  uint32_t getQueryFlags() const override { return f_.queryFlags; }
-  bool isReusePathLists() const override { return f_.reusePathLists; }
+  // The query object in the host's layout, for executeQueryEx; valid while this query lives.
+  FsQueryBase* object() const { return object_.object(); }
+
+  uint32_t getQueryId() const { return f_.queryId; }
+  const char* getQueryName() const { return f_.queryName.c_str(); }
+  uint32_t getMaxAgeSeconds() const { return f_.maxAgeSeconds; }
+  uint32_t getTimeBudgetMs() const { return f_.timeBudgetMs; }
+  uint32_t getChecksumTypes() const { return f_.checksumTypes; }
+  uint32_t getMaxResults() const { return f_.maxResults; }
+  uint64_t getMinFileSize() const { return f_.minFileSize; }
+  uint64_t getMaxFileSize() const { return f_.maxFileSize; }
+  FsPathSpecList getIncludePaths() const;
+  FsPathSpecList getExcludePaths() const;
+  FsStringList getFileSystemIncludes() const;
+  FsStringList getFileSystemExcludes() const;
+  const char16_t* getCriteria() const { return f_.criteria.c_str(); }
+  bool isCaseSensitive() const { return f_.caseSensitive; }
+  uint32_t getMediaTypes() const { return f_.mediaTypes; }
+  bool followsReparsePoints() const { return f_.followReparsePoints; }
+  bool includesHiddenFiles() const { return f_.includeHidden; }
+  bool includesSystemFiles() const { return f_.includeSystem; }
+  const char16_t* getUserName() const { return f_.userName.c_str(); }
+  uint32_t getProgressIntervalMs() const { return f_.progressIntervalMs; }
+  bool isCancelled() const { return f_.cancelled; }
+  int32_t getPriority() const { return f_.priority; }
+  const char* getCpuThrottle() const { return f_.hasThrottle ? f_.throttle.c_str() : nullptr; }
+  uint32_t getQueryFlags() const { return f_.queryFlags; }
+  bool isReusePathLists() const { return f_.reusePathLists; }
 
   // Path lists; a null path is taken as "".
   void addInclude(const char16_t* path, bool recursive = true);
@@ -118,4 +121,5 @@ class FS_HOST_API FsQuery : public FsQueryBase {
   // those change.
   std::vector<FsPathSpec> includeSpecs_, excludeSpecs_;
   std::vector<const char16_t*> fsIncludePtrs_, fsExcludePtrs_;
+  FsQueryObject<FsQuery> object_{this};
 };

@@ -1,0 +1,68 @@
+# The link names the plug-in and its host share (src/host/abi/host_names.table) as the lists the
+# Windows build's tools take: a module-definition file of imports (local == host's name, for
+# dlltool, which makes the import library through which code calls the host by its local names)
+# and one of exports (host's name = local name, for the linker of the library that implements
+# them).
+
+set(FS_HOST_NAMES_TABLE ${CMAKE_SOURCE_DIR}/src/host/abi/host_names.table)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${FS_HOST_NAMES_TABLE})
+
+# fs_host_names_def(LIBRARY KIND OUT): writes OUT, the KIND (imports or exports) list of the
+# names of LIBRARY.
+function(fs_host_names_def library kind out)
+  file(STRINGS ${FS_HOST_NAMES_TABLE} lines)
+  set(text "; Made by the build from src/host/abi/host_names.table: the ${kind} of ${library}.dll.\n")
+  string(APPEND text "LIBRARY ${library}.dll\nEXPORTS\n")
+  set(count 0)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[ \t]*#" OR line MATCHES "^[ \t]*$")
+      continue()
+    endif()
+    string(REPLACE "|" ";" fields "${line}")
+    list(LENGTH fields n)
+    if(n LESS 4)
+      message(FATAL_ERROR "host_names.table: a line without four fields: ${line}")
+    endif()
+    list(GET fields 0 lib)
+    list(GET fields 2 local)
+    list(GET fields 3 host)
+    string(STRIP "${lib}" lib)
+    string(STRIP "${local}" local)
+    string(STRIP "${host}" host)
+    set(data "")
+    if(n GREATER 4)
+      list(GET fields 4 kindField)
+      string(STRIP "${kindField}" kindField)
+      if(kindField STREQUAL "data")
+        set(data " DATA")
+      endif()
+    endif()
+    if(NOT lib STREQUAL library)
+      continue()
+    endif()
+    if(kind STREQUAL "imports")
+      string(APPEND text "${local} == ${host}${data}\n")
+    else()
+      string(APPEND text "${host} = ${local}${data}\n")
+    endif()
+    math(EXPR count "${count} + 1")
+  endforeach()
+  if(count EQUAL 0)
+    message(FATAL_ERROR "host_names.table names nothing of ${library}")
+  endif()
+  file(GENERATE OUTPUT ${out} CONTENT "${text}")
+endfunction()
+
+# fs_import_library(TARGET DEF): an interface target TARGET through which code links the import
+# library that dlltool makes from the module-definition file DEF.
+function(fs_import_library target def)
+  get_filename_component(name ${def} NAME_WE)
+  set(lib ${CMAKE_CURRENT_BINARY_DIR}/lib${name}.a)
+  find_program(FS_DLLTOOL NAMES x86_64-w64-mingw32-dlltool REQUIRED)
+  add_custom_command(OUTPUT ${lib} COMMAND ${FS_DLLTOOL} -d ${def} -l ${lib} DEPENDS ${def}
+                     COMMENT "Import library ${name}" VERBATIM)
+  add_custom_target(${target}_make DEPENDS ${lib})
+  add_library(${target} INTERFACE)
+  target_link_libraries(${target} INTERFACE ${lib})
+  add_dependencies(${target} ${target}_make)
+endfunction()
