@@ -23,12 +23,19 @@ exec python3 - "$dot" "$build" <<'EOF'
 import os, re, subprocess, sys, tempfile
 
 # The folders from the bottom layer up, each with the library it builds. A folder may include
-# only folders before it; host/standin builds the host's library fshost together with host/
-# (whose declarations it implements).
+# only folders before it. host/ holds the host's declarations; its library fshost is the host's
+# services as the plug-in links them (an interface library). host/abi is the host's binary
+# interface; host/standin the stand-in host: its shared helpers, the three service libraries
+# (which implement the declarations of host/) and the host's objects.
 LAYERS = [
     ("base", "fsbase"),
     ("host", "fshost"),
-    ("host/standin", "fshost"),
+    ("host/abi", "fshostabi"),
+    ("host/standin", "fshoststandin"),
+    ("host/standin/cclog", "hostlog"),
+    ("host/standin/base", "hostbase"),
+    ("host/standin/zytcfg", "hostcfg"),
+    ("host/standin/objects", "fshostobjects"),
     ("platform", "fsplatform"),
     ("record", "fsrecord"),
     ("criteria", "fscriteria"),
@@ -40,6 +47,9 @@ LAYERS = [
     ("provider", "fsprovider"),
     ("tools/fscan", "fscan_core"),
 ]
+# The host's service libraries implement the declarations of host/ and reach one another as a
+# host's libraries do, by name: what each links follows what it calls, not its includes.
+SERVICES = {"host/standin/cclog", "host/standin/base", "host/standin/zytcfg"}
 rank = {folder: i for i, (folder, _) in enumerate(LAYERS)}
 library = dict(LAYERS)
 dot_file, build = sys.argv[1], sys.argv[2]
@@ -53,7 +63,9 @@ def folder_of(path):
         return "/".join(parts[:2])
     parts = parts[1:-1]
     if parts[:2] == ["host", "standin"]:
-        return "host/standin"
+        return "/".join(parts[:3])
+    if parts[:2] == ["host", "abi"]:
+        return "host/abi"
     return parts[0] if parts else ""
 
 
@@ -129,11 +141,9 @@ if build:
         links.setdefault(labels[a], set()).add(labels[b])
     ours = set(library.values())
     for folder, lib in LAYERS:
-        if folder == "host":
-            continue  # declarations only; their library is standin's fshost
+        if folder == "host" or folder in SERVICES:
+            continue  # declarations only; the services' links follow their calls
         wanted = {library[b] for (a, b) in edges if a == folder} - {lib}
-        if folder == "host/standin":
-            wanted |= {library[b] for (a, b) in edges if a == "host"} - {lib}
         linked = links.get(lib, set()) & ours
         if linked != wanted:
             problems.append("library %s (%s) links %s but its folder includes %s" %

@@ -58,6 +58,8 @@ bool ParallelWalk::prepare(size_t threads) {
   for (size_t i = 0; i < threads; ++i) {
     std::unique_ptr<Worker> worker(new Worker(*criteria_.buffer));
     if (!reader_.matchesSchema(worker->buffer)) return false;
+    // The thread reads long names into blocks of its own heap: the host is called on its thread.
+    if (!worker->buffer.setProcessHeapTexts(true)) return false;
     if (hasCriteria) {
       worker->evaluator.reset(new CriteriaEvaluator(criteria_.text));
       CriteriaEvaluator& evaluator = *worker->evaluator;

@@ -195,8 +195,9 @@ int32_t TreeBuilder::scan(FsQueryBase* query, const ResolvedPath& entry, uint32_
   rules.retrySharingViolations = true;
   rules.throttle = true;
   rules.listingThreads = listingThreads_;
-  // Helpers list with redirection off, as the query thread does.
-  rules.helperStart = [] { Wow64Helper().disableWow64FsRedirection(); };
+  // Helpers list with redirection off, as the query thread does (quietly: the host's logger is
+  // called on the query thread only, which said the same of itself).
+  rules.helperStart = [] { Wow64Helper::disableQuietly(); };
   DirectoryWalker walker(walk, walk, rules, &report_);
   return walker.walk(entry, parentId, includes, excludes, caseSensitive, budgetMs, traceDepth);
 }

@@ -1,13 +1,12 @@
 // A UTF-16 text with an inline buffer for short texts, used by criteria tokens and values.
 #include "criteria/criteria_text.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
-#include "host/zytm.h"
-
 CriteriaText::~CriteriaText() {
-  zytm_free(heap_);
+  std::free(heap_);
 }
 
 CriteriaText::CriteriaText(const CriteriaText& other) {
@@ -36,10 +35,10 @@ bool CriteriaText::reserve(size_t units, size_t keep) {
   size_t capacity = units + 1;
   if (capacity > (size_t(-1) / sizeof(char16_t)) / 2) return false;
   if (units + units / 2 + 1 > capacity) capacity = units + units / 2 + 1;  // room to grow by appends
-  char16_t* block = static_cast<char16_t*>(zytm_malloc(capacity * sizeof(char16_t)));
+  char16_t* block = static_cast<char16_t*>(std::malloc(capacity * sizeof(char16_t)));
   if (block == nullptr) return false;
   std::memcpy(block, data_, keep * sizeof(char16_t));
-  zytm_free(heap_);
+  std::free(heap_);
   heap_ = block;
   capacity_ = capacity;
   data_ = heap_;
@@ -113,7 +112,7 @@ void CriteriaText::release() {
   data_ = inline_;
   inline_[0] = 0;
   length_ = 0;
-  zytm_free(heap_);
+  std::free(heap_);
   heap_ = nullptr;
   capacity_ = 0;
 }

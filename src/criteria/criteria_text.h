@@ -4,8 +4,10 @@
 
 #include <cstddef>
 
-// Texts shorter than INLINE_UNITS units live in the object itself; longer ones in a block of
-// zytm_malloc that is kept (and reused) until the text is released or destroyed. A view (see
+// Texts shorter than INLINE_UNITS units live in the object itself; longer ones in a block of the
+// process's heap that is kept (and reused) until the text is released or destroyed. The block is
+// the value's own scratch, never handed to another component, and evaluators run on threads other
+// than the host's too, so it is not one of the host's memory blocks. A view (see
 // view()) refers to units it does not own; every change first makes the text owned again, and a
 // copy of a view owns its units.
 class CriteriaText {
@@ -64,7 +66,7 @@ class CriteriaText {
   bool reserve(size_t units, size_t keep);
 
   char16_t* data_ = inline_;  // inline_, heap_, or the units of a view (never written through)
-  char16_t* heap_ = nullptr;  // block of zytm_malloc, or null
+  char16_t* heap_ = nullptr;  // block of the process heap, or null
   size_t capacity_ = 0;       // units the block holds, terminator included
   size_t length_ = 0;
   char16_t inline_[INLINE_UNITS];

@@ -73,6 +73,13 @@ bool Wow64Helper::disableFor(const Detection& detection, CcLogWrapper* log) {
   return false;
 }
 
+bool Wow64Helper::disableQuietly() {
+  const Detection& detection = sharedDetection();
+  uint32_t error = 0;
+  return detection.state == WOW64_PROCESS && detection.switchAvailable &&
+         currentPlatform().disableWow64Redirection(&error);
+}
+
 bool Wow64Helper::disableWow64FsRedirection() {
   return disableFor(sharedDetection(), log_);
 }

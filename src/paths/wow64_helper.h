@@ -34,6 +34,11 @@ class Wow64Helper {
   // The process state found by the detection (runs the detection when no helper has yet).
   static uint32_t processState();
 
+  // The switch for the calling thread without a message, for a thread the plug-in started (the
+  // host's logger is called on the host's thread only). The detection must have run (a helper
+  // was made) on the host's thread before; true when redirection is now off.
+  static bool disableQuietly();
+
   // One detection over the current platform, writing its messages to log; the process-wide
   // state comes from the first such call.
   static Detection detect(CcLogWrapper* log);

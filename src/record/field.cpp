@@ -1,6 +1,7 @@
 // Values, names and accessors of the field classes.
 #include "record/field.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "host/zytm.h"
@@ -36,6 +37,39 @@ bool Field::setName(const char16_t* text) {
   return true;
 }
 
+char16_t* Field::allocateText(size_t units) const {
+  size_t bytes = units * sizeof(char16_t);
+  return static_cast<char16_t*>(processHeap_ ? std::malloc(bytes) : zytm_malloc(bytes));
+}
+
+void Field::releaseText(char16_t* block) const {
+  if (processHeap_)
+    std::free(block);
+  else
+    zytm_free(block);
+}
+
+bool Field::setProcessHeapTexts(bool on) {
+  uint8_t wanted = on ? 1 : 0;
+  if (processHeap_ == wanted) return true;
+  TextField* f = type_ == FIELD_TEXT ? static_cast<TextField*>(this) : nullptr;
+  if (!f || !f->usesHeapBuffer()) {
+    processHeap_ = wanted;
+    return true;
+  }
+  char16_t* held = f->value;
+  size_t units = f->length + 1;
+  processHeap_ = wanted;
+  char16_t* moved = allocateText(units);
+  processHeap_ = wanted ? 0 : 1;
+  if (!moved) return false;
+  std::memcpy(moved, held, units * sizeof(char16_t));
+  releaseText(held);
+  processHeap_ = wanted;
+  f->value = moved;
+  return true;
+}
+
 const uint8_t* Field::getHex() const {
   return type_ == FIELD_HEX ? static_cast<const HexField*>(this)->value : nullptr;
 }
@@ -55,8 +89,7 @@ bool Field::setText(const char16_t* text, size_t length) {
     f->length = 0;
   } else {
     char16_t* target = f->inlineBuffer;
-    if (length >= TEXT_FIELD_INLINE_UNITS)
-      target = static_cast<char16_t*>(zytm_malloc((length + 1) * sizeof(char16_t)));
+    if (length >= TEXT_FIELD_INLINE_UNITS) target = allocateText(length + 1);
     if (target) {
       std::memmove(target, text, length * sizeof(char16_t));
       target[length] = 0;
@@ -69,7 +102,7 @@ bool Field::setText(const char16_t* text, size_t length) {
       ok = false;
     }
   }
-  zytm_free(oldBlock);
+  releaseText(oldBlock);
   return ok;
 }
 
@@ -77,15 +110,15 @@ char16_t* Field::beginLongTextWrite(size_t maxUnits) {
   if (type_ != FIELD_TEXT || !name_ || maxUnits == 0) return nullptr;
   TextField* f = static_cast<TextField*>(this);
   if (maxUnits <= TEXT_FIELD_INLINE_UNITS) {
-    if (f->usesHeapBuffer()) zytm_free(f->value);
+    if (f->usesHeapBuffer()) releaseText(f->value);
     f->value = f->inlineBuffer;
     f->length = 0;
     f->inlineBuffer[0] = 0;
     return f->inlineBuffer;
   }
-  char16_t* block = static_cast<char16_t*>(zytm_malloc(maxUnits * sizeof(char16_t)));
+  char16_t* block = allocateText(maxUnits);
   if (!block) return nullptr;
-  if (f->usesHeapBuffer()) zytm_free(f->value);
+  if (f->usesHeapBuffer()) releaseText(f->value);
   block[0] = 0;
   f->value = block;
   f->length = 0;
@@ -101,7 +134,7 @@ void Field::endLongTextWrite(size_t units) {
   // A text of fewer than 128 units always lives inline, as setText keeps it.
   if (f->usesHeapBuffer() && units < TEXT_FIELD_INLINE_UNITS) {
     std::memcpy(f->inlineBuffer, f->value, (units + 1) * sizeof(char16_t));
-    zytm_free(f->value);
+    releaseText(f->value);
     f->value = f->inlineBuffer;
   }
   isNull_ = 0;
@@ -119,7 +152,7 @@ void Field::setHex(const uint8_t* value) {
 }
 
 TextField::~TextField() {
-  if (usesHeapBuffer()) zytm_free(value);
+  if (usesHeapBuffer()) releaseText(value);
 }
 
 uint32_t TextField::valueSize() const {

@@ -64,14 +64,14 @@ class Field {
   void setInt32(int32_t value) { setInt64(value); }
   inline void setInt64(int64_t value);
   // Text setter of text fields: nothing when the field has no name or is not a text field. A
-  // non-null text is copied (inline below 128 units, else into a zytm_malloc block of length + 1
-  // units) and isNull cleared; a null text makes getText answer null and leaves isNull. When
+  // non-null text is copied (inline below 128 units, else into a block of length + 1 units; see
+  // setProcessHeapTexts) and isNull cleared; a null text makes getText answer null and leaves isNull. When
   // memory for a long text runs out the field holds no text afterwards and false is answered.
   bool setText(const char16_t* text);
   // The same with the length known (text[length] must be 0).
   bool setText(const char16_t* text, size_t length);
   // Direct text writing for decoders: a buffer of at least maxUnits units (inline when
-  // maxUnits <= 128, else a new zytm_malloc block) that becomes the value once endTextWrite
+  // maxUnits <= 128, else a new block of the field's heap) that becomes the value once endTextWrite
   // gives its length (units < maxUnits). Null, with the value unchanged, on a field that is not a
   // named text field or when memory runs out.
   inline char16_t* beginTextWrite(size_t maxUnits);
@@ -80,11 +80,22 @@ class Field {
   // on other fields.
   void setHex(const uint8_t* value);
 
+  // Where the blocks of long text values come from: the host's memory blocks (zytm_malloc, the
+  // default), or, for a field read on a thread other than the host's calling thread, the
+  // process's own heap, since the host is only ever called on its thread. A block already held
+  // is moved to the new heap; false (the field unchanged) when memory runs out. Called on the
+  // host's thread.
+  bool setProcessHeapTexts(bool on);
+
  protected:
   explicit Field(FieldType type) : type_(type) {}
   // The text writing of long texts (heap blocks) and of fields that take no text.
   char16_t* beginLongTextWrite(size_t maxUnits);
   void endLongTextWrite(size_t units);
+  // A block for a long text value of units units, from this field's heap; null when none.
+  char16_t* allocateText(size_t units) const;
+  // Releases a block of allocateText (null is ignored).
+  void releaseText(char16_t* block) const;
 
  private:
   Field(const Field&) = delete;
@@ -93,6 +104,7 @@ class Field {
   char16_t* name_ = nullptr;
   FieldType type_;
   uint8_t isNull_ = 1;
+  uint8_t processHeap_ = 0;  // long text blocks from the process's heap, not the host's
 };
 
 class Int8Field : public Field {
@@ -137,7 +149,7 @@ class TextField : public Field {
   bool usesHeapBuffer() const { return value != nullptr && value != inlineBuffer; }
 
   char16_t inlineBuffer[TEXT_FIELD_INLINE_UNITS];
-  char16_t* value = inlineBuffer;  // inlineBuffer, a zytm_malloc block, or null
+  char16_t* value = inlineBuffer;  // inlineBuffer, a block of allocateText, or null
   size_t length = 0;               // units of value before its terminator
 };
 

@@ -47,6 +47,12 @@ void FieldList::clear() {
   fields_.clear();
 }
 
+bool FieldList::setProcessHeapTexts(bool on) {
+  for (Field* f : fields_)
+    if (!f->setProcessHeapTexts(on)) return false;
+  return true;
+}
+
 // Copies one field's class, name, value and null flag; null when it cannot be copied.
 static Field* copyField(const Field& source) {
   if (!source.name()) return nullptr;

@@ -37,6 +37,10 @@ class FieldList {
   int indexOf(const char16_t* name) const;
   // Deletes every field.
   void clear();
+  // Field::setProcessHeapTexts for every field: a list read on a thread other than the host's
+  // calling thread keeps its long texts in the process's heap. False when a field's block could
+  // not be moved.
+  bool setProcessHeapTexts(bool on);
 
  private:
   void copyFrom(const FieldList& other);

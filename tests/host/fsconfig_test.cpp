@@ -124,3 +124,22 @@ TEST(FsHostOptions, FieldOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plug-in's reading of the configuration through the table (slot 3): the value comes back
+// whole at every length (inline, a block, a big aligned block) and the host's string is freed.
+TEST(FsConfig, ValuesOfEveryLengthComeThroughTheTable) {
+  IniFsConfig config;
+  for (size_t length : {0u, 7u, 15u, 16u, 200u, 4095u, 9000u}) {
+    std::string value(length, 'v');
+    if (length > 0) value[length - 1] = 'z';
+    config.set("s", "k", value.c_str());
+    EXPECT_EQ(configValue(config.object(), "s", "k", "default"), value) << length;
+  }
+  EXPECT_EQ(configValue(config.object(), "s", "absent", "the default, long enough for a block"),
+            "the default, long enough for a block");
+  EXPECT_EQ(configValue(config.object(), "s", "absent", nullptr), "");
+}
+
+}  // namespace

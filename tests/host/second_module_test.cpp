@@ -7,6 +7,7 @@
 
 #include "host/cclog.h"
 #include "host/cputhreshold.h"
+#include "host/standin/base/cpu_throttle.h"
 #include "host/standin/cclog/host_logger.h"
 #include "host/zytm.h"
 #include "platform/dynamic_library.h"
@@ -61,12 +62,13 @@ TEST_F(SecondModule, ItsMemoryBlocksAreReleasedByTheHostsAllocator) {
 }
 
 TEST_F(SecondModule, SharesTheHostsThrottle) {
-  auto throttling = entry<int (*)()>("hostUserModuleThrottling");
-  ASSERT_NE(throttling, nullptr);
-  CpuThreshold::Initialize("1000:10:30:70");
-  EXPECT_EQ(throttling(), 1);
-  CpuThreshold::Initialize(nullptr);
-  EXPECT_EQ(throttling(), 0);
+  auto throttle = entry<void (*)(const char*)>("hostUserModuleThrottle");
+  ASSERT_NE(throttle, nullptr);
+  throttle("1000:10:30:70");
+  EXPECT_TRUE(hostThrottleIsThrottling());
+  EXPECT_DOUBLE_EQ(hostThrottleAllowedShare(), 0.3);
+  throttle(nullptr);
+  EXPECT_FALSE(hostThrottleIsThrottling());
 }
 
 }  // namespace

@@ -94,11 +94,18 @@ TEST(ProviderExportTable, NamesCreateProviderAndTheProviderBaseClass) {
   std::string error;
   std::vector<std::string> names = exportedNames(image, &error);
   ASSERT_TRUE(error.empty()) << error;
-  EXPECT_TRUE(has(names, "createProvider"));  // undecorated, as the host looks it up
-  for (const char* member :
-       {"_ZN10FsProviderC1Ev", "_ZN10FsProviderC1ERKS_", "_ZN10FsProviderD0Ev", "_ZN10FsProvideraSERKS_",
-        "_ZTV10FsProvider", "_ZN10FsProvider5resetEPK8FsConfig", "_ZN10FsProvider8shutdownEPK8FsConfig"})
-    EXPECT_TRUE(has(names, member)) << member;
+  // createProvider undecorated, as the host looks it up, and the FsProvider class under the names
+  // the host's compiler gives its members; nothing else.
+  std::vector<std::string> expected = {"createProvider",
+                                       "??0FsProvider@@QEAA@XZ",
+                                       "??0FsProvider@@QEAA@AEBV0@@Z",
+                                       "??1FsProvider@@UEAA@XZ",
+                                       "??4FsProvider@@QEAAAEAV0@AEBV0@@Z",
+                                       "??_7FsProvider@@6B@",
+                                       "?shutdown@FsProvider@@UEAAHPEBVFsConfig@@@Z",
+                                       "?reset@FsProvider@@UEAAHPEBVFsConfig@@@Z"};
+  for (const std::string& name : expected) EXPECT_TRUE(has(names, name)) << name;
+  for (const std::string& name : names) EXPECT_TRUE(has(expected, name)) << "exported besides: " << name;
 }
 
 // The reader itself refuses what is not a DLL's image, without reading outside it.

@@ -49,7 +49,7 @@ class Win32LinkAttack : public ::testing::Test {
     return systemPlatform().fileStatus(path.c_str(), &status) ? status.size : -1;
   }
 
-  ProviderPtr make() { return ProviderPtr(create_(config_.get())); }
+  ProviderPtr make() { return ProviderPtr(create_(config_->object())); }
 
   FsCreateProviderFunction create_ = nullptr;
   TempDirectory temp_;

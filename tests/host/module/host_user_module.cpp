@@ -5,7 +5,6 @@
 
 #include "host/cclog.h"
 #include "host/cputhreshold.h"
-#include "host/standin/base/cpu_throttle.h"
 #include "host/zytm.h"
 
 #ifndef HOST_USER_MODULE_EXPORT
@@ -30,9 +29,9 @@ HOST_USER_MODULE_EXPORT char* hostUserModuleCopy(const char* text) {
   return block;
 }
 
-// Whether the host's throttle, as this module sees it, is throttling.
-HOST_USER_MODULE_EXPORT int hostUserModuleThrottling() {
-  return hostThrottleIsThrottling() ? 1 : 0;
+// Sets up the host's throttle from this module, as the plug-in does at the start of a query.
+HOST_USER_MODULE_EXPORT void hostUserModuleThrottle(const char* spec) {
+  CpuThreshold::Initialize(spec);
 }
 
 }  // extern "C"

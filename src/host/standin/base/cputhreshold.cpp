@@ -10,6 +10,7 @@
 
 #include "host/cclog.h"
 #include "host/standin/base/cpu_throttle.h"
+#include "host/standin/cclog/calling_thread.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ bool hostThrottleParseSpec(const char* text, CpuThrottleSpec* out) {
 }
 
 void CpuThreshold::Initialize(const char* spec) {
+  hostCallingThreadEntered("CpuThreshold::Initialize");
   CpuThrottleSpec parsed;
   bool valid = hostThrottleParseSpec(spec, &parsed);
   if (spec != nullptr && !valid) {
@@ -124,6 +126,7 @@ void CpuThreshold::Initialize(const char* spec) {
 }
 
 void CpuThreshold::doIteration() {
+  hostCallingThreadEntered("CpuThreshold::doIteration");
   ThrottleState& s = state();
   if (!s.throttling.load(std::memory_order_relaxed)) return;
   double pauseMs = 0;

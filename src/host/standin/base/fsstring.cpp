@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "host/standin/cclog/calling_thread.h"
 #include "host/standin/host_utf.h"
 
 namespace {
@@ -25,28 +26,34 @@ const StringState& stateOf(const unsigned char* room) {
 }  // namespace
 
 String::String(const char* text) {
+  hostCallingThreadEntered("String::String");
   new (room_) StringState{text != nullptr ? text : "", hostUtf8ToUtf16(text)};
 }
 
 String::~String() {
+  hostCallingThreadEntered("String::~String");
   std::launder(reinterpret_cast<StringState*>(room_))->~StringState();
 }
 
 String::operator const char*() const {
+  hostCallingThreadEntered("String::operator const char*");
   return stateOf(room_).narrow.c_str();
 }
 
 int String::length() const {
+  hostCallingThreadEntered("String::length");
   return static_cast<int>(stateOf(room_).wide.size());
 }
 
 wchar_t String::charAt(int index) const {
+  hostCallingThreadEntered("String::charAt");
   const std::u16string& wide = stateOf(room_).wide;
   if (index < 0 || static_cast<size_t>(index) >= wide.size()) return 0;
   return static_cast<wchar_t>(wide[static_cast<size_t>(index)]);
 }
 
 int String::compareTo(const String& other, int ignoreCase) const {
+  hostCallingThreadEntered("String::compareTo");
   const std::u16string& a = stateOf(room_).wide;
   const std::u16string& b = stateOf(other.room_).wide;
   size_t n = a.size() < b.size() ? a.size() : b.size();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "host/standin/cclog/calling_thread.h"
 #include "host/standin/cclog/cclog_format.h"
 
 namespace {
@@ -82,6 +83,7 @@ char theLogger;
 }  // namespace
 
 CcLogWrapper* getCcLogFs() {
+  hostCallingThreadEntered("getCcLogFs");
   return reinterpret_cast<CcLogWrapper*>(&theLogger);
 }
 
@@ -119,6 +121,7 @@ void CcLogWrapper::traceMidExit(int line, const char* sourceFile, const char* fu
 #undef FS_LOG_AT
 
 bool CcLogWrapper::istraceActive(int level) {
+  hostCallingThreadEntered("CcLogWrapper::istraceActive");
   return level > CC_LOG_OFF && level <= state().level.load(std::memory_order_relaxed);
 }
 

@@ -35,18 +35,22 @@ void FsQuery::rebuildAll() {
 }
 
 FsPathSpecList FsQuery::getIncludePaths() const {
+  entered("FsQuery::getIncludePaths");
   return FsPathSpecList{includeSpecs_.empty() ? nullptr : includeSpecs_.data(), includeSpecs_.size()};
 }
 
 FsPathSpecList FsQuery::getExcludePaths() const {
+  entered("FsQuery::getExcludePaths");
   return FsPathSpecList{excludeSpecs_.empty() ? nullptr : excludeSpecs_.data(), excludeSpecs_.size()};
 }
 
 FsStringList FsQuery::getFileSystemIncludes() const {
+  entered("FsQuery::getFileSystemIncludes");
   return FsStringList{fsIncludePtrs_.empty() ? nullptr : fsIncludePtrs_.data(), fsIncludePtrs_.size()};
 }
 
 FsStringList FsQuery::getFileSystemExcludes() const {
+  entered("FsQuery::getFileSystemExcludes");
   return FsStringList{fsExcludePtrs_.empty() ? nullptr : fsExcludePtrs_.data(), fsExcludePtrs_.size()};
 }
 

@@ -7,6 +7,7 @@
 
 #include "host/abi/fsquery_object.h"
 #include "host/fsquery.h"
+#include "host/standin/cclog/calling_thread.h"
 
 class FsQuery {
  public:
@@ -18,31 +19,94 @@ class FsQuery {
   // The query object in the host's layout, for executeQueryEx; valid while this query lives.
   FsQueryBase* object() const { return object_.object(); }
 
-  uint32_t getQueryId() const { return f_.queryId; }
-  const char* getQueryName() const { return f_.queryName.c_str(); }
-  uint32_t getMaxAgeSeconds() const { return f_.maxAgeSeconds; }
-  uint32_t getTimeBudgetMs() const { return f_.timeBudgetMs; }
-  uint32_t getChecksumTypes() const { return f_.checksumTypes; }
-  uint32_t getMaxResults() const { return f_.maxResults; }
-  uint64_t getMinFileSize() const { return f_.minFileSize; }
-  uint64_t getMaxFileSize() const { return f_.maxFileSize; }
+  uint32_t getQueryId() const {
+    entered("FsQuery::getQueryId");
+    return f_.queryId;
+  }
+  const char* getQueryName() const {
+    entered("FsQuery::getQueryName");
+    return f_.queryName.c_str();
+  }
+  uint32_t getMaxAgeSeconds() const {
+    entered("FsQuery::getMaxAgeSeconds");
+    return f_.maxAgeSeconds;
+  }
+  uint32_t getTimeBudgetMs() const {
+    entered("FsQuery::getTimeBudgetMs");
+    return f_.timeBudgetMs;
+  }
+  uint32_t getChecksumTypes() const {
+    entered("FsQuery::getChecksumTypes");
+    return f_.checksumTypes;
+  }
+  uint32_t getMaxResults() const {
+    entered("FsQuery::getMaxResults");
+    return f_.maxResults;
+  }
+  uint64_t getMinFileSize() const {
+    entered("FsQuery::getMinFileSize");
+    return f_.minFileSize;
+  }
+  uint64_t getMaxFileSize() const {
+    entered("FsQuery::getMaxFileSize");
+    return f_.maxFileSize;
+  }
   FsPathSpecList getIncludePaths() const;
   FsPathSpecList getExcludePaths() const;
   FsStringList getFileSystemIncludes() const;
   FsStringList getFileSystemExcludes() const;
-  const char16_t* getCriteria() const { return f_.criteria.c_str(); }
-  bool isCaseSensitive() const { return f_.caseSensitive; }
-  uint32_t getMediaTypes() const { return f_.mediaTypes; }
-  bool followsReparsePoints() const { return f_.followReparsePoints; }
-  bool includesHiddenFiles() const { return f_.includeHidden; }
-  bool includesSystemFiles() const { return f_.includeSystem; }
-  const char16_t* getUserName() const { return f_.userName.c_str(); }
-  uint32_t getProgressIntervalMs() const { return f_.progressIntervalMs; }
-  bool isCancelled() const { return f_.cancelled; }
-  int32_t getPriority() const { return f_.priority; }
-  const char* getCpuThrottle() const { return f_.hasThrottle ? f_.throttle.c_str() : nullptr; }
-  uint32_t getQueryFlags() const { return f_.queryFlags; }
-  bool isReusePathLists() const { return f_.reusePathLists; }
+  const char16_t* getCriteria() const {
+    entered("FsQuery::getCriteria");
+    return f_.criteria.c_str();
+  }
+  bool isCaseSensitive() const {
+    entered("FsQuery::isCaseSensitive");
+    return f_.caseSensitive;
+  }
+  uint32_t getMediaTypes() const {
+    entered("FsQuery::getMediaTypes");
+    return f_.mediaTypes;
+  }
+  bool followsReparsePoints() const {
+    entered("FsQuery::followsReparsePoints");
+    return f_.followReparsePoints;
+  }
+  bool includesHiddenFiles() const {
+    entered("FsQuery::includesHiddenFiles");
+    return f_.includeHidden;
+  }
+  bool includesSystemFiles() const {
+    entered("FsQuery::includesSystemFiles");
+    return f_.includeSystem;
+  }
+  const char16_t* getUserName() const {
+    entered("FsQuery::getUserName");
+    return f_.userName.c_str();
+  }
+  uint32_t getProgressIntervalMs() const {
+    entered("FsQuery::getProgressIntervalMs");
+    return f_.progressIntervalMs;
+  }
+  bool isCancelled() const {
+    entered("FsQuery::isCancelled");
+    return f_.cancelled;
+  }
+  int32_t getPriority() const {
+    entered("FsQuery::getPriority");
+    return f_.priority;
+  }
+  const char* getCpuThrottle() const {
+    entered("FsQuery::getCpuThrottle");
+    return f_.hasThrottle ? f_.throttle.c_str() : nullptr;
+  }
+  uint32_t getQueryFlags() const {
+    entered("FsQuery::getQueryFlags");
+    return f_.queryFlags;
+  }
+  bool isReusePathLists() const {
+    entered("FsQuery::isReusePathLists");
+    return f_.reusePathLists;
+  }
 
   // Path lists; a null path is taken as "".
   void addInclude(const char16_t* path, bool recursive = true);
@@ -81,6 +145,9 @@ class FsQuery {
   void setQueryFlags(uint32_t flags) { f_.queryFlags = flags; }
 
  private:
+  // Tells the stand-in's watch of calling threads of a slot's call.
+  static void entered(const char* slot) { hostCallingThreadEntered(slot); }
+
   struct PathEntry {
     std::u16string path;
     bool recursive;

@@ -5,6 +5,7 @@
 
 #include "host/cclog.h"
 #include "host/fs_fileinfo.h"
+#include "host/standin/cclog/calling_thread.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ FsCallbackResults::FsCallbackResults(Sink sink) : sink_(std::move(sink)) {}
 FsCallbackResults::~FsCallbackResults() {}
 
 int FsCallbackResults::addFileInfo(const FsFileInfo* info) {
+  hostCallingThreadEntered("FsResults::addFileInfo");
   if (info == nullptr) {
     ++unread_;
     getCcLogFs()->traceMAX(__LINE__, __FILE__, __FUNCTION__,
@@ -47,6 +49,7 @@ int FsCallbackResults::addFileInfo(const FsFileInfo* info) {
 
 int FsCallbackResults::addFile(const char16_t* directory, const char16_t* name, uint64_t size, uint32_t mode,
                                const char16_t* md5, uint32_t crc32, uint32_t q32) {
+  hostCallingThreadEntered("FsResults::addFile");
   assignText(&row_.directory, directory);
   assignText(&row_.name, name);
   row_.size = size;

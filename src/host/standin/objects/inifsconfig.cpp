@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "host/cclog.h"
+#include "host/standin/cclog/calling_thread.h"
 #include "host/standin/text_file.h"
 
 IniFsConfig::IniFsConfig() : object_(this, &ownOptions_) {}
@@ -30,10 +31,12 @@ const std::string* IniFsConfig::find(const char* section, const char* key) const
 }
 
 bool IniFsConfig::hasKey(const char* section, const char* key) const {
+  hostCallingThreadEntered("FsConfig::hasKey");
   return find(section, key) != nullptr;
 }
 
 long IniFsConfig::getIntValue(const char* section, const char* key, long defaultValue) const {
+  hostCallingThreadEntered("FsConfig::getIntValue");
   const std::string* v = find(section, key);
   if (v == nullptr || v->empty()) return defaultValue;
   char* end = nullptr;
@@ -44,6 +47,7 @@ long IniFsConfig::getIntValue(const char* section, const char* key, long default
 }
 
 bool IniFsConfig::getBoolValue(const char* section, const char* key, bool defaultValue) const {
+  hostCallingThreadEntered("FsConfig::getBoolValue");
   const std::string* v = find(section, key);
   if (v == nullptr) return defaultValue;
   std::string f = foldName(v->c_str());
@@ -53,6 +57,7 @@ bool IniFsConfig::getBoolValue(const char* section, const char* key, bool defaul
 }
 
 std::string IniFsConfig::getValue(const char* section, const char* key, const char* defaultValue) const {
+  hostCallingThreadEntered("FsConfig::getValue");
   const std::string* v = find(section, key);
   if (v != nullptr) return *v;
   return defaultValue != nullptr ? defaultValue : "";

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "host/standin/cclog/calling_thread.h"
 #include "host/standin/text_file.h"
 #include "host/standin/zytcfg/key_store.h"
 
@@ -42,6 +43,7 @@ void parseKeys(const std::string& text, std::map<std::string, std::string>* keys
 }  // namespace
 
 String ZytCfg::getKey(const String& key) {
+  hostCallingThreadEntered("ZytCfg::getKey");
   KeyStore& s = store();
   std::lock_guard<std::mutex> lock(s.mutex);
   auto it = s.keys.find(static_cast<const char*>(key));
