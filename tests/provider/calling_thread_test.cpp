@@ -15,6 +15,7 @@
 #include "host/standin/objects/fsquery.h"
 #include "host/standin/objects/fsresults.h"
 #include "host/standin/zytcfg/key_store.h"
+#include "platform/platform.h"
 #include "provider_library.h"
 #include "support/temp_directory.h"
 
@@ -25,8 +26,10 @@ namespace {
 constexpr int DIRECTORIES = 90;
 constexpr int FILES_PER_DIRECTORY = 8;
 
-// The threads of this process, or -1 where the system does not tell (Windows).
+// The threads of this process, or -1 where the system does not tell (Windows; under Wine the
+// file below is Wine's view, not the process's).
 int processThreads() {
+  if (platformIsWindows()) return -1;
   FILE* status = std::fopen("/proc/self/status", "r");
   if (status == nullptr) return -1;
   char line[256];
