@@ -16,12 +16,14 @@ cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang
 # The libraries built are linked as one group, in no particular order (the stand-in host's
 # results object refers to the type of the file-information records, which the walk's library
 # defines, under the sanitizer's checks of dynamic types).
-cmake --build "$build" --target fscriteria fswalk fshost -j "$(nproc)" >/dev/null
-hostlib=$(find "$build/src" -name 'libfshost.so' -type f | head -n 1)
+cmake --build "$build" --target fscriteria fswalk hostlog hostbase hostcfg -j "$(nproc)" >/dev/null
+# The stand-in host's three service libraries.
+mapfile -t hostlibs < <(find "$build/src/host/standin" -name 'lib*.so' -type f)
 mapfile -t libs < <(find "$build/src" -name '*.a' -type f)
 clang++ -std=c++17 $flags -fsanitize=fuzzer -I"$root/src" "$here/criteria_fuzz.cpp" \
-  "$hostlib" -Wl,--start-group "${libs[@]}" -Wl,--end-group -ldl -lpthread \
-  -Wl,-rpath,"$(dirname "$hostlib")" -o "$build/criteria_fuzz"
+  "${hostlibs[@]}" -Wl,--start-group "${libs[@]}" -Wl,--end-group -ldl -lpthread \
+  -Wl,-rpath,"$build/src/host/standin" \
+  -o "$build/criteria_fuzz"
 extra=()
 [ "$jobs" -le 1 ] || extra+=(-fork="$jobs")
 exec bash "$root/scripts/fuzz-target.sh" criteria "$build/criteria_fuzz" "$here/corpus" "$seconds" \

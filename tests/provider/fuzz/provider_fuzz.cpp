@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "host/abi/fsprovider_calls.h"
 #include "host/fsprovider.h"
 #include "host/standin/objects/fsquery.h"
 #include "host/standin/objects/fsresults.h"
@@ -132,9 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   IniFsConfig config;
   config.set("fscanner.provider_remote_cache", "home", p.home.c_str());
   if (in.ConsumeBool()) config.set("fscanner.provider_remote_cache", "globalCache", "true");
-  FsProvider* provider = createProvider(&config);
+  FsProvider* provider = createProvider(config.object());
   if (provider == nullptr) return 0;
-  if (in.ConsumeIntegralInRange<int>(0, 15) == 0) providerReset(provider.get(), config.object());
+  if (in.ConsumeIntegralInRange<int>(0, 15) == 0) providerReset(provider, config.object());
 
   FsQuery query;
   int includes = in.ConsumeIntegralInRange<int>(0, 3);
@@ -174,6 +175,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       __builtin_trap();
     }
   }
-  delete provider;
+  providerDelete(provider);
   return 0;
 }

@@ -15,13 +15,16 @@ flags="-g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DFS_SANITIZE=OFF -DFS_BUILD_TESTS=OFF -DFS_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$flags -fsanitize=fuzzer-no-link" >/dev/null
-cmake --build "$build" --target fsprovider fscache fswalk fshost -j "$(nproc)" >/dev/null
-hostlib=$(find "$build/src" -name 'libfshost.so' -type f | head -n 1)
+cmake --build "$build" --target fsprovider fscache fswalk fshostobjects hostlog hostbase hostcfg -j "$(nproc)" >/dev/null
+# The stand-in host's three service libraries.
+mapfile -t hostlibs < <(find "$build/src/host/standin" -name 'lib*.so' -type f)
 mapfile -t libs < <(find "$build/src" -name '*.a' -type f)
 clang++ -std=c++17 $flags -fsanitize=fuzzer -I"$root/src" "$here/provider_fuzz.cpp" \
-  "$root"/src/provider/create_provider.cpp "$root"/src/provider/fs_remote_cache_provider.cpp "$root"/src/provider/provider_shutdown.cpp "$root/src/host/fsprovider.cpp" \
-  "$hostlib" -Wl,--start-group "${libs[@]}" -Wl,--end-group -ldl -lpthread \
-  -Wl,-rpath,"$(dirname "$hostlib")" -o "$build/provider_fuzz"
+  "$root"/src/provider/create_provider.cpp "$root"/src/provider/fs_remote_cache_provider.cpp \
+  "$root"/src/provider/provider_shutdown.cpp "$root"/src/host/abi/provider_object.cpp \
+  "${hostlibs[@]}" -Wl,--start-group "${libs[@]}" -Wl,--end-group -ldl -lpthread \
+  -Wl,-rpath,"$build/src/host/standin" \
+  -o "$build/provider_fuzz"
 extra=()
 [ "$jobs" -le 1 ] || extra+=(-fork="$jobs")
 # The provider keeps its cache between inputs; a leak check per input would count the host's and
