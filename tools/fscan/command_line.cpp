@@ -221,7 +221,7 @@ void FscanCommandLine::addOutputOptions() {
   CLI::Option* count = scan_->add_flag("--count", parsed_.count, "Print the number of files only");
   count->excludes(format)->excludes(print0);
   scan_->add_option("--limit", parsed_.limit, "Print at most N files")
-      ->check(wholeNumber(1, UINT64_MAX))
+      ->transform(wholeNumber(1, UINT64_MAX))
       ->type_name("N");
   addChoice(scan_, "--color", &color_, COLOR_CHOICES,
             "Dim the directories of paths on a terminal: auto (unless NO_COLOR is set), always, never")
@@ -245,17 +245,17 @@ void FscanCommandLine::addScanOptions() {
       ->type_name("NAME")
       ->allow_extra_args(false);
   scan_->add_option("--max-age", parsed_.maxAgeSeconds, "Rebuild a cached tree older than this")
-      ->check(wholeNumber(0, UINT32_MAX))
+      ->transform(wholeNumber(0, UINT32_MAX))
       ->type_name("SECONDS")
       ->capture_default_str();
   scan_->add_option("--timeout", parsed_.timeoutMs, "Time allowed for waiting on the cache and for the scan")
-      ->check(wholeNumber(0, UINT32_MAX))
+      ->transform(wholeNumber(0, UINT32_MAX))
       ->type_name("MS")
       ->capture_default_str();
   scan_->add_flag("--checksums", parsed_.checksums,
                   "Report MD5, CRC-32 and Q32 of every file (kept in a cache of their own)");
   scan_->add_option("--cpu-share", parsed_.cpuShare, "Percent of one processor the scan may use")
-      ->check(wholeNumber(1, 100))
+      ->transform(wholeNumber(1, 100))
       ->type_name("PERCENT")
       ->capture_default_str();
   scan_->add_flag("--rebuild", parsed_.rebuild,
@@ -264,7 +264,7 @@ void FscanCommandLine::addScanOptions() {
       ->add_option("--threads", parsed_.threads,
                    "Threads that list directories while a tree is built and read the cache while it is "
                    "searched (1: one)")
-      ->check(wholeNumber(1, PROVIDER_THREADS_MAX))
+      ->transform(wholeNumber(1, PROVIDER_THREADS_MAX))
       ->type_name("N");
   addOutputOptions();
   scan_->footer(SCAN_FOOTER);
@@ -276,7 +276,7 @@ void FscanCommandLine::addStatusOptions() {
   status_
       ->add_option("--timeout", parsed_.timeoutMs,
                    "Longest wait for a cache that another process holds (default 1000)")
-      ->check(wholeNumber(0, UINT32_MAX))
+      ->transform(wholeNumber(0, UINT32_MAX))
       ->type_name("MS");
   status_->footer(STATUS_FOOTER);
 }
