@@ -99,7 +99,9 @@ TEST(CacheSurvey, ShowsTheTreesAskedForEachWithWhatLiesBelowIt) {
         ASSERT_EQ(CACHE_SUCCESS, harness.run(query).code);
       }
     }
-    if (c.loseReports) ASSERT_EQ(0, machine.removeFile((cacheRoot.path() + u"\\fsc_dir.report").c_str()));
+    if (c.loseReports) {
+      ASSERT_EQ(0, machine.removeFile((cacheRoot.path() + u"\\fsc_dir.report").c_str()));
+    }
     CacheSurvey survey = surveyCache(cacheRoot.path().c_str(), u"fsc_dir", u"fsc_fil", 1000);
     ASSERT_EQ(survey.state, CacheState::Ready) << survey.reason;
     std::vector<Tree> trees;
