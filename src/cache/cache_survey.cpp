@@ -2,13 +2,13 @@
 #include "cache/cache_survey.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 
 #include "base/little_endian.h"
 #include "cache/cache_file_names.h"
 #include "cache/cache_files.h"
 #include "cache/root_reports.h"
+#include "cache/survey_trees.h"
 #include "host/zytm.h"
 #include "paths/path_helper.h"
 #include "platform/folder_check.h"
@@ -18,20 +18,6 @@
 #include "store/table_file_reader.h"
 
 namespace {
-
-// A chain of parents longer than the deepest path can be (a path of 260 units has at most 130
-// components) is a loop in damaged rows.
-constexpr size_t DEEPEST_CHAIN = FS_MAX_PATH;
-
-struct DirectoryRow {
-  uint32_t parent = 0;
-  uint32_t builtAt = 0;
-  std::u16string name;
-  size_t tree = SIZE_MAX;  // index into the trees, once known; SIZE_MAX: none (yet)
-  bool resolved = false;
-};
-
-using DirectoryRows = std::map<uint32_t, DirectoryRow>;
 
 std::string narrowOf(const std::u16string& text) {
   std::string narrow;
@@ -103,7 +89,7 @@ bool openCacheTable(const std::u16string& folder, const char16_t* name, const Ca
   return true;
 }
 
-bool readDirectories(TableFileReader& reader, DirectoryRows* rows, uint32_t* highestId) {
+bool readDirectories(TableFileReader& reader, SurveyTrees* trees, uint32_t* highestId) {
   FieldList fields;
   addCacheColumns(fields, DIRECTORY_COLUMNS);
   FieldMask mask;
@@ -111,99 +97,21 @@ bool readDirectories(TableFileReader& reader, DirectoryRows* rows, uint32_t* hig
   *highestId = 0;
   while (reader.next(&fields, mask)) {
     uint32_t id = uint32_t(fields.fieldAt(DIR_ID)->getInt32());
-    DirectoryRow& row = (*rows)[id];
-    row.parent = uint32_t(fields.fieldAt(DIR_PARENTID)->getInt32());
-    row.builtAt = uint32_t(fields.fieldAt(DIR_CREATIONTIME)->getInt32());
-    const char16_t* name = fields.fieldAt(DIR_PATHNAME)->getText();
-    row.name = name != nullptr ? name : u"";
+    trees->addDirectory(id, uint32_t(fields.fieldAt(DIR_PARENTID)->getInt32()),
+                        uint32_t(fields.fieldAt(DIR_CREATIONTIME)->getInt32()),
+                        fields.fieldAt(DIR_PATHNAME)->getText());
     *highestId = std::max(*highestId, id);
   }
   return !reader.damaged();
 }
 
-// Whether row is a tree's own row: stamped by a build, below no stamped row.
-bool isTreeRow(const DirectoryRows& rows, const DirectoryRow& row) {
-  if (row.builtAt == 0) return false;
-  if (row.parent == 0) return true;
-  auto parent = rows.find(row.parent);
-  return parent != rows.end() && parent->second.builtAt == 0;
-}
-
-// The path of the row: its ancestors' names joined from the root row down; false for a chain
-// that breaks off or loops.
-bool pathOf(const DirectoryRows& rows, uint32_t id, std::u16string* path) {
-  std::vector<const std::u16string*> names;
-  for (auto at = rows.find(id); names.size() < DEEPEST_CHAIN; at = rows.find(at->second.parent)) {
-    if (at == rows.end()) return false;
-    names.push_back(&at->second.name);
-    if (at->second.parent == 0) break;
-  }
-  if (names.size() >= DEEPEST_CHAIN) return false;
-  path->clear();
-  for (auto name = names.rbegin(); name != names.rend(); ++name)
-    *path = path->empty() ? **name : joinPath(*path, **name);
-  return true;
-}
-
-// The tree that directory id lies in (SIZE_MAX for none), found by its parents and remembered.
-size_t treeOf(DirectoryRows& rows, uint32_t id) {
-  std::vector<DirectoryRow*> chain;
-  size_t tree = SIZE_MAX;
-  for (auto at = rows.find(id); at != rows.end() && chain.size() < DEEPEST_CHAIN;
-       at = rows.find(at->second.parent)) {
-    if (at->second.resolved) {
-      tree = at->second.tree;
-      break;
-    }
-    chain.push_back(&at->second);
-    if (at->second.parent == 0) break;
-  }
-  for (DirectoryRow* row : chain) {
-    row->resolved = true;
-    if (row->tree == SIZE_MAX) row->tree = tree;
-  }
-  return tree;
-}
-
-// Finds the trees and gives each its directories.
-void collectTrees(DirectoryRows& rows, std::vector<CachedTree>* trees) {
-  for (auto& entry : rows) {
-    if (!isTreeRow(rows, entry.second)) continue;
-    CachedTree tree;
-    if (!pathOf(rows, entry.first, &tree.path)) continue;
-    tree.builtAt = entry.second.builtAt;
-    entry.second.tree = trees->size();
-    entry.second.resolved = true;
-    trees->push_back(tree);
-  }
-  for (auto& entry : rows) {
-    size_t tree = treeOf(rows, entry.first);
-    if (tree != SIZE_MAX) ++(*trees)[tree].directories;
-  }
-}
-
-bool countFiles(TableFileReader& reader, DirectoryRows& rows, std::vector<CachedTree>* trees) {
+bool countFiles(TableFileReader& reader, SurveyTrees* trees) {
   FieldList fields;
   addCacheColumns(fields, FILE_COLUMNS);
   FieldMask mask;
   mask.set(FILE_PATHID);
-  while (reader.next(&fields, mask)) {
-    size_t tree = treeOf(rows, uint32_t(fields.fieldAt(FILE_PATHID)->getInt32()));
-    if (tree != SIZE_MAX) ++(*trees)[tree].files;
-  }
+  while (reader.next(&fields, mask)) trees->addFile(uint32_t(fields.fieldAt(FILE_PATHID)->getInt32()));
   return !reader.damaged();
-}
-
-void addReports(const std::u16string& folder, const char16_t* directoriesTable,
-                std::vector<CachedTree>* trees) {
-  RootReports reports;
-  reports.readFile(joinPath(folder, std::u16string(directoriesTable) + u".report").c_str());
-  for (CachedTree& tree : *trees) {
-    const WalkReport* report = reports.find(tree.path.c_str());
-    if (report == nullptr) continue;
-    tree.unlistedDirectories = report->unlistedDirectories;
-    tree.longPaths = report->longPaths;
-  }
 }
 
 bool damaged(CacheSurvey* survey, const std::string& why) {
@@ -227,17 +135,17 @@ bool readTables(const char16_t* directoriesTable, const char16_t* filesTable, Ca
   if (!openCacheTable(folder, directoriesTable, DIRECTORY_COLUMNS, &directories, &why) ||
       !openCacheTable(folder, filesTable, FILE_COLUMNS, &files, &why))
     return damaged(survey, why);
-  DirectoryRows rows;
+  SurveyTrees trees;
   uint32_t highestId = 0;
-  if (!readDirectories(directories, &rows, &highestId))
+  if (!readDirectories(directories, &trees, &highestId))
     return damaged(survey, "a record of the table " + narrowOf(directoriesTable) + " cannot be read");
   if (counted && highestId > counter) return damaged(survey, "its counter is behind its directories");
-  collectTrees(rows, &survey->trees);
-  if (!countFiles(files, rows, &survey->trees))
+  RootReports reports;
+  reports.readFile(joinPath(folder, std::u16string(directoriesTable) + u".report").c_str());
+  trees.findTrees(reports);
+  if (!countFiles(files, &trees))
     return damaged(survey, "a record of the table " + narrowOf(filesTable) + " cannot be read");
-  addReports(folder, directoriesTable, &survey->trees);
-  std::sort(survey->trees.begin(), survey->trees.end(),
-            [](const CachedTree& a, const CachedTree& b) { return a.path < b.path; });
+  survey->trees = trees.trees();
   survey->state = interrupted ? CacheState::Interrupted : CacheState::Ready;
   return true;
 }

@@ -26,12 +26,19 @@ enum class CacheState {
   Refused       // a folder or lock that others could change, which is never used; reason says why
 };
 
-// One tree the cache holds: a directory row that a build stamped, below no stamped row.
+// One tree the cache holds: a directory row that a query asked for as a root (named by a walk
+// report in fsc_dir.report, or, where the reports are lost, stamped by a build below no such row).
+// Every row below it is the tree's, also where a part of its build failed.
 struct CachedTree {
-  std::u16string path;       // Windows form, as the query named it
-  uint32_t builtAt = 0;      // calendar seconds of its build
+  std::u16string path;  // Windows form, as the query named it
+  // Calendar seconds of its build; 0 when its last build could not read everything (the stamp
+  // is taken away so that the next query builds it again).
+  uint32_t builtAt = 0;
   uint64_t files = 0;        // file rows in the tree
   uint64_t directories = 0;  // directory rows in the tree, its own included
+  // Below another tree of the survey (a root asked for inside one asked for earlier or later):
+  // its rows are counted in both.
+  bool nested = false;
   // From the tree's walk report (fsc_dir.report), when there is one.
   uint32_t unlistedDirectories = 0;
   uint32_t longPaths = 0;

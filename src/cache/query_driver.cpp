@@ -236,6 +236,7 @@ int32_t FS_CacheBase::rebuildRoot(FsQueryBase* query, const ResolvedPath& entry,
                      int(drive.type), drive.fsName());
     // The answer holds what was read; the tree is built again by the next query.
     plan_.addRootReport(position, builder_.report(), caseSensitive);
+    plan_.recordUnfinishedBuild(position, builder_.report(), files_.sideFilePath(u".report").c_str());
     builder_.markTreeStale(path, caseSensitive);
   }
   return CACHE_SUCCESS;

@@ -219,6 +219,10 @@ void QueryPlan::recordBuild(size_t root, const WalkReport& report, const char16_
   rootReports_.store(rootPath(root), report, reportsPath);
 }
 
+void QueryPlan::recordUnfinishedBuild(size_t root, const WalkReport& report, const char16_t* reportsPath) {
+  rootReports_.store(rootPath(root), report, reportsPath);
+}
+
 bool QueryPlan::toldByAnotherRoot(size_t position, bool caseSensitive) const {
   const char16_t* path = includeRoots_[position].path.text();
   for (size_t other = 0; other < includeRoots_.size(); ++other) {

@@ -64,6 +64,10 @@ class QueryPlan {
   // After a successful build of the root: its exclusions and its report, written to their files.
   void recordBuild(size_t root, const WalkReport& report, const char16_t* exHashPath,
                    const char16_t* reportsPath);
+  // After a build of the root that could not read everything (its stamp is taken away, so the
+  // next query builds it again): its report alone, so that the file names every root that was
+  // built, whatever failed below it, and says what its last build could not see.
+  void recordUnfinishedBuild(size_t root, const WalkReport& report, const char16_t* reportsPath);
   // Check 4: whether a report of the root's last build is stored.
   bool reportKnown(size_t root) const { return rootReports_.find(rootPath(root)) != nullptr; }
 

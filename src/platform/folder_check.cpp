@@ -1,6 +1,8 @@
 // The texts of refused folders and locks.
 #include "platform/folder_check.h"
 
+#include "platform/platform.h"
+
 std::string folderProblemText(FsFolderProblem problem, const std::string& whereText) {
   switch (problem) {
     case FsFolderProblem::None:
@@ -16,6 +18,7 @@ std::string folderProblemText(FsFolderProblem problem, const std::string& whereT
     case FsFolderProblem::OthersCanWrite:
       return "it is writable by other users";
     case FsFolderProblem::AncestorUnsafe:
+    case FsFolderProblem::AncestorOthersCanWrite:
       return "the folder '" + whereText + "' above it can be changed by other users";
     case FsFolderProblem::Unreadable:
       break;
@@ -25,5 +28,11 @@ std::string folderProblemText(FsFolderProblem problem, const std::string& whereT
 
 std::string folderRefusalLine(const std::string& refusal, const std::string& subject, FsFolderProblem problem,
                               const std::string& whereText) {
-  return refusal + " '" + subject + "': " + folderProblemText(problem, whereText);
+  std::string line = refusal + " '" + subject + "': " + folderProblemText(problem, whereText);
+  // On Windows the others' rights are entries of an access list, which no one command takes away.
+  if (problem == FsFolderProblem::OthersCanWrite && !platformIsWindows())
+    line += "; to fix it: chmod g-w,o-w '" + subject + "'";
+  if (problem == FsFolderProblem::AncestorOthersCanWrite)
+    line += "; to fix it: chmod g-w,o-w '" + whereText + "'";
+  return line;
 }

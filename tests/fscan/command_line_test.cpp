@@ -108,6 +108,62 @@ TEST(CommandLine, BadArgumentsGiveOneLineNamingThem) {
   }
 }
 
+// Every numeric option of every command, at the ends of its range and just past them: past them
+// is refused with the option's name; a number is decimal whatever its leading zeros.
+TEST(CommandLine, NumericOptionsPastTheirRangeAreRefusedWithTheirName) {
+  struct Case {
+    std::vector<std::string> args;
+    bool accepted;
+    const char* named;
+  } cases[] = {
+      {{"scan", "--limit", "18446744073709551615"}, true, ""},
+      {{"scan", "--limit", "18446744073709551616"}, false, "--limit"},
+      {{"scan", "--limit", "99999999999999999999999"}, false, "--limit"},
+      {{"scan", "--limit", "1"}, true, ""},
+      {{"scan", "--limit", "0"}, false, "--limit"},
+      {{"scan", "--timeout", "4294967295"}, true, ""},
+      {{"scan", "--timeout", "4294967296"}, false, "--timeout"},
+      {{"scan", "--timeout", "0"}, true, ""},
+      {{"scan", "--timeout", "-0"}, false, "--timeout"},
+      {{"status", "--timeout", "4294967295"}, true, ""},
+      {{"status", "--timeout", "4294967296"}, false, "--timeout"},
+      {{"scan", "--max-age", "4294967295"}, true, ""},
+      {{"scan", "--max-age", "4294967296"}, false, "--max-age"},
+      {{"scan", "--max-age", "0x10"}, false, "--max-age"},
+      {{"scan", "--cpu-share", "100"}, true, ""},
+      {{"scan", "--cpu-share", "101"}, false, "--cpu-share"},
+      {{"scan", "--cpu-share", "0"}, false, "--cpu-share"},
+      {{"scan", "--threads", "64"}, true, ""},
+      {{"scan", "--threads", "65"}, false, "--threads"},
+      {{"scan", "--threads", "18446744073709551617"}, false, "--threads"},
+      {{"scan", "--min-size", "9223372036854775807"}, true, ""},
+      {{"scan", "--min-size", "9223372036854775808"}, false, "--min-size"},
+      {{"scan", "--max-size", "8388607T"}, true, ""},
+      {{"scan", "--max-size", "8388608T"}, false, "--max-size"},
+  };
+  for (const Case& c : cases) {
+    ScanOptions o;
+    std::string message;
+    std::string label = c.args[0] + " " + c.args[1] + " " + c.args[2];
+    EXPECT_EQ(parse(c.args, &o, &message), c.accepted ? ParseOutcome::Run : ParseOutcome::Error) << label;
+    if (!c.accepted) {
+      EXPECT_EQ(message.compare(0, std::string(c.named).size() + 1, std::string(c.named) + ":"), 0)
+          << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+  }
+  ScanOptions o;
+  std::string message;
+  ASSERT_EQ(parse({"scan", "--timeout", "010", "--max-age", "0099", "--limit", "08"}, &o, &message),
+            ParseOutcome::Run)
+      << message;
+  EXPECT_EQ(o.timeoutMs, 10u);
+  EXPECT_EQ(o.maxAgeSeconds, 99u);
+  EXPECT_EQ(o.limit, 8u);
+  ASSERT_EQ(parse({"scan", "--limit", "18446744073709551615"}, &o, &message), ParseOutcome::Run);
+  EXPECT_EQ(o.limit, UINT64_MAX);
+}
+
 TEST(CommandLine, EveryEverydayOptionArrives) {
   ScanOptions o;
   std::string message;

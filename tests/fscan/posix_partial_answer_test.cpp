@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "fscan/fscan_process.h"
 #include "platform/child_process.h"
 #include "platform/platform.h"
+#include "support/posix_other_user.h"
 #include "support/temp_directory.h"
 
 namespace {
@@ -185,6 +187,73 @@ TEST_F(PartialAnswer, PathsPastTheLimitAreNamedAlsoFromTheCache) {
   EXPECT_NE(include.err.find("'" + tooLong + "' is longer than 259 characters"), std::string::npos)
       << include.err;
   EXPECT_EQ(include.err.find("not an existing directory"), std::string::npos) << include.err;
+}
+
+// After a scan that could not list a folder, status shows the one tree that was asked for with
+// everything the scan read below it, and says that it is not complete; the subfolders the build
+// did read were shown as trees of their own. Root runs it as an id no account holds, which the
+// folder's mode 000 keeps out.
+TEST(StatusAfterAPartialAnswer, ShowsTheTreeAskedForWithItsOwnCounts) {
+  if (!realProviderBuilt()) GTEST_SKIP() << "the provider library is not part of this build";
+  TempDirectory temp;
+  ASSERT_TRUE(temp.ok());
+  std::string root = machinePath(temp.path());
+  ASSERT_EQ(0, chmod(root.c_str(), 0755));
+  std::string tree = root + "/tree", cache = root + "/cache";
+  for (const char* dir : {"", "/sub", "/sub/deep", "/locked"})
+    ASSERT_EQ(0, mkdir((tree + dir).c_str(), 0755));
+  for (const char* file : {"/a.txt", "/sub/b.txt", "/sub/deep/c.txt", "/locked/inside.txt"})
+    ASSERT_TRUE(makeFile(tree + file)) << file;
+  ASSERT_EQ(0, chmod((tree + "/locked").c_str(), 0));
+  ASSERT_EQ(0, mkdir(cache.c_str(), 0700));
+  std::vector<std::string> wrapper;
+  if (getuid() == 0) {
+    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv(1) to run fscan as another id";
+    std::string id = std::to_string(spareUid(5));
+    wrapper = {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id,
+               "--clear-groups",   "/usr/bin/env",  "USER=spare" + id};
+    ASSERT_TRUE(giveTo(cache, spareUid(5)));
+  }
+  auto fscan = [&](std::vector<std::string> args) {
+    static int counter = 0;
+    std::string base = root + "/status" + std::to_string(++counter);
+    std::vector<std::string> argv = wrapper;
+    argv.push_back(fscanExecutable());
+    argv.insert(argv.end(), args.begin(), args.end());
+    FscanRun run;
+    run.status = waitChildProcess(startChildProcess(argv, base + ".out", base + ".err"));
+    run.out = readWholeFile(base + ".out");
+    run.err = readWholeFile(base + ".err");
+    return run;
+  };
+  FscanRun scan = fscan({"scan", tree, "--cache-dir", cache});
+  chmod((tree + "/locked").c_str(), 0755);  // so the tree can be removed
+  ASSERT_EQ(1, scan.status) << scan.err;
+  ASSERT_EQ(3u, linesOf(scan.out).size()) << scan.out;
+  ASSERT_NE(scan.err.find("1 directory could not be listed: " + tree + "/locked"), std::string::npos)
+      << scan.err;
+
+  FscanRun json = fscan({"status", "--cache-dir", cache, "--format", "json"});
+  ASSERT_EQ(0, json.status) << json.err;
+  nlohmann::json document = nlohmann::json::parse(json.out, nullptr, false);
+  ASSERT_TRUE(document.is_object()) << json.out;
+  const nlohmann::json& trees = document["caches"][0]["trees"];
+  ASSERT_EQ(1u, trees.size()) << json.out;
+  EXPECT_EQ(trees[0]["path"], tree);
+  EXPECT_EQ(trees[0]["files"], 3);        // as many as the scan reported
+  EXPECT_EQ(trees[0]["directories"], 4);  // tree, sub, sub/deep and locked
+  EXPECT_EQ(trees[0]["unlisted_directories"], 1);
+  EXPECT_EQ(trees[0]["complete"], false);
+  EXPECT_TRUE(trees[0]["age_seconds"].is_null());
+  FscanRun text = fscan({"status", "--cache-dir", cache});
+  ASSERT_EQ(0, text.status) << text.err;
+  EXPECT_NE(text.out.find("  trees: 1 (3 files, 4 directories)\n"), std::string::npos) << text.out;
+  EXPECT_NE(
+      text.out.find("    " + tree +
+                    "  3 files, 4 directories, not complete (the next scan builds it again), 1 directory "
+                    "not listed\n"),
+      std::string::npos)
+      << text.out;
 }
 
 }  // namespace

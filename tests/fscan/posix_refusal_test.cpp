@@ -22,8 +22,9 @@ TEST(FscanRefusal, ACacheFolderOthersCanWriteIsRefusedWithItsName) {
   ASSERT_EQ(mkdir(tree.cacheDir().c_str(), 0755), 0);
   ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
   ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
-  const std::string expected =
-      "fscan: cannot use the cache folder '" + folder + "': it is writable by other users\n";
+  const std::string expected = "fscan: cannot use the cache folder '" + folder +
+                               "': it is writable by other users; to fix it: chmod " + "g-w,o-w '" + folder +
+                               "'\n";
   for (const char* command : {"scan", "reset"}) {
     SCOPED_TRACE(command);
     std::vector<std::string> args = {command, "--cache-dir", tree.cacheDir()};

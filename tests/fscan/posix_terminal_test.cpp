@@ -1,8 +1,9 @@
-// The table format on a terminal: control characters of names (and bytes that are not UTF-8)
-// are shown escaped, so that a crafted name cannot send sequences to the user's terminal; to a
-// file or a pipe the table keeps the names' exact bytes. The terminal is a pseudo-terminal of
+// The table format and status on a terminal: control characters of names (and bytes that are not
+// UTF-8) are shown escaped, so that a crafted name cannot send sequences to the user's terminal;
+// to a file or a pipe they keep the names' exact bytes. The terminal is a pseudo-terminal of
 // util-linux's script(1).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -141,6 +142,59 @@ TEST(TerminalTable, DirectoriesAreDimmedOnATerminalUnlessColourIsOff) {
   EXPECT_NE(piped.out.find(dimmed + "plain.txt\n"), std::string::npos) << piped.out;
   FscanRun plain = runFscan({"scan", tree, "--cache-dir", cache, "--quiet"}, temp.path());
   EXPECT_EQ(plain.out.find('\x1b' + std::string("[2m")), std::string::npos) << plain.out;
+}
+
+// status shows the paths of its trees and of its folder escaped on a terminal, exactly as scan
+// shows the same names there, and their bytes as they are to a file.
+TEST(TerminalStatus, NamesAreShownEscapedAsScanShowsThem) {
+  TempDirectory temp;
+  ASSERT_TRUE(temp.ok());
+  std::string root = machinePath(temp.path());
+  std::string cache = root + "/cache\x1b[2J";
+  struct Case {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"esc\x1b]0;title\x07", "esc\\x1b]0;title\\x07"},
+      {"new\nline", "new\\nline"},
+      {"csi\xc2\x9b"
+       "2J",
+       "csi\\xc2\\x9b2J"},
+      {"bad\xff"
+       "byte",
+       "bad\\xffbyte"},
+  };
+  for (const Case& c : cases) {
+    std::string tree = root + "/" + c.name;
+    ASSERT_EQ(0, mkdir(tree.c_str(), 0700)) << c.shown;
+    ASSERT_TRUE(makeFile(tree + "/file.txt")) << c.shown;
+    FscanRun built = runFscan({"scan", tree, "--cache-dir", cache, "--quiet"}, temp.path());
+    ASSERT_EQ(built.status, 0) << built.err;
+  }
+  std::string status, scan;
+  ASSERT_TRUE(onTerminal({"status", "--cache-dir", cache}, temp, &status));
+  for (size_t i = 0; i < status.size(); ++i) {
+    unsigned char byte = static_cast<unsigned char>(status[i]);
+    EXPECT_FALSE((byte < 0x20 && byte != '\r' && byte != '\n') || byte == 0x7f || byte == 0xff)
+        << "raw byte " << int(byte) << " at " << i << "\n"
+        << status;
+  }
+  EXPECT_EQ(status.find("\xc2\x9b"), std::string::npos) << status;
+  EXPECT_NE(status.find("cache: " + root + "/cache\\x1b[2J/__"), std::string::npos) << status;
+  for (const Case& c : cases) {
+    EXPECT_NE(status.find("    " + root + "/" + c.shown + "  1 file, 1 directory"), std::string::npos)
+        << c.shown << "\n"
+        << status;
+    // scan shows the same name the same way.
+    ASSERT_TRUE(onTerminal({"scan", root + "/" + c.name, "--cache-dir", cache, "--quiet", "--color", "never",
+                            "--format", "paths"},
+                           temp, &scan));
+    EXPECT_EQ(scan, root + "/" + c.shown + "/file.txt\r\n") << c.shown;
+  }
+  FscanRun file = runFscan({"status", "--cache-dir", cache}, temp.path());
+  ASSERT_EQ(file.status, 0) << file.err;
+  for (const Case& c : cases)
+    EXPECT_NE(file.out.find("    " + root + "/" + c.name + "  1 file"), std::string::npos) << c.shown;
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // another user's file before anything is emptied, and a tree removal that refuses a link as its
 // top. Cases with another user's folder or file need root (it gives them to a throwaway id).
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,7 +85,6 @@ struct FolderCase {
 TEST_F(PosixPrivate, FolderCheckAnswersWhatIsWrong) {
   rawDir("own", 0700);
   rawDir("readable", 0755);
-  rawDir("group", 0770);
   rawDir("others", 0703);
   rawFile("file", "x");
   ASSERT_EQ(symlink((native + "/own").c_str(), (native + "/link").c_str()), 0);
@@ -100,14 +101,13 @@ TEST_F(PosixPrivate, FolderCheckAnswersWhatIsWrong) {
   const FolderCase cases[] = {
       {"own and closed", u"T:\\own", FsFolderProblem::None, nullptr},
       {"readable by others", u"T:\\readable", FsFolderProblem::None, nullptr},
-      {"writable by the group", u"T:\\group", FsFolderProblem::OthersCanWrite, nullptr},
       {"writable by others", u"T:\\others", FsFolderProblem::OthersCanWrite, nullptr},
       {"a file", u"T:\\file", FsFolderProblem::NotAFolder, nullptr},
       {"a link", u"T:\\link", FsFolderProblem::Link, nullptr},
       {"missing", u"T:\\missing", FsFolderProblem::Missing, nullptr},
       {"below a missing one", u"T:\\missing\\below", FsFolderProblem::Missing, nullptr},
       {"below a file", u"T:\\file\\below", FsFolderProblem::Missing, nullptr},
-      {"below a folder open to all", u"T:\\open\\inside", FsFolderProblem::AncestorUnsafe, u"open"},
+      {"below a folder open to all", u"T:\\open\\inside", FsFolderProblem::AncestorOthersCanWrite, u"open"},
       {"below a sticky folder", u"T:\\sticky\\inside", FsFolderProblem::None, nullptr},
       {"below a sticky group folder", u"T:\\stickygroup\\inside", FsFolderProblem::None, nullptr},
       {"through the user's own link", u"T:\\way\\inside", FsFolderProblem::None, nullptr},
@@ -150,6 +150,63 @@ TEST_F(PosixPrivate, FolderCheckRefusesAnotherUsersFoldersAndLinks) {
     FsFolderCheck check = platform.checkPrivateFolder(c.folder);
     EXPECT_EQ(check.problem, c.problem) << c.what;
     EXPECT_EQ(check.where, c.where ? u"T:\\" + std::u16string(c.where) : std::u16string(c.folder)) << c.what;
+  }
+}
+
+// Whether root's own group is private here: root's primary group, named root, with no member
+// but root and the primary group of no other account.
+bool rootsGroupIsPrivate() {
+  struct passwd* root = getpwuid(0);
+  struct group* group = getgrgid(0);
+  if (root == nullptr || root->pw_gid != 0 || group == nullptr ||
+      std::string(group->gr_name) != root->pw_name)
+    return false;
+  for (char** member = group->gr_mem; *member != nullptr; ++member)
+    if (std::string(*member) != "root") return false;
+  bool alone = true;
+  setpwent();
+  while (struct passwd* entry = getpwent()) alone = alone && (entry->pw_gid != 0 || entry->pw_uid == 0);
+  endpwent();
+  return alone;
+}
+
+// A folder that its owner's private group may write is the owner's alone (as distributions with a
+// group per user make them under the umask 0002); any other group's write is another user's.
+TEST_F(PosixPrivate, FolderCheckTakesTheOwnersPrivateGroupForTheOwner) {
+  if (!runningAsRoot()) GTEST_SKIP() << "giving folders to a group of nobody's needs root";
+  if (!rootsGroupIsPrivate()) GTEST_SKIP() << "root's group has other members on this machine";
+  gid_t shared = static_cast<gid_t>(spareUid(9));  // no account's: not the private group of root
+  rawDir("private", 0770);
+  rawDir("shared", 0770);
+  ASSERT_EQ(lchown((native + "/shared").c_str(), 0, shared), 0);
+  rawDir("private-open", 0777);
+  rawDir("private-above", 0775);
+  rawDir("private-above/inside", 0700);
+  rawDir("shared-above", 0775);
+  ASSERT_EQ(lchown((native + "/shared-above").c_str(), 0, shared), 0);
+  rawDir("shared-above/inside", 0700);
+  rawDir("shared-sticky", 01775);
+  ASSERT_EQ(lchown((native + "/shared-sticky").c_str(), 0, shared), 0);
+  rawDir("shared-sticky/inside", 0700);
+  const FolderCase cases[] = {
+      {"writable by its owner's group", u"T:\\private", FsFolderProblem::None, nullptr},
+      {"writable by another group", u"T:\\shared", FsFolderProblem::OthersCanWrite, nullptr},
+      {"writable by its owner's group and others", u"T:\\private-open", FsFolderProblem::OthersCanWrite,
+       nullptr},
+      {"below a folder its owner's group may write", u"T:\\private-above\\inside", FsFolderProblem::None,
+       nullptr},
+      {"below a folder another group may write", u"T:\\shared-above\\inside",
+       FsFolderProblem::AncestorOthersCanWrite, u"shared-above"},
+      {"below a sticky folder another group may write", u"T:\\shared-sticky\\inside", FsFolderProblem::None,
+       nullptr},
+  };
+  for (const FolderCase& c : cases) {
+    FsFolderCheck check = platform.checkPrivateFolder(c.folder);
+    EXPECT_EQ(check.problem, c.problem) << c.what;
+    if (c.problem != FsFolderProblem::None) {
+      EXPECT_EQ(check.where, c.where ? u"T:\\" + std::u16string(c.where) : std::u16string(c.folder))
+          << c.what;
+    }
   }
 }
 

@@ -16,8 +16,10 @@ std::string absoluteVariable(const char* name) {
   return (value != nullptr && value[0] == '/') ? std::string(value) : std::string();
 }
 
-// Creates every directory of path (Windows form) from its root down; true when the last one
-// exists afterwards.
+// Creates every missing directory of path (Windows form) from its root down, each for the user
+// alone (0700 whatever the umask): ~/.cache made here holds nothing of anybody else, and a folder
+// that the umask left writable by a group would be refused by the cache as others' to change.
+// What already stands is left as it is. True when the last one exists afterwards.
 bool createDirectoryChain(const std::u16string& path) {
   Platform& platform = currentPlatform();
   FsCreateDirResult last = FsCreateDirResult::Failed;
@@ -25,7 +27,7 @@ bool createDirectoryChain(const std::u16string& path) {
     if (i < path.size() && path[i] != u'\\') continue;
     std::u16string prefix = path.substr(0, i);
     if (prefix.size() < 3 || prefix.back() == u':') continue;  // the drive root itself
-    last = platform.createDirectory(prefix.c_str());
+    last = platform.createPrivateDirectory(prefix.c_str(), nullptr);
   }
   return last != FsCreateDirResult::Failed;
 }
@@ -99,4 +101,13 @@ bool chooseCacheHome(const ScanOptions& options, const IniFsConfig& config, bool
     return false;
   }
   return create ? prepareCacheHome(dir, home, error) : cacheHomePath(dir, home, error);
+}
+
+void prepareChecksumHome(const ScanOptions& options) {
+  IniFsConfig config;
+  std::u16string home;
+  std::string error;
+  if (!loadFscanConfig(options, &config, &error) || !chooseCacheHome(options, config, true, &home, &error))
+    return;
+  currentPlatform().createPrivateDirectory(cacheHomeFor(home, true).c_str(), nullptr);
 }

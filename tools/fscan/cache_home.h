@@ -19,6 +19,12 @@ bool prepareCacheHome(const std::string& dir, std::u16string* windowsForm, std::
 // (its rows carry checksums that a plain scan's rows lack, so neither may serve the other).
 std::u16string cacheHomeFor(const std::u16string& home, bool checksums);
 
+// Before a scan with checksums: makes the checksum cache's home below the chosen cache home (and
+// that home, as chooseCacheHome does) for the user alone when it is missing, as the cache home's
+// own folders are made; the provider would make it with the rights the umask leaves. Whatever
+// cannot be made is left for the provider's session to report.
+void prepareChecksumHome(const ScanOptions& options);
+
 // Reads --config into *config (nothing without it). False with *error when it cannot be read.
 bool loadFscanConfig(const ScanOptions& options, IniFsConfig* config, std::string* error);
 

@@ -4,12 +4,15 @@
 #include "command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <map>
 
 #include "base/version.h"
 #include "command_declarations.h"
 #include "completion_script.h"
 #include "filter_criteria.h"
+#include "host/provider_keys.h"
+#include "number_text.h"
 #include "size_text.h"
 
 namespace {
@@ -65,6 +68,23 @@ CLI::Validator sizeValidator() {
         uint64_t bytes = 0;
         return parseSize(text, &bytes) ? std::string()
                                        : "'" + text + "' is no size (such as 4096, 10k, 5M, 2G)";
+      },
+      "");
+}
+
+// A validator of a whole decimal number from lowest to highest (the option's range, at most what
+// its type holds), for every numeric option. It hands the number on as plain decimal digits:
+// CLI11's own conversion would read a leading 0 as octal and 0x as hexadecimal, and takes a
+// number past 64 bits for the largest one.
+CLI::Validator wholeNumber(uint64_t lowest, uint64_t highest) {
+  return CLI::Validator(
+      [lowest, highest](std::string& text) {
+        uint64_t value = 0;
+        if (!parseWholeNumber(text, lowest, highest, &value))
+          return "'" + text + "' is not a whole number from " + std::to_string(lowest) + " to " +
+                 std::to_string(highest);
+        text = std::to_string(value);
+        return std::string();
       },
       "");
 }
@@ -201,7 +221,7 @@ void FscanCommandLine::addOutputOptions() {
   CLI::Option* count = scan_->add_flag("--count", parsed_.count, "Print the number of files only");
   count->excludes(format)->excludes(print0);
   scan_->add_option("--limit", parsed_.limit, "Print at most N files")
-      ->check(CLI::PositiveNumber)
+      ->transform(wholeNumber(1, UINT64_MAX))
       ->type_name("N");
   addChoice(scan_, "--color", &color_, COLOR_CHOICES,
             "Dim the directories of paths on a terminal: auto (unless NO_COLOR is set), always, never")
@@ -225,15 +245,17 @@ void FscanCommandLine::addScanOptions() {
       ->type_name("NAME")
       ->allow_extra_args(false);
   scan_->add_option("--max-age", parsed_.maxAgeSeconds, "Rebuild a cached tree older than this")
+      ->transform(wholeNumber(0, UINT32_MAX))
       ->type_name("SECONDS")
       ->capture_default_str();
   scan_->add_option("--timeout", parsed_.timeoutMs, "Time allowed for waiting on the cache and for the scan")
+      ->transform(wholeNumber(0, UINT32_MAX))
       ->type_name("MS")
       ->capture_default_str();
   scan_->add_flag("--checksums", parsed_.checksums,
                   "Report MD5, CRC-32 and Q32 of every file (kept in a cache of their own)");
   scan_->add_option("--cpu-share", parsed_.cpuShare, "Percent of one processor the scan may use")
-      ->check(CLI::Range(1, 100))
+      ->transform(wholeNumber(1, 100))
       ->type_name("PERCENT")
       ->capture_default_str();
   scan_->add_flag("--rebuild", parsed_.rebuild,
@@ -242,7 +264,7 @@ void FscanCommandLine::addScanOptions() {
       ->add_option("--threads", parsed_.threads,
                    "Threads that list directories while a tree is built and read the cache while it is "
                    "searched (1: one)")
-      ->check(CLI::Range(1, 64))
+      ->transform(wholeNumber(1, PROVIDER_THREADS_MAX))
       ->type_name("N");
   addOutputOptions();
   scan_->footer(SCAN_FOOTER);
@@ -254,6 +276,7 @@ void FscanCommandLine::addStatusOptions() {
   status_
       ->add_option("--timeout", parsed_.timeoutMs,
                    "Longest wait for a cache that another process holds (default 1000)")
+      ->transform(wholeNumber(0, UINT32_MAX))
       ->type_name("MS");
   status_->footer(STATUS_FOOTER);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "answer_gaps.h"
+#include "cache_home.h"
 #include "commands.h"
 #include "criteria_check.h"
 #include "criteria_text.h"
@@ -155,6 +156,7 @@ int runScanCommand(const ScanOptions& o, const char* argv0) {
     reportLine(error);
     return FSCAN_EXIT_FAILURE;
   }
+  if (o.checksums) prepareChecksumHome(o);
   ProviderSession session;
   if (!session.open(o, argv0, o.checksums, &error)) {
     reportLine(error);

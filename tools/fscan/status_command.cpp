@@ -46,7 +46,9 @@ int runStatusCommand(const ScanOptions& o) {
                                    surveyCache(folder.c_str(), u"fsc_dir", u"fsc_fil", o.timeoutMs)});
   }
   int64_t now = currentPlatform().calendarSeconds();
-  std::string text = o.statusFormat == StatusFormat::Json ? statusJson(caches, now) : statusText(caches, now);
+  std::string text = o.statusFormat == StatusFormat::Json
+                         ? statusJson(caches, now)
+                         : statusText(caches, now, /*escape=*/standardOutputIsTerminal());
   if (writeStandardText(stdout, text.data(), text.size()) != text.size() || std::fflush(stdout) != 0) {
     reportLine("cannot write the output");
     return FSCAN_EXIT_FAILURE;

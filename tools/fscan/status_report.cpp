@@ -8,6 +8,7 @@
 #include "json_text.h"
 #include "path_text.h"
 #include "refusal_text.h"
+#include "result_writer.h"
 
 namespace {
 
@@ -15,11 +16,17 @@ std::string machinePathOf(const std::u16string& windowsForm) {
   return printedPath(std::u16string(), windowsForm, /*windowsForm=*/false);
 }
 
+// Text of the cache (paths, reasons) as the text form shows it: escaped for a terminal as scan
+// shows names there, so that a crafted name cannot send sequences to it.
+std::string shown(const std::string& text, bool escape) {
+  return escape ? terminalText(text) : text;
+}
+
 std::string plural(uint64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-std::string stateLine(const CacheSurvey& s) {
+std::string stateLine(const CacheSurvey& s, bool escape) {
   switch (s.state) {
     case CacheState::Missing:
       return "none yet (the first scan builds it)";
@@ -30,11 +37,16 @@ std::string stateLine(const CacheSurvey& s) {
     case CacheState::Interrupted:
       return "interrupted (a process stopped while using it); the next scan builds it again";
     case CacheState::Damaged:
-      return "damaged: " + s.reason + "; the next scan builds it again";
+      return "damaged: " + shown(s.reason, escape) + "; the next scan builds it again";
     case CacheState::Refused:
-      return "refused: " + printedRefusal(s.reason, /*windowsForm=*/false);
+      return "refused: " + shown(printedRefusal(s.reason, /*windowsForm=*/false), escape);
   }
   return "unknown";
+}
+
+// A tree whose last build could not read everything carries no time of a build.
+bool complete(const CachedTree& tree) {
+  return tree.builtAt != 0;
 }
 
 int64_t ageOf(const CachedTree& tree, int64_t now) {
@@ -42,32 +54,35 @@ int64_t ageOf(const CachedTree& tree, int64_t now) {
   return age < 0 ? 0 : age;
 }
 
-std::string treeLine(const CachedTree& tree, int64_t now) {
-  std::string line = "    " + machinePathOf(tree.path) + "  " + plural(tree.files, "file", "files") + ", " +
-                     plural(tree.directories, "directory", "directories") + ", built " +
-                     ageText(ageOf(tree, now)) + " ago";
+std::string treeLine(const CachedTree& tree, int64_t now, bool escape) {
+  std::string line = "    " + shown(machinePathOf(tree.path), escape) + "  " +
+                     plural(tree.files, "file", "files") + ", " +
+                     plural(tree.directories, "directory", "directories") + ", " +
+                     (complete(tree) ? "built " + ageText(ageOf(tree, now)) + " ago"
+                                     : std::string("not complete (the next scan builds it again)"));
   if (tree.unlistedDirectories > 0)
     line += ", " + plural(tree.unlistedDirectories, "directory", "directories") + " not listed";
   if (tree.longPaths > 0) line += ", " + plural(tree.longPaths, "path", "paths") + " too long";
   return line + "\n";
 }
 
-std::string cacheText(const SurveyedCache& cache, int64_t now) {
+std::string cacheText(const SurveyedCache& cache, int64_t now, bool escape) {
   const CacheSurvey& s = cache.survey;
-  std::string text =
-      (cache.kind == "checksums" ? "checksum cache: " : "cache: ") + machinePathOf(s.folder) + "\n";
-  text += "  state: " + stateLine(s) + "\n";
+  std::string text = (cache.kind == "checksums" ? "checksum cache: " : "cache: ") +
+                     shown(machinePathOf(s.folder), escape) + "\n";
+  text += "  state: " + stateLine(s, escape) + "\n";
   if (s.state != CacheState::Missing || s.filesOnDisk > 0)
     text += "  on disk: " + bytesText(s.bytesOnDisk) + " in " + plural(s.filesOnDisk, "file", "files") + "\n";
   if (s.state != CacheState::Ready && s.state != CacheState::Interrupted) return text;
   uint64_t files = 0, directories = 0;
   for (const CachedTree& tree : s.trees) {
+    if (tree.nested) continue;  // its rows are counted in the tree that holds it
     files += tree.files;
     directories += tree.directories;
   }
   text += "  trees: " + std::to_string(s.trees.size()) + " (" + plural(files, "file", "files") + ", " +
           plural(directories, "directory", "directories") + ")\n";
-  for (const CachedTree& tree : s.trees) text += treeLine(tree, now);
+  for (const CachedTree& tree : s.trees) text += treeLine(tree, now, escape);
   return text;
 }
 
@@ -75,7 +90,12 @@ nlohmann::ordered_json treeJson(const CachedTree& tree, int64_t now) {
   nlohmann::ordered_json object = nlohmann::ordered_json::object();
   setJsonText(&object, "path", machinePathOf(tree.path));
   object["built"] = tree.builtAt;
-  object["age_seconds"] = ageOf(tree, now);
+  object["complete"] = complete(tree);
+  object["nested"] = tree.nested;
+  if (complete(tree))
+    object["age_seconds"] = ageOf(tree, now);
+  else
+    object["age_seconds"] = nullptr;
   object["files"] = tree.files;
   object["directories"] = tree.directories;
   object["unlisted_directories"] = tree.unlistedDirectories;
@@ -102,9 +122,9 @@ nlohmann::ordered_json cacheJson(const SurveyedCache& cache, int64_t now) {
 
 }  // namespace
 
-std::string statusText(const std::vector<SurveyedCache>& caches, int64_t now) {
+std::string statusText(const std::vector<SurveyedCache>& caches, int64_t now, bool escape) {
   std::string text;
-  for (const SurveyedCache& cache : caches) text += cacheText(cache, now);
+  for (const SurveyedCache& cache : caches) text += cacheText(cache, now, escape);
   return text;
 }
 

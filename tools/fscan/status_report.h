@@ -18,15 +18,21 @@ struct SurveyedCache {
 //   cache: /home/a/.cache/fscan/__a
 //     state: ready
 //     on disk: 1.2 MiB in 14 files
-//     trees: 1 (3 files, 2 directories)
+//     trees: 2 (5 files, 4 directories)
 //       /home/a/docs  3 files, 2 directories, built 5 min ago
-// paths in the machine's own form; now is the calendar time the ages are counted from.
-std::string statusText(const std::vector<SurveyedCache>& caches, int64_t now);
+//       /home/a/src  2 files, 2 directories, not complete (the next scan builds it again),
+//         1 directory not listed                                            (on one line)
+// paths in the machine's own form; the count of the "trees" line holds each row once (a nested
+// tree's rows are its holder's); now is the calendar time the ages are counted from. With
+// escape (a terminal) the paths and reasons are shown as terminalText shows them.
+std::string statusText(const std::vector<SurveyedCache>& caches, int64_t now, bool escape);
 
 // The JSON form: {"version": ..., "caches": [{"kind", "folder", "state", ["reason",]
-// "bytes_on_disk", "files_on_disk", "trees": [{"path", "built", "age_seconds", "files",
-// "directories", "unlisted_directories", "long_paths"}]}]}, with a line break after it. A
-// path that is not UTF-8 comes with its bytes in a "_bytes" member (json_text.h).
+// "bytes_on_disk", "files_on_disk", "trees": [{"path", "built", "complete", "nested",
+// "age_seconds", "files", "directories", "unlisted_directories", "long_paths"}]}]}, with a line
+// break after it. A tree whose last build could not read everything is not complete: built 0,
+// age_seconds null. A nested tree lies inside another of the list, whose counts include its own.
+// A path that is not UTF-8 comes with its bytes in a "_bytes" member (json_text.h).
 std::string statusJson(const std::vector<SurveyedCache>& caches, int64_t now);
 
 // Bytes for a person: "512 bytes", "1.5 KiB", "12.3 MiB", "2.0 GiB".

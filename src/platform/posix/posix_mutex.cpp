@@ -57,7 +57,8 @@ bool PosixMutex::preparePlace(int* error) {
   FsFolderCheck check;
   if (prepareMutexFolders(place, &refused, &check) != FsFolderProblem::None) {
     std::string where;
-    if (check.problem == FsFolderProblem::AncestorUnsafe)
+    if (check.problem == FsFolderProblem::AncestorUnsafe ||
+        check.problem == FsFolderProblem::AncestorOthersCanWrite)
       currentPlatform().toNarrow(check.where.c_str(), &where);
     refusal = folderRefusalLine(std::string(FS_LOCK_REFUSAL) + " folder", refused, check.problem, where);
     *error = EACCES;

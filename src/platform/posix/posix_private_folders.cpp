@@ -12,6 +12,7 @@
 
 #include "platform/posix/posix_accounts.h"
 #include "platform/posix/posix_drive_map.h"
+#include "platform/posix/posix_private_group.h"
 #include "platform/system_platform.h"
 #include "platform/utf8_text.h"
 
@@ -31,10 +32,20 @@ bool trustedOwner(uid_t owner) {
   return owner == 0 || owner == geteuid();
 }
 
-// Nobody but root and the user can rename, delete or add the entries of a folder on the way
-// (a sticky folder, as /tmp, lets others add entries but not touch those of root or the user).
-bool safeOnTheWay(const struct stat& st) {
-  return trustedOwner(st.st_uid) && ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX));
+// Whether anybody but the folder's owner may write it: others, or a group that is not the
+// owner's private group (folder_check.h).
+bool othersMayWrite(const struct stat& st) {
+  if (st.st_mode & S_IWOTH) return true;
+  return (st.st_mode & S_IWGRP) != 0 && !isPrivateGroupOf(st.st_uid, st.st_gid);
+}
+
+// What is wrong with a folder on the way, None when nobody but root and the user can rename,
+// delete or add its entries (a sticky folder, as /tmp, lets others add entries but not touch
+// those of root or the user).
+FsFolderProblem problemOnTheWay(const struct stat& st) {
+  if (!trustedOwner(st.st_uid)) return FsFolderProblem::AncestorUnsafe;
+  if ((st.st_mode & S_ISVTX) == 0 && othersMayWrite(st)) return FsFolderProblem::AncestorOthersCanWrite;
+  return FsFolderProblem::None;
 }
 
 // The names of a path, without empty and "." names.
@@ -117,10 +128,10 @@ FsFolderCheck FolderWalk::run(const std::string& native) {
   std::deque<std::string> pending = namesOf(native);
   if (pending.empty()) {  // the root itself
     if (!trustedOwner(st.st_uid)) return answer(FsFolderProblem::ForeignOwner, "/");
-    return answer(
-        (st.st_mode & (S_IWGRP | S_IWOTH)) ? FsFolderProblem::OthersCanWrite : FsFolderProblem::None, "/");
+    return answer(othersMayWrite(st) ? FsFolderProblem::OthersCanWrite : FsFolderProblem::None, "/");
   }
-  if (!safeOnTheWay(st)) return answer(FsFolderProblem::AncestorUnsafe, "/");
+  FsFolderProblem atRoot = problemOnTheWay(st);
+  if (atRoot != FsFolderProblem::None) return answer(atRoot, "/");
   while (!pending.empty()) {
     std::string name = pending.front();
     pending.pop_front();
@@ -151,10 +162,11 @@ FsFolderCheck FolderWalk::run(const std::string& native) {
     }
     if (last) {
       if (!trustedOwner(st.st_uid)) return answer(FsFolderProblem::ForeignOwner, native);
-      if (st.st_mode & (S_IWGRP | S_IWOTH)) return answer(FsFolderProblem::OthersCanWrite, native);
+      if (othersMayWrite(st)) return answer(FsFolderProblem::OthersCanWrite, native);
       return answer(FsFolderProblem::None, native);
     }
-    if (!safeOnTheWay(st)) return answer(FsFolderProblem::AncestorUnsafe, path);
+    FsFolderProblem onTheWay = problemOnTheWay(st);
+    if (onTheWay != FsFolderProblem::None) return answer(onTheWay, path);
     int fd = openat(current().fd, name.c_str(), WALK_FLAGS);
     struct stat opened;
     if (fd < 0 || fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {

@@ -9,10 +9,11 @@
 #include "platform/folder_check.h"
 
 // The rule of folder_check.h on an absolute native path: the folder itself must be a directory
-// (not a symbolic link) owned by root or the effective user and not writable by group or others;
-// every folder above it, as the path leads (symbolic links on the way are followed, each owned by
-// root or the user), must be owned by root or the user and not writable by group or others
-// unless it is sticky. The folder at fault is named in Windows form where a drive holds it.
+// (not a symbolic link) owned by root or the effective user and writable by nobody else (not by
+// others, nor by a group other than its owner's private group); every folder above it, as the
+// path leads (symbolic links on the way are followed, each owned by root or the user), must be
+// owned by root or the user and writable by nobody else unless it is sticky. The folder at fault
+// is named in Windows form where a drive holds it.
 FsFolderCheck checkNativeFolder(const std::string& native);
 
 // mkdir(native, 0700); a directory made now is then opened without following a link, checked to
