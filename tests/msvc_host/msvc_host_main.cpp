@@ -50,7 +50,10 @@ enum HostExit : unsigned {
 };
 
 const wchar_t CRITERIA_EXE_DLL[] = L"[FILENAME]=={\"*.exe\",\"*.dll\"}";
-const char THROTTLE[] = "1000:10:95:5";
+#define THROTTLE_TEXT "1000:10:95:5"
+const char THROTTLE[] = THROTTLE_TEXT;
+// What libbase notes when the query's throttle text reaches CpuThreshold::Initialize.
+const char THROTTLE_NOTE[] = "CpuThreshold::Initialize(" THROTTLE_TEXT ")";
 constexpr uint32_t MAX_AGE_SECONDS = 86400;
 constexpr uint32_t TIME_BUDGET_MS = 60000;
 
@@ -161,7 +164,7 @@ void runQuery(FsProvider* provider, const TestTree& tree, const wchar_t* criteri
     monitorFail("%s: the plug-in scanned the tree again instead of answering from its cache", name);
     ok = false;
   }
-  if (!monitorNotedSince(mark, "CpuThreshold::Initialize(1000:10:95:5)")) {
+  if (!monitorNotedSince(mark, THROTTLE_NOTE)) {
     monitorFail("%s: CpuThreshold::Initialize was not called with the query's throttle text \"%s\"", name,
                 THROTTLE);
     ok = false;
