@@ -7,6 +7,13 @@
 namespace {
 
 unsigned crashStatus = 1;
+void (*crashCleanUp)(void* context) = nullptr;
+void* crashContext = nullptr;
+
+[[noreturn]] void endProcess() {
+  if (crashCleanUp != nullptr) crashCleanUp(crashContext);
+  ExitProcess(crashStatus);
+}
 
 long __stdcall reportCrash(EXCEPTION_POINTERS* pointers) {
   const EXCEPTION_RECORD* record = pointers->ExceptionRecord;
@@ -20,7 +27,7 @@ long __stdcall reportCrash(EXCEPTION_POINTERS* pointers) {
       monitorFail("the process called ordinal %u of %s, which that DLL does not export (during %s)",
                   unsigned(function), dll, monitorCurrentCall());
     }
-    ExitProcess(crashStatus);
+    endProcess();
   }
   HMODULE module = nullptr;
   wchar_t name[MAX_PATH] = L"(no module)";
@@ -36,12 +43,14 @@ long __stdcall reportCrash(EXCEPTION_POINTERS* pointers) {
     monitorSay("  (%s of address %p)", record->ExceptionInformation[0] == 0 ? "read" : "write",
                reinterpret_cast<void*>(record->ExceptionInformation[1]));
   }
-  ExitProcess(crashStatus);
+  endProcess();
 }
 
 }  // namespace
 
-void installCrashReport(unsigned exitStatus) {
+void installCrashReport(unsigned exitStatus, void (*cleanUp)(void* context), void* context) {
   crashStatus = exitStatus;
+  crashCleanUp = cleanUp;
+  crashContext = context;
   SetUnhandledExceptionFilter(&reportCrash);
 }

@@ -2,4 +2,6 @@
 // call into the plug-in that was under way, and an exit status of the caller's choice.
 #pragma once
 
-void installCrashReport(unsigned exitStatus);
+// cleanUp (may be null) runs after the message and before the exit, with context.
+void installCrashReport(unsigned exitStatus, void (*cleanUp)(void* context) = nullptr,
+                        void* context = nullptr);

@@ -229,17 +229,21 @@ void run(const Arguments& arguments, const TestTree& tree, const char* home) {
   // The DLL stays loaded, as a host keeps its plug-ins for the life of the process.
 }
 
+void removeTree(void* tree) {
+  static_cast<TestTree*>(tree)->remove();
+}
+
 }  // namespace
 
 extern "C" void hostMain() {
-  installCrashReport(EXIT_CRASH);
+  TestTree tree;
+  installCrashReport(EXIT_CRASH, &removeTree, &tree);
   Arguments arguments;
   if (!parseArguments(&arguments)) ExitProcess(EXIT_USAGE);
   if (arguments.log != nullptr && !monitorOpenLog(arguments.log)) {
     monitorSay("msvc_host: cannot create the log \"%S\" (error %lu)", arguments.log, GetLastError());
     ExitProcess(EXIT_SETUP);
   }
-  TestTree tree;
   char home[MAX_PATH * 2];
   if (!tree.create() || !makeHome(tree, home, sizeof home)) {
     tree.remove();
