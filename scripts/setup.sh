@@ -12,8 +12,8 @@ packages=(
   libsqlite3-dev sqlite3          # the record-store benchmark's reference
   coreutils util-linux file       # sha256sum, md5sum, flock; file checks the windows images
   libcli11-dev nlohmann-json3-dev # fscan's argument parser and JSON writer (header-only)
-  clang libclang-rt-14-dev        # the fuzz targets (libFuzzer), run by CI after the tests; clang's
-  lld llvm                        # MSVC target with lld-link and llvm-nm: the host's names and the test host
+  clang libclang-rt-14-dev        # the fuzz targets (libFuzzer), run by CI after the tests; clang's MSVC target:
+  lld llvm                        # with lld-link, llvm-nm and llvm-dlltool, the host's names and the MSVC-ABI test host
   clang-format                    # CI fails on a file .clang-format would change (scripts/check-format.sh)
   help2man                        # fscan.1, the man page made from fscan's help
   zsh fish                        # fscan's completion scripts read (and run, in fish) by their shells
