@@ -5,6 +5,8 @@
 // of the result right after the object and answers it.
 #pragma once
 
+#include <cstddef>
+
 #include "host/abi/host_std_string.h"
 
 class FsConfig;
@@ -24,3 +26,6 @@ struct FsConfigLayout {
   const FsConfigTable* table;
   FsHostOptions* hostOptions;
 };
+
+static_assert(offsetof(FsConfigTable, getValue) == 3 * sizeof(void*), "slot 3");
+static_assert(offsetof(FsConfigLayout, hostOptions) == sizeof(void*), "the options follow the table");

@@ -5,6 +5,7 @@
 // Each slot takes the object first.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class FsConfig;
@@ -25,6 +26,9 @@ struct FsProviderTable {
 struct FsProviderLayout {
   const FsProviderTable* table;
 };
+
+static_assert(offsetof(FsProviderTable, init) == 1 * sizeof(void*), "slot 1");
+static_assert(offsetof(FsProviderTable, executeQueryEx) == 5 * sizeof(void*), "slot 5");
 
 // Bit 0 of the scalar deleting destructor's flags: free the object after destroying it.
 constexpr unsigned FS_PROVIDER_DESTROY_FREE = 1;

@@ -9,9 +9,12 @@ const FsQueryTable& tableOf(const FsQueryBase* query) {
   return *reinterpret_cast<const FsQueryLayout*>(query)->table;
 }
 
-// A list without items is an empty one, whatever count the host gave.
+// Calls a list slot: the result comes back through the pointer after the object. A list
+// without items is an empty one, whatever count the host gave.
 template <class List>
-List checked(List list) {
+List callList(const FsQueryBase* query, List* (*const FsQueryTable::*slot)(const FsQueryBase*, List*)) {
+  List list{nullptr, 0};
+  (tableOf(query).*slot)(query, &list);
   if (list.items == nullptr) list.count = 0;
   return list;
 }
@@ -19,27 +22,19 @@ List checked(List list) {
 }  // namespace
 
 FsPathSpecList queryIncludePaths(const FsQueryBase* query) {
-  FsPathSpecList list{nullptr, 0};
-  tableOf(query).getIncludePaths(query, &list);
-  return checked(list);
+  return callList(query, &FsQueryTable::getIncludePaths);
 }
 
 FsPathSpecList queryExcludePaths(const FsQueryBase* query) {
-  FsPathSpecList list{nullptr, 0};
-  tableOf(query).getExcludePaths(query, &list);
-  return checked(list);
+  return callList(query, &FsQueryTable::getExcludePaths);
 }
 
 FsStringList queryFileSystemIncludes(const FsQueryBase* query) {
-  FsStringList list{nullptr, 0};
-  tableOf(query).getFileSystemIncludes(query, &list);
-  return checked(list);
+  return callList(query, &FsQueryTable::getFileSystemIncludes);
 }
 
 FsStringList queryFileSystemExcludes(const FsQueryBase* query) {
-  FsStringList list{nullptr, 0};
-  tableOf(query).getFileSystemExcludes(query, &list);
-  return checked(list);
+  return callList(query, &FsQueryTable::getFileSystemExcludes);
 }
 
 const char16_t* queryCriteria(const FsQueryBase* query) {

@@ -4,6 +4,7 @@
 // value, take the address of the result right after the object and answer it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "host/fsquery.h"
@@ -40,3 +41,9 @@ struct FsQueryTable {
 struct FsQueryLayout {
   const FsQueryTable* table;
 };
+
+// The slots the plug-in calls, by the host's numbers.
+static_assert(offsetof(FsQueryTable, getIncludePaths) == 8 * sizeof(void*), "slot 8");
+static_assert(offsetof(FsQueryTable, isCaseSensitive) == 13 * sizeof(void*), "slot 13");
+static_assert(offsetof(FsQueryTable, getCpuThrottle) == 22 * sizeof(void*), "slot 22");
+static_assert(offsetof(FsQueryTable, isReusePathLists) == 24 * sizeof(void*), "slot 24");

@@ -3,6 +3,7 @@
 // destructor last; each takes the object first.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class FsResultsBase;
@@ -19,3 +20,5 @@ struct FsResultsTable {
 struct FsResultsLayout {
   const FsResultsTable* table;
 };
+
+static_assert(offsetof(FsResultsTable, addFile) == 2 * sizeof(void*), "slot 2");
