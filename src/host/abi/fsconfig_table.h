@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+
 #include "host/abi/host_std_string.h"
 
 class FsConfig;
