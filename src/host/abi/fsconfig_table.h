@@ -7,7 +7,6 @@
 
 #include <cstddef>
 
-
 #include "host/abi/host_std_string.h"
 
 class FsConfig;
