@@ -10,7 +10,8 @@
 //     name    u16 byte length + UTF-16LE   the file's name in the cache folder
 //     present u8        1 when the file existed, 0 when it did not (its size and hash then 0)
 //     size    u64       the file's length
-//     hash    u64       XXH3-64 of the file's bytes
+//     hash    u64       XXH3-64 of the XXH3-64 hashes (u64 each) of the file's 2 MiB blocks, in
+//                       order: the blocks of a large table are hashed by several threads at once
 //   check     u64       XXH3-64 of every byte before it
 //   every number little-endian.
 //
