@@ -33,6 +33,7 @@ kind_of() {
     *.counter) echo counter ;;
     *.cuflag) echo "update marker" ;;
     *.report) echo "walk reports" ;;
+    *.integrity) echo "integrity record" ;;
     ex_hash) echo ex_hash ;;
     pr_hash) echo pr_hash ;;
     *) echo "" ;;

@@ -12,6 +12,7 @@ packages=(
   libsqlite3-dev sqlite3          # the record-store benchmark's reference
   coreutils util-linux file       # sha256sum, md5sum, flock; file checks the windows images
   libcli11-dev nlohmann-json3-dev # fscan's argument parser and JSON writer (header-only)
+  libxxhash-dev                   # the cache's integrity record (XXH3, header-only)
   clang libclang-rt-14-dev        # the fuzz targets (libFuzzer), run by CI after the tests; clang's MSVC target:
   lld llvm                        # with lld-link, llvm-nm and llvm-dlltool, the host's names and the MSVC-ABI test host
   clang-format                    # CI fails on a file .clang-format would change (scripts/check-format.sh)

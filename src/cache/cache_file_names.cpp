@@ -3,9 +3,19 @@
 
 #include <string>
 
+#include "cache/side_files.h"
 #include "record/cache_schema.h"
 
 namespace {
+
+// The working files of table name whose indexes are on columns.
+template <size_t N>
+void addWorkingFiles(const char16_t* name, const char16_t* const (&columns)[N],
+                     std::vector<std::u16string>* out) {
+  std::u16string table(name);
+  for (const char16_t* suffix : {u".dat", u".pxx", u"_idx.dat"}) out->push_back(table + suffix);
+  for (const char16_t* column : columns) out->push_back(table + u"_" + column + u".idx");
+}
 
 // The files of table name whose indexes are on columns, in a compacted and a working copy.
 template <size_t N>
@@ -35,10 +45,21 @@ std::vector<std::u16string> cacheFileNames(const char16_t* directoriesTable, con
   if (!directoriesTable || !filesTable) return names;
   addTableFiles(directoriesTable, DIRECTORY_INDEX_COLUMNS, &names);
   addTableFiles(filesTable, FILE_INDEX_COLUMNS, &names);
-  names.push_back(std::u16string(directoriesTable) + u".counter");
-  names.push_back(std::u16string(directoriesTable) + u".cuflag");
-  names.push_back(std::u16string(directoriesTable) + u".report");
-  names.push_back(u"ex_hash");
-  names.push_back(u"pr_hash");
+  std::u16string directories(directoriesTable);
+  names.push_back(directories + u".counter");
+  names.push_back(directories + u".cuflag");
+  for (const std::u16string& side : {directories + INTEGRITY_RECORD_SUFFIX, directories + u".report",
+                                     std::u16string(u"ex_hash"), std::u16string(u"pr_hash")}) {
+    names.push_back(side);
+    names.push_back(side + SIDE_FILE_TEMPORARY_SUFFIX);
+  }
+  return names;
+}
+
+std::vector<std::u16string> tableFileNames(const char16_t* directoriesTable, const char16_t* filesTable) {
+  std::vector<std::u16string> names;
+  if (!directoriesTable || !filesTable) return names;
+  addWorkingFiles(directoriesTable, DIRECTORY_INDEX_COLUMNS, &names);
+  addWorkingFiles(filesTable, FILE_INDEX_COLUMNS, &names);
   return names;
 }

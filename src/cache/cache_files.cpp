@@ -11,6 +11,8 @@
 #include "cache/cache_file_names.h"
 #include "cache/cache_row.h"
 #include "cache/cache_search.h"
+#include "cache/integrity_record.h"
+#include "cache/side_files.h"
 #include "host/cclog.h"
 #include "host/zytm.h"
 #include "paths/path_helper.h"
@@ -202,16 +204,68 @@ bool CacheFiles::compact() {
   bool compacted = directoriesTable_->compact(COMPACT_THRESHOLD_PERCENT) == 1 &&
                    filesTable_->compact(COMPACT_THRESHOLD_PERCENT) == 1;
   if (!compacted) discardOnClose_ = true;
+  // The record of the rewritten files is in place before the marker goes.
+  sealTables();
   endCacheUpdate();
   return compacted;
 }
 
+// The marker is set first and goes last: a process stopped on the way leaves a cache the next open
+// discards. The integrity record goes before the tables, so that what is left never passes.
 bool CacheFiles::removeFiles() {
   if (!hasTables()) return false;
+  beginCacheUpdate();
+  currentPlatform().removeFile(sideFilePath(INTEGRITY_RECORD_SUFFIX).c_str());
+  sealed_ = false;
   bool filesGone = filesTable_->deleteFiles() == 1;
   bool directoriesGone = directoriesTable_->deleteFiles() == 1;
   deleteSideFiles();
+  removeTableEntries();
+  // Only the marker's own removal ends the update: a marker that could not be made is not one.
+  if (cacheChecker_) currentPlatform().removeFile(sideFilePath(u".cuflag").c_str());
   return filesGone && directoriesGone;
+}
+
+uint64_t CacheFiles::tableChanges() const {
+  return (filesTable_ ? filesTable_->changeCount() : 0) +
+         (directoriesTable_ ? directoriesTable_->changeCount() : 0);
+}
+
+bool CacheFiles::sealTables() {
+  static const char* const FN = "sealTables";
+  if (!hasTables() || (sealed_ && tableChanges() == sealedAt_)) return true;
+  std::vector<std::u16string> names = tableFileNames(directoriesTableName_, filesTableName_);
+  sealed_ = writeIntegrityRecord(cacheDir_, names, sideFilePath(INTEGRITY_RECORD_SUFFIX));
+  sealedAt_ = tableChanges();
+  if (!sealed_)
+    log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - the integrity record could not be written!",
+                          log_.name, FN);
+  return sealed_;
+}
+
+bool CacheFiles::verifyIntegrity() {
+  static const char* const FN = "openCache";
+  std::vector<std::u16string> names = tableFileNames(directoriesTableName_, filesTableName_);
+  IntegrityVerdict verdict = verifyIntegrityRecord(cacheDir_, names, sideFilePath(INTEGRITY_RECORD_SUFFIX));
+  if (verdict == IntegrityVerdict::Whole) return true;
+  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - %s", log_.name, FN, integrityVerdictText(verdict));
+  return false;
+}
+
+void CacheFiles::removeTableEntries() {
+  Platform& platform = currentPlatform();
+  std::u16string folder(cacheDir_ ? cacheDir_ : u"");
+  if (folder.empty() || folder.back() != u'\\') folder += u'\\';
+  std::u16string marker = std::u16string(directoriesTableName_) + u".cuflag";
+  std::u16string report = std::u16string(directoriesTableName_) + u".report";
+  for (const std::u16string& name : cacheFileNames(directoriesTableName_, filesTableName_)) {
+    // The marker is the caller's; the fingerprints and reports are rewritten whole when they change.
+    if (name == marker || name.compare(0, report.size(), report) == 0 ||
+        name.compare(0, 7, u"ex_hash") == 0 || name.compare(0, 7, u"pr_hash") == 0)
+      continue;
+    std::u16string path = folder + name;
+    if (platform.entryExists(path.c_str())) platform.removeFile(path.c_str());
+  }
 }
 
 std::u16string CacheFiles::sideFilePath(const char16_t* suffix) const {
@@ -223,9 +277,15 @@ std::u16string CacheFiles::sideFilePath(const char16_t* suffix) const {
 }
 
 void CacheFiles::deleteSideFiles() {
-  currentPlatform().removeFile(sideFilePath(u".counter").c_str());
-  currentPlatform().removeFile(sideFilePath(u".report").c_str());
-  if (exHashPath_) currentPlatform().removeFile(exHashPath_);
+  Platform& platform = currentPlatform();
+  platform.removeFile(sideFilePath(u".counter").c_str());
+  std::u16string report = sideFilePath(u".report");
+  for (const std::u16string& path : {report, report + SIDE_FILE_TEMPORARY_SUFFIX})
+    platform.removeFile(path.c_str());
+  if (!exHashPath_) return;
+  std::u16string exHash(exHashPath_);
+  for (const std::u16string& path : {exHash, exHash + SIDE_FILE_TEMPORARY_SUFFIX})
+    platform.removeFile(path.c_str());
 }
 
 void CacheFiles::openRecordSets() {
@@ -236,13 +296,16 @@ void CacheFiles::openRecordSets() {
 
 bool CacheFiles::createTables() {
   releaseTables();
+  // The marker comes first: until it goes, whatever a process stopped here leaves is discarded.
+  beginCacheUpdate();
+  sealed_ = false;
+  removeTableEntries();
   if (!createFilesTable()) return false;
   if (!createDirectoriesTable()) {
     delete filesTable_;
     filesTable_ = nullptr;
     return false;
   }
-  beginCacheUpdate();
   discardOnClose_ = false;
   openRecordSets();
   directoriesIndex_ = 0;
@@ -278,10 +341,15 @@ bool CacheFiles::openCache() {
   bool result = false;
   bool corrupt = true;
   uint32_t counter = 0;
-  if (!insideCacheUpdate() && readCounter(&counter) && counter < DIRECTORIES_INDEX_LIMIT) {
+  if (!insideCacheUpdate() && readCounter(&counter) && counter < DIRECTORIES_INDEX_LIMIT &&
+      verifyIntegrity()) {
     directoriesIndex_ = counter;
     corrupt = false;
     if (openTables()) {
+      // The record speaks for the files the new table objects opened (a compaction that a crash
+      // left unfinished, completed by the open, counts as a change).
+      sealed_ = true;
+      sealedAt_ = 0;
       // Files that open but are not this cache's tables, or a counter behind the IDs the
       // directories table already holds (new IDs would repeat old ones), are a corrupt cache.
       if (!hasColumns(filesTable_, FILE_COLUMNS) || !hasColumns(directoriesTable_, DIRECTORY_COLUMNS) ||
@@ -333,6 +401,14 @@ void CacheFiles::beginCacheUpdate() {
   log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - begin cache update: %ls", log_.name, FN,
                         path.c_str());
   std::unique_ptr<AbstractMmFile> marker(createMmFile(path.c_str()));
+  if (marker && marker->create()) {
+    marker->close();
+    return;
+  }
+  // Whatever stands in the marker's place (a link, a FIFO, another user's file) is removed as an
+  // entry, never followed, and the marker made afresh.
+  if (!currentPlatform().entryExists(path.c_str()) || currentPlatform().removeFile(path.c_str()) != 0) return;
+  marker.reset(createMmFile(path.c_str()));
   if (marker && marker->create()) marker->close();
 }
 
@@ -351,9 +427,9 @@ bool CacheFiles::insideCacheUpdate() {
     log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - cacheChecker disabled!", log_.name, FN);
     return false;
   }
-  std::unique_ptr<AbstractMmFile> marker(createMmFile(sideFilePath(u".cuflag").c_str()));
-  bool inside = marker && marker->open();
-  if (inside) marker->close();
+  // Anything in the marker's place counts, also what cannot be opened (a link, a FIFO): it is not
+  // known to be no marker.
+  bool inside = currentPlatform().entryExists(sideFilePath(u".cuflag").c_str());
   log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - inside cache update = %s", log_.name, FN,
                         inside ? "true" : "false");
   return inside;

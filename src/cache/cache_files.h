@@ -6,6 +6,16 @@
 //   <dir>\fsc_dir.counter  4 bytes: the last directory ID handed out, little-endian u32
 //   <dir>\fsc_dir.cuflag   empty: present while the cache is in use; found by the next open, it
 //                          means a process stopped with the cache open, which is then discarded
+//   <dir>\fsc_dir.integrity  the integrity record of the tables' files (integrity_record.h):
+//                          written when a cache whose tables changed is closed, checked when it
+//                          is opened; a cache without it, or whose files differ, is discarded
+//
+// A reset is all or nothing: the update marker is set before the first table file is touched and
+// removed after the last one went, so that a process stopped half way leaves a cache that the
+// next open discards, never directory rows without their files. Every entry of the folder is
+// opened the platform's safe way (no link followed, no wait on a FIFO, the user's own regular
+// file only); a cache whose files are something else is damaged and built again, its entries
+// removed (never followed) before the new files are made.
 //
 // Nothing in the folder is read or written before it passed the platform's check (a real folder
 // of the user or the administrators that nobody else can change, folder_check.h).
@@ -46,17 +56,22 @@ class CacheFiles {
   int32_t lock(uint32_t timeoutMs);
   void unlock();
 
-  // New, empty tables, the counter at 0 and the update marker begun; false when a table cannot
-  // be made.
+  // New, empty tables, the counter at 0 and the update marker begun (before anything is
+  // touched); false when a table cannot be made.
   bool createTables();
   // Opens the existing tables; false for a corrupt cache (marker present, counter missing, at or
-  // past 95 % of the 32-bit range or behind the IDs in the table, tables that are not the
-  // cache's), which is marked for discarding, and for tables that cannot be opened.
+  // past 95 % of the 32-bit range or behind the IDs in the table, an integrity record that is
+  // missing or does not match the tables' files, tables that are not the cache's), which is
+  // marked for discarding, and for tables that cannot be opened.
   bool openCache();
+  // Writes the integrity record of the (closed) tables when they changed since it was last
+  // written or checked; false when it had to be written and could not be (it is then removed).
+  bool sealTables();
   // Closes both tables (the table objects stay; their cursors go).
   void closeTables();
-  // Deletes both tables' files and the side files (counter, roots' reports, ex_hash); false
-  // without both tables, else whether both tables' files went.
+  // Deletes both tables' files and the side files (counter, integrity record, roots' reports,
+  // ex_hash), inside the update marker; false without both tables, else whether both tables'
+  // files went.
   bool removeFiles();
   // Compacts both (closed) tables; false, with the cache marked, when the update marker shows an
   // interrupted use or a table cannot be compacted; false without both tables.
@@ -95,8 +110,14 @@ class CacheFiles {
   void openRecordSets();
   void beginCacheUpdate();
   bool readCounter(uint32_t* value);
+  // Removes every entry of the folder with the name of a table file, of the counter or of the
+  // integrity record (links and FIFOs as entries, never followed).
+  void removeTableEntries();
   void deleteSideFiles();
   void releaseTables();
+  // Both tables' change counts added up (table objects count from their construction).
+  uint64_t tableChanges() const;
+  bool verifyIntegrity();
 
   // Tables are compacted when more than this share of their records is dead.
   static constexpr int32_t COMPACT_THRESHOLD_PERCENT = 30;
@@ -119,4 +140,7 @@ class CacheFiles {
   bool compressed_ = false;     // the table option handed to every table
   bool cacheChecker_ = false;   // the update marker file is used
   bool folderTrusted_ = false;  // the cache folder passed the check
+  // The integrity record speaks for the tables as they were when tableChanges() was sealedAt_.
+  bool sealed_ = false;
+  uint64_t sealedAt_ = 0;
 };

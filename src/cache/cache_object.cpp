@@ -93,7 +93,10 @@ bool FS_CacheBase::close() {
     files_.removeFiles();
   } else if (!files_.discardOnClose() && opened_) {
     // Only the object that opened the cache ends its marker: one that never got the lock (or
-    // never opened the tables) would remove the marker of the process using the cache now.
+    // never opened the tables) would remove the marker of the process using the cache now. The
+    // integrity record of what changed is written first, so that the marker never goes before
+    // the record speaks for the tables.
+    files_.sealTables();
     files_.endCacheUpdate();
   }
   return true;

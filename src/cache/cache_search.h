@@ -34,6 +34,8 @@ class CacheSearch {
 
   // Remembers a walk of set that stopped at a record it could not read.
   void noteRead(const FS_RecordSet* set);
+  // Remembers rows that contradict each other (a directory that is its own ancestor).
+  void noteDamage() { tableDamaged_ = true; }
   bool damaged() const { return tableDamaged_; }
   void clearDamage() { tableDamaged_ = false; }
 

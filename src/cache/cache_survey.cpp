@@ -7,6 +7,7 @@
 #include "base/little_endian.h"
 #include "cache/cache_file_names.h"
 #include "cache/cache_files.h"
+#include "cache/integrity_record.h"
 #include "cache/root_reports.h"
 #include "cache/survey_trees.h"
 #include "host/zytm.h"
@@ -50,11 +51,16 @@ void countFilesOnDisk(CacheSurvey* survey) {
   platform.findClose(handle);
 }
 
-// The counter file's value; false when it is missing or shorter than 4 bytes.
+// Whether anything stands at path, not following a link (a link or a FIFO in a cache file's
+// place is there, and makes the cache damaged or interrupted as it does for the next query).
+bool entryExists(const std::u16string& path) {
+  return currentPlatform().entryExists(path.c_str());
+}
+
+// The counter file's value; false when it is missing, refused (the platform's safe open) or
+// shorter than 4 bytes.
 bool readCounter(const std::u16string& path, uint32_t* value) {
-  std::string native;
-  if (!currentPlatform().nativePath(path.c_str(), &native)) return false;
-  FILE* file = currentPlatform().openSharedRead(native.c_str());
+  FILE* file = currentPlatform().openPrivateRead(path.c_str());
   if (file == nullptr) return false;
   uint8_t bytes[4];
   bool read = std::fread(bytes, 1, sizeof bytes, file) == sizeof bytes;
@@ -124,12 +130,19 @@ bool damaged(CacheSurvey* survey, const std::string& why) {
 // trees.
 bool readTables(const char16_t* directoriesTable, const char16_t* filesTable, CacheSurvey* survey) {
   const std::u16string& folder = survey->folder;
-  bool interrupted = fileExists(joinPath(folder, std::u16string(directoriesTable) + u".cuflag"));
+  bool interrupted = entryExists(joinPath(folder, std::u16string(directoriesTable) + u".cuflag"));
   uint32_t counter = 0;
   bool counted = readCounter(joinPath(folder, std::u16string(directoriesTable) + u".counter"), &counter);
   if (!interrupted && (!counted || counter >= CacheFiles::DIRECTORIES_INDEX_LIMIT))
     return damaged(survey,
                    counted ? "its counter is out of range" : "its counter file is missing or cut short");
+  // The tables' files must be those the last close recorded, as the next query requires.
+  IntegrityVerdict integrity =
+      interrupted ? IntegrityVerdict::Whole
+                  : verifyIntegrityRecord(
+                        folder, tableFileNames(directoriesTable, filesTable),
+                        joinPath(folder, std::u16string(directoriesTable) + INTEGRITY_RECORD_SUFFIX));
+  if (integrity != IntegrityVerdict::Whole) return damaged(survey, integrityVerdictText(integrity));
   TableFileReader directories, files;
   std::string why;
   if (!openCacheTable(folder, directoriesTable, DIRECTORY_COLUMNS, &directories, &why) ||
@@ -175,8 +188,8 @@ CacheSurvey surveyCache(const char16_t* folder, const char16_t* directoriesTable
   if (folder == nullptr || !folderReadable(&survey)) return survey;
   // Counted before the lock is taken: natively the lock adds its own file while it is held.
   countFilesOnDisk(&survey);
-  if (!fileExists(joinPath(survey.folder, std::u16string(directoriesTable) + u".dat")) &&
-      !fileExists(joinPath(survey.folder, std::u16string(filesTable) + u".dat"))) {
+  if (!entryExists(joinPath(survey.folder, std::u16string(directoriesTable) + u".dat")) &&
+      !entryExists(joinPath(survey.folder, std::u16string(filesTable) + u".dat"))) {
     survey.state = CacheState::Missing;
     return survey;
   }

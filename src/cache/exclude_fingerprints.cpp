@@ -7,6 +7,7 @@
 #include "base/little_endian.h"
 #include "base/text_compare.h"
 #include "cache/fingerprint_text.h"
+#include "cache/side_files.h"
 #include "checksums/md5.h"
 #include "host/cclog.h"
 #include "host/cputhreshold.h"
@@ -119,7 +120,8 @@ void ExcludeFingerprints::update(const PathList& excludes, const char16_t* rootP
 }
 
 void ExcludeFingerprints::writeFile(const char16_t* exHashPath, const char* ownerName) {
-  FILE* file = openFingerprintFile(exHashPath, "wb");
+  SideFileWriter writer(exHashPath);
+  FILE* file = writer.file();
   if (!file) return;
   CcLogWrapper* log = getCcLogFs();
   for (const auto& item : entries_) {
@@ -127,11 +129,11 @@ void ExcludeFingerprints::writeFile(const char16_t* exHashPath, const char* owne
                   "writeMd5File", item.first.c_str());
     if (item.second.valid) writeRecord(file, item.first, item.second.digest);
   }
-  fclose(file);
+  writer.commit();
 }
 
 void ExcludeFingerprints::readFile(const char16_t* exHashPath) {
-  FILE* file = openFingerprintFile(exHashPath, "rb");
+  FILE* file = openSideFile(exHashPath);
   if (!file) return;
   std::string key;
   uint8_t digest[MD5_DIGEST_BYTES];

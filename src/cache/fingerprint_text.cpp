@@ -1,4 +1,4 @@
-// Bounded narrow conversion and file opening for the cache validity fingerprints.
+// Bounded narrow conversion for the cache validity fingerprints.
 #include "cache/fingerprint_text.h"
 
 #include "platform/platform.h"
@@ -42,13 +42,4 @@ std::string fingerprintNarrow(const char16_t* text) {
   std::string narrow;
   if (currentPlatform().toNarrow(text, &narrow) && narrow.size() <= FINGERPRINT_TEXT_BYTES) return narrow;
   return narrowByCharacters(text);
-}
-
-FILE* openFingerprintFile(const char16_t* path, const char* mode) {
-  if (!path || !mode) return nullptr;
-  // A file written is the user's own (0600 natively) and never reached through a link.
-  if (mode[0] == 'w') return currentPlatform().createPrivateFile(path, /*text=*/false);
-  std::string native;
-  if (!currentPlatform().nativePath(path, &native)) return nullptr;
-  return fopen(native.c_str(), mode);
 }

@@ -1,10 +1,9 @@
-// The narrow texts and files of the cache validity fingerprints: what is hashed and stored is the
-// multibyte code-page form of a wide text, bounded as a 260-byte buffer with its terminator
-// bounds it, and the fingerprint files are opened through the platform's native path form.
+// The narrow texts of the cache validity fingerprints: what is hashed and stored is the multibyte
+// code-page form of a wide text, bounded as a 260-byte buffer with its terminator bounds it. (The
+// fingerprint files are side files, side_files.h.)
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <string>
 
 // Longest narrow text that the fingerprints hash or store, in bytes (a 260-byte buffer less its
@@ -20,9 +19,3 @@ constexpr size_t FINGERPRINT_KEY_BUFFER_BYTES = FINGERPRINT_TEXT_BYTES + 1;
 // character). A character that cannot be converted ends the text: the characters before it are
 // kept. Null text: empty.
 std::string fingerprintNarrow(const char16_t* text);
-
-// Opens the file at the wide path in mode "rb" (the C library's fopen of the platform's native
-// form of the path, currentPlatform().nativePath) or "wb" (the platform's createPrivateFile: the
-// user's own file, never reached through a link). The path is used whole: it is never cut to
-// fit. Null when path is null, has no native form, or the file cannot be opened.
-FILE* openFingerprintFile(const char16_t* path, const char* mode);

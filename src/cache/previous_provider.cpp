@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cache/fingerprint_text.h"
+#include "cache/side_files.h"
 #include "checksums/md5.h"
 
 namespace {
@@ -30,7 +31,7 @@ void PreviousProvider::setCacheDir(const char16_t* cacheDir) {
 
 bool PreviousProvider::readPrHash() {
   if (path_.empty()) return false;
-  FILE* file = openFingerprintFile(path_.c_str(), "rb");
+  FILE* file = openSideFile(path_.c_str());
   if (!file) return false;
   uint8_t stored[MD5_DIGEST_BYTES];
   bool whole = fread(stored, sizeof stored, 1, file) == 1;
@@ -48,10 +49,9 @@ bool PreviousProvider::matchesPrHash(const char16_t* name) const {
 bool PreviousProvider::writePrHash() {
   nameDigest(providerName_.c_str(), digest_);
   if (path_.empty()) return false;
-  FILE* file = openFingerprintFile(path_.c_str(), "wb");
-  if (!file) return false;
-  bool whole = fwrite(digest_, sizeof digest_, 1, file) == 1;
+  SideFileWriter writer(path_.c_str());
+  if (!writer.file()) return false;
+  bool whole = fwrite(digest_, sizeof digest_, 1, writer.file()) == 1;
   // A digest that does not reach the disk is not written.
-  if (fclose(file) != 0) whole = false;
-  return whole;
+  return writer.commit() && whole;
 }

@@ -207,6 +207,9 @@ int32_t FS_CacheBase::rebuildRoot(FsQueryBase* query, const ResolvedPath& entry,
         "%s::%s - Existing tree for '%S' in the cache is not valid. Removing it, then recreating.", log_.name,
         DRIVER_FN, path);
     builder_.removeTree(foundId);
+    // Rows that contradict each other are not removed as a tree: the query answers nothing more
+    // from them, and the cache is discarded.
+    if (search_.damaged()) return CACHE_INVALID;
     logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - tree removed!", log_.name, DRIVER_FN);
   }
   ResolvedPath root(PathItem(path, true), drive);

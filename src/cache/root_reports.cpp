@@ -7,6 +7,7 @@
 #include "base/little_endian.h"
 #include "cache/exclude_fingerprints.h"
 #include "cache/fingerprint_text.h"
+#include "cache/side_files.h"
 #include "checksums/crc32.h"
 
 namespace {
@@ -122,7 +123,8 @@ const WalkReport* RootReports::find(const char16_t* rootPath) const {
 }
 
 void RootReports::writeFile(const char16_t* path) const {
-  FILE* file = openFingerprintFile(path, "wb");
+  SideFileWriter writer(path);
+  FILE* file = writer.file();
   if (file == nullptr) return;
   for (const auto& item : reports_) {
     std::vector<uint8_t> record = encodeRecord(item.first, item.second);
@@ -131,11 +133,11 @@ void RootReports::writeFile(const char16_t* path) const {
     std::fwrite(size, sizeof size, 1, file);
     std::fwrite(record.data(), record.size(), 1, file);
   }
-  std::fclose(file);
+  writer.commit();
 }
 
 void RootReports::readFile(const char16_t* path) {
-  FILE* file = openFingerprintFile(path, "rb");
+  FILE* file = openSideFile(path);
   if (file == nullptr) return;
   std::string key;
   WalkReport report;

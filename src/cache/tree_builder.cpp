@@ -1,5 +1,5 @@
-// Building the cache from the file system, the lookup of a cached directory by its path, and the
-// removal of a stale tree.
+// Building the cache from the file system and the lookup of a cached directory by its path (the
+// removal of a stale tree is tree_removal.cpp).
 #include "cache/tree_builder.h"
 
 #include <cerrno>
@@ -263,54 +263,6 @@ bool TreeBuilder::findDirectory(const char16_t* path, bool caseSensitive) {
   }
   search_.noteRead(directories);
   return false;
-}
-
-void TreeBuilder::removeTree(uint32_t directoryId) {
-  static const char* const FN = "removeTree";
-  removeContents(directoryId);
-  FS_Table* directoriesTable = files_.directoriesTable();
-  FS_RecordSet* set = nullptr;
-  directoriesTable->openRecordSet(&set);
-  if (!set) return;
-  if (search_.selectById(set, directoryId)) set->deleteCurrent();
-  if (!directoriesTable->closeRecordSet(&set)) {
-    log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - closeRecordSet failed!", log_.name, FN);
-  }
-}
-
-void TreeBuilder::removeContents(uint32_t directoryId) {
-  static const char* const FN = "removeContents";
-  FS_Table* directoriesTable = files_.directoriesTable();
-  FS_RecordSet* set = nullptr;
-  directoriesTable->openRecordSet(&set);
-  if (!set) return;
-  Field* parentVariable =
-      search_.selectByNumber(set, search_.byParentId(), u"parentid", u"PARENTID", directoryId);
-  for (bool found = set->moveFirst(); found;) {
-    removeTree(uint32_t(cell(set, DIR_ID)->getInt32()));
-    // The nested removal changed the variable the walk's criteria read.
-    parentVariable->setInt32(int32_t(directoryId));
-    found = set->moveNext();
-  }
-  search_.noteRead(set);
-  if (!directoriesTable->closeRecordSet(&set)) {
-    log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - closeRecordSet failed!", log_.name, FN);
-  }
-  removeFiles(directoryId);
-}
-
-void TreeBuilder::removeFiles(uint32_t directoryId) {
-  static const char* const FN = "removeFiles";
-  FS_Table* filesTable = files_.filesTable();
-  FS_RecordSet* set = nullptr;
-  filesTable->openRecordSet(&set);
-  if (!set) return;
-  search_.selectByNumber(set, search_.byPathId(), u"pathid", u"PATHID", directoryId);
-  for (bool found = set->moveFirst(); found; found = set->moveNext()) set->deleteCurrent();
-  search_.noteRead(set);
-  if (!filesTable->closeRecordSet(&set)) {
-    log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - closeRecordSet failed!", log_.name, FN);
-  }
 }
 
 void TreeBuilder::markTreeStale(const char16_t* path, bool caseSensitive) {

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "cache/cache_log.h"
 #include "paths/drive_helper.h"
@@ -90,6 +92,12 @@ class TreeBuilder {
   void removeFiles(uint32_t directoryId);
   // Deletes every directory row below directoryId and the files of all of them and of its own.
   void removeContents(uint32_t directoryId);
+  // removeContents, and with withRoot directoryId's own row too (tree_removal.cpp).
+  void removeBelow(uint32_t directoryId, bool withRoot);
+  // The directories below directoryId, parents before children, each as (ID, record id); false
+  // at damage (a row that is its own ancestor or repeats an ID, more rows than the table holds,
+  // a record that cannot be read).
+  bool collectBelow(uint32_t directoryId, std::vector<std::pair<uint32_t, uint32_t>>* below);
   // Remembers a row that could not be written (the query then fails and the cache is
   // discarded: a table that misses rows must not answer later queries). Answers written.
   bool noteWrite(bool written) {

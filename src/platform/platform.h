@@ -160,6 +160,17 @@ class Platform {
   // is not a regular file (EACCES), another user's file (EPERM) or a file that has more than
   // one name (EMLINK, a hard link). Null with errno set on failure.
   virtual FILE* createPrivateFile(const char16_t* path, bool text) = 0;
+  // Opens the existing file at path for binary reading, the one way every file of the cache is
+  // read (its tables' mapped files are opened by the same checks, mmfile.h): never through a link
+  // (POSIX: O_NOFOLLOW; Windows: a reparse point is refused), never waiting on what opens (POSIX:
+  // O_NONBLOCK, cleared once the file passed; Windows: anything but a file on a disk is refused),
+  // and only the calling user's regular file with one name (checked on what was opened, not on
+  // the path). Null with errno set: ENOENT missing, ELOOP a link, EACCES not a regular file (a
+  // FIFO, a device, a folder), EPERM another user's file, EMLINK a file with a second name.
+  virtual FILE* openPrivateRead(const char16_t* path) = 0;
+  // Whether anything stands at path (a file, a folder, a FIFO, a link whether or not its target
+  // exists), without following a link and without opening it.
+  virtual bool entryExists(const char16_t* path) = 0;
   // Deletes directory (absolute Windows form, no trailing backslash) with everything in it
   // and answers true when directory itself went. The tree is never left: a link inside it is
   // removed as a link (or, where the system cannot remove the link alone, left in place), and a

@@ -31,6 +31,8 @@ class SystemPlatform final : public Platform {
   FsCreateDirResult createPrivateDirectory(const char16_t* path, const char16_t* userName) override;
   FsFolderCheck checkPrivateFolder(const char16_t* path) override;
   FILE* createPrivateFile(const char16_t* path, bool text) override;
+  FILE* openPrivateRead(const char16_t* path) override;
+  bool entryExists(const char16_t* path) override;
   bool deleteTree(const char16_t* directory) override;
 
   int64_t calendarSeconds() override;

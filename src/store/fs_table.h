@@ -154,6 +154,10 @@ class FS_Table {
   // The same counts read from the data file of a closed table (opened and closed again for it).
   bool peekHeaderCounts(uint32_t* storedCount, uint32_t* deletedCount) const;
 
+  // How many times this object has changed its files (records, indexes, catalog, a new table, a
+  // compaction), counting from its construction: equal counts mean the files are as they were.
+  uint64_t changeCount() const { return changes_; }
+
   // Makes every later file object of this table and its indexes through factory (null:
   // createMmFile). For tests that stand between the table and its files.
   void setFileFactory(MmFileFactory factory) { factory_ = factory; }
@@ -227,4 +231,5 @@ class FS_Table {
   std::vector<FS_RecordSet*> recordSets_;
   AbstractMutex* tableMutex_ = nullptr;
   MmFileFactory factory_ = nullptr;
+  uint64_t changes_ = 0;
 };

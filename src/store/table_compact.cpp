@@ -106,6 +106,7 @@ int FS_Table::compact(int32_t thresholdPercent) {
   temp->close();
   close();
   removeTemporaryCatalog(*this);
+  ++changes_;
   if (!writeSwitchMarker(indexNames)) return 0;
   finishSwitch();
   return 1;

@@ -26,10 +26,10 @@ bool readAt(FILE* file, uint64_t offset, void* destination, size_t count) {
          std::fread(destination, 1, count, file) == count;
 }
 
+// Through the platform's safe open: no link followed, no wait on a FIFO, the user's own regular
+// file only.
 FILE* openForReading(const std::u16string& path) {
-  std::string native;
-  if (!currentPlatform().nativePath(path.c_str(), &native)) return nullptr;
-  return currentPlatform().openSharedRead(native.c_str());
+  return currentPlatform().openPrivateRead(path.c_str());
 }
 
 }  // namespace

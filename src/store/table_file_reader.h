@@ -1,7 +1,8 @@
 // A table's records read straight from its data and position files, for a reader that must not
-// change anything (fscan status): the two files are opened for shared reading only; nothing is
-// created, mapped, grown, cut, renamed or locked (no table mutex is made), and a compaction that
-// a crash left unfinished is left to the next process that opens the table.
+// change anything (fscan status): the two files are opened for shared reading only, the platform's
+// safe way (Platform::openPrivateRead); nothing is created, mapped, grown, cut, renamed or locked
+// (no table mutex is made), and a compaction that a crash left unfinished is left to the next
+// process that opens the table.
 //
 // The files are outside input, and another process may be writing them: every read is bounded
 // by what the file holds, and what cannot be read is reported as damage, never read past.

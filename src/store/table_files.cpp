@@ -84,6 +84,7 @@ bool FS_Table::writeSchema() {
 
 bool FS_Table::create() {
   if (!name_ || isOpen() || positionFile_) return false;
+  ++changes_;
   dataFile_ = makeFile(dataPath_);
   positionFile_ = makeFile(positionPath_);
   if (!dataFile_ || !positionFile_ || !dataFile_->create() || !positionFile_->create() || !writeSchema()) {

@@ -100,6 +100,7 @@ bool FS_Table::buildIndex(const char16_t* indexName, const char16_t* fieldName) 
   int position = fields_.indexOf(fieldName);
   if (!isOpen() || position < 0 || !indexName) return false;
   std::unique_ptr<FS_Index> index(new FS_Index(indexName, directory_, fieldName, factory_));
+  ++changes_;
   if (!index->createFile()) return false;
   FieldList record(fields_);
   Field* field = record.fieldAt(uint32_t(position));
@@ -219,6 +220,7 @@ bool FS_Table::saveIndexCatalog(const std::vector<FS_Index*>& list) {
   AbstractMmFile* catalog = makeFile(path);
   zytm_free(path);
   if (!catalog) return false;
+  ++changes_;
   std::vector<uint8_t> bytes;
   for (const FS_Index* index : list) {
     appendLE(bytes, CATALOG_ENTRY_IN_USE, 2);

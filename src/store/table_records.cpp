@@ -60,6 +60,7 @@ bool FS_Table::readRecord(uint32_t id, FieldList& fields) {
 // bytes behind, never an entry that points to a record that was not written.
 bool FS_Table::appendRecord(const FieldList& fields, uint32_t* newId) {
   forgetLive();
+  ++changes_;
   recordBuffer_.clear();
   if (!encodeRecord(fields, compressed(), scratch_, recordBuffer_)) return false;
   uint32_t offset = 0, positionBytes = 0;
@@ -88,6 +89,7 @@ bool FS_Table::deleteRecord(uint32_t id) {
   // An id deleted before has nothing left to delete: counting it again would leave the header
   // with more deleted and fewer stored records than the position file holds.
   if (!readPosition(id, &offset) || offset == 0) return false;
+  ++changes_;
   if (!writeU32At(positionFile_, id * POSITION_ENTRY_BYTES, 0)) return false;
   return addToHeaderCount(HEADER_STORED_COUNT, -1) && addToHeaderCount(HEADER_DELETED_COUNT, 1);
 }
@@ -107,6 +109,7 @@ bool FS_Table::updateInPlace(uint32_t id, const FieldList& fields, bool* done) {
     return false;
   if (newLengths != oldLengths) return true;
   if (!dataFile_->seek(int32_t(offset), FS_SEEK_FROM_START)) return false;
+  ++changes_;
   *done = writeAll(dataFile_, recordBuffer_.data(), recordBuffer_.size());
   return *done && indexRewrittenRecord(fields, id);
 }

@@ -73,6 +73,7 @@ bool FS_Table::finishSwitch() {
     moves.push_back({inDirectory(directory_, index, u"_cpt.idx"), inDirectory(directory_, index, u".idx")});
   Platform& platform = currentPlatform();
   bool ok = true;
+  ++changes_;
   for (const auto& move : moves)
     if (fileExists(move.first)) ok = platform.replaceFile(move.first.c_str(), move.second.c_str()) == 0 && ok;
   // The marker goes only when every copy is in place, so a failed step is retried next time.

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "cache/cache_file_names.h"
+#include "cache/integrity_record.h"
 #include "host/standin/cclog/host_logger.h"
 #include "host/standin/zytcfg/key_store.h"
 #include "host/zytcfg.h"
@@ -18,6 +20,13 @@ std::string rowKey(const FsResultRow& row) {
   char mode[16];
   std::snprintf(mode, sizeof mode, "%x", row.mode);
   return narrow(row.directory) + "|" + narrow(row.name) + "|" + std::to_string(row.size) + "|" + mode;
+}
+
+bool resealCache(const std::u16string& cacheDirectory) {
+  std::u16string folder = cacheDirectory;
+  if (folder.empty() || folder.back() != u'\\') folder += u'\\';
+  return writeIntegrityRecord(cacheDirectory, tableFileNames(u"fsc_dir", u"fsc_fil"),
+                              folder + u"fsc_dir" + INTEGRITY_RECORD_SUFFIX);
 }
 
 size_t countLines(const std::string& log, const std::string& part) {

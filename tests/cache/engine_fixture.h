@@ -55,6 +55,11 @@ class CacheHarness {
   std::unique_ptr<FS_Cache> cache_;
 };
 
+// Writes the integrity record of the closed cache in cacheDirectory as its files are now, as if
+// the cache itself had written them: a test that damages a table this way reaches the checks
+// behind the record's (the bounded walks, the reads that refuse a damaged record).
+bool resealCache(const std::u16string& cacheDirectory);
+
 // A query over the given include paths (recursive unless flagged flat with a leading '|').
 FsQuery makeQuery(std::initializer_list<std::u16string> includes,
                   std::initializer_list<std::u16string> excludes = {}, const char16_t* criteria = u"",

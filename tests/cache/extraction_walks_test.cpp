@@ -208,6 +208,8 @@ TEST_F(RealExtractionTest, ADamagedRecordStopsEveryWalkAfterTheSameRows) {
     ASSERT_NE(nullptr, file);
     ASSERT_EQ(data.size(), std::fwrite(data.data(), 1, data.size(), file));
     ASSERT_EQ(0, std::fclose(file));
+    // Damage the integrity record does not see (it is written over the damaged files).
+    ASSERT_TRUE(resealCache(cache.path()));
 
     CacheHarness harness(cache.path());
     ASSERT_EQ(CACHE_SUCCESS, harness.open());

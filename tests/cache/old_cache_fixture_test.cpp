@@ -1,7 +1,9 @@
 // A cache written by an earlier build of the engine (old_cache/: both tables with their indexes,
 // the counter, the roots' report, ex_hash and pr_hash) must open and answer with this build, and
 // this build over the same machine must still write exactly those bytes: the stored form of every
-// cache file is kept from build to build.
+// cache file is kept from build to build. The tables' integrity record (fsc_dir.integrity) came
+// later than the tables: it was added to the fixture by the first build that writes it, and a
+// cache of the earlier builds, which has none, is built again once.
 //
 // The tree lives on the in-memory machine with a fixed clock, so that the rows' CREATIONTIME and
 // every byte written are the same from run to run; the cache's files live in a real temporary
@@ -44,7 +46,8 @@ const char* const FIXTURE_FILES[] = {"fsc_dir.dat",
                                      "fsc_fil_SHORTFILENAME.idx",
                                      "fsc_fil_PATHID.idx",
                                      "ex_hash",
-                                     "pr_hash"};
+                                     "pr_hash",
+                                     "fsc_dir.integrity"};
 
 // The clock the fixture was written at.
 constexpr int64_t WRITTEN_AT = 1700000000;
@@ -194,6 +197,30 @@ TEST_F(OldCacheFixtureTest, ACacheWrittenByAnEarlierBuildOpensAndAnswersFromTheC
     ASSERT_EQ(1u, rows.size()) << c.file;
     EXPECT_NE(std::string::npos, rows.begin()->find(c.file));
   }
+}
+
+// The earlier builds wrote no integrity record: such a cache is not known to be whole, and is
+// built again from the machine's tree once, after which it answers from the cache.
+TEST_F(OldCacheFixtureTest, ACacheWithoutItsIntegrityRecordIsBuiltAgainOnce) {
+  for (const char* name : FIXTURE_FILES) {
+    if (std::string(name) == "fsc_dir.integrity") continue;
+    ASSERT_TRUE(cacheRoot_.writeFile(widen(name), readBytes(std::string("old_cache/") + name))) << name;
+  }
+  addTree();
+  std::set<std::string> rows;
+  std::string log;
+  {
+    ChecksumCache cache(cacheRoot_.path());
+    ASSERT_EQ(CACHE_SUCCESS, cache.open());
+    ASSERT_EQ(CACHE_SUCCESS, cache.run(u"", &rows, &log));
+    EXPECT_EQ(fixtureRows(), rows);
+    EXPECT_EQ(1u, countLines(log, "IMPORTANT: (OK) File system access on 'C:\\data'"));
+  }
+  ChecksumCache again(cacheRoot_.path());
+  ASSERT_EQ(CACHE_SUCCESS, again.open());
+  ASSERT_EQ(CACHE_SUCCESS, again.run(u"", &rows, &log));
+  EXPECT_EQ(fixtureRows(), rows);
+  EXPECT_EQ(1u, countLines(log, "retrieving data from cache for 'C:\\data'"));
 }
 
 TEST_F(OldCacheFixtureTest, ThisBuildWritesTheBytesOfTheFixture) {

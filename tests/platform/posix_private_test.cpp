@@ -257,6 +257,43 @@ TEST_F(PosixPrivate, PrivateFileRefusesLinksSecondNamesAndSpecialFilesAndEmpties
   EXPECT_EQ(readNative(native + "/nowhere"), "<absent>");
 }
 
+// The one open of the cache's files: what is not the user's own regular file is refused at once,
+// a FIFO too (a plain open would wait for a writer for ever), and nothing is followed.
+TEST_F(PosixPrivate, PrivateReadOpensOnlyTheOwnersRegularFileAndNeverWaits) {
+  rawFile("precious", "precious bytes");
+  ASSERT_EQ(symlink((native + "/precious").c_str(), (native + "/link").c_str()), 0);
+  ASSERT_EQ(symlink((native + "/nowhere").c_str(), (native + "/dangling").c_str()), 0);
+  ASSERT_EQ(link((native + "/precious").c_str(), (native + "/second").c_str()), 0);
+  ASSERT_EQ(mkfifo((native + "/pipe").c_str(), 0600), 0);
+  rawDir("folder", 0700);
+  rawFile("own", "own bytes");
+  const RefusalCase cases[] = {
+      {"a link", u"T:\\link", ELOOP},           {"a link to nothing", u"T:\\dangling", ELOOP},
+      {"a second name", u"T:\\second", EMLINK}, {"a FIFO", u"T:\\pipe", EACCES},
+      {"a folder", u"T:\\folder", EACCES},      {"nothing", u"T:\\missing", ENOENT},
+  };
+  for (const RefusalCase& c : cases) {
+    errno = 0;
+    FILE* file = platform.openPrivateRead(c.path);
+    EXPECT_EQ(file, nullptr) << c.what;
+    if (file) std::fclose(file);
+    EXPECT_EQ(errno, c.error) << c.what;
+    EXPECT_EQ(platform.entryExists(c.path), c.error != ENOENT) << c.what;
+  }
+  FILE* file = platform.openPrivateRead(u"T:\\own");
+  ASSERT_NE(file, nullptr);
+  char bytes[16] = {};
+  EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, file), 9u);
+  std::fclose(file);
+  EXPECT_EQ(std::string(bytes), "own bytes");
+  if (!runningAsRoot()) return;
+  rawFile("theirs", "their bytes");
+  ASSERT_TRUE(giveTo(native + "/theirs", spareUid(8)));
+  errno = 0;
+  EXPECT_EQ(platform.openPrivateRead(u"T:\\theirs"), nullptr);
+  EXPECT_EQ(errno, EPERM);
+}
+
 TEST_F(PosixPrivate, PrivateFileRefusesAnotherUsersFile) {
   if (!runningAsRoot()) GTEST_SKIP() << "giving a file to another user needs root";
   rawFile("theirs", "their bytes");

@@ -82,7 +82,19 @@ TEST_F(Win32Private, PrivateFilesAndMappedFilesRefuseLinksAndSecondNames) {
     std::unique_ptr<AbstractMmFile> mapped(createMmFile(path.c_str()));
     EXPECT_FALSE(mapped->create());
     EXPECT_FALSE(mapped->open());
+    EXPECT_EQ(platform.openPrivateRead(path.c_str()), nullptr);
+    EXPECT_TRUE(platform.entryExists(path.c_str()));
   }
+  // Only a file on a disk is read: a device (the null device here) is refused.
+  EXPECT_EQ(platform.openPrivateRead(u"\\\\.\\NUL"), nullptr);
+  EXPECT_FALSE(platform.entryExists(temp.join(u"missing").c_str()));
+  // (precious.txt has a second name now; a file of one name is read.)
+  ASSERT_TRUE(temp.writeFile(u"single.bin", "single bytes"));
+  FILE* read = platform.openPrivateRead(temp.join(u"single.bin").c_str());
+  ASSERT_NE(read, nullptr);
+  char bytes[32] = {};
+  EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, read), 12u);
+  std::fclose(read);
   EXPECT_EQ(contentOf(precious), "precious bytes");
   FILE* file = platform.createPrivateFile(temp.join(u"own.log").c_str(), true);
   ASSERT_NE(file, nullptr);

@@ -130,6 +130,8 @@ class MemoryMachine : public Platform {
   FsFolderCheck checkPrivateFolder(const char16_t* path) override;
   // A file made (or emptied) in memory; what is written goes to a temporary file that is not kept.
   FILE* createPrivateFile(const char16_t* path, bool text) override;
+  FILE* openPrivateRead(const char16_t* path) override;
+  bool entryExists(const char16_t* path) override;
   // Junctions inside the tree are removed as links; a junction given as the tree is not touched.
   bool deleteTree(const char16_t* directory) override;
   int64_t calendarSeconds() override;

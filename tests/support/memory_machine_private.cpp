@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/file_time.h"
+#include "platform/utf8_text.h"
 #include "support/memory_machine.h"
 #include "support/memory_machine_nodes.h"
 
@@ -112,4 +113,28 @@ bool MemoryMachine::deleteTree(const char16_t* directory) {
   if (!node || !node->directory || !node->junctionTarget.empty()) return false;
   while (full.size() > 3 && full.back() == u'\\') full.pop_back();
   return removeListedTree(*this, full);
+}
+
+FILE* MemoryMachine::openPrivateRead(const char16_t* path) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  if (isReal(path)) return systemPlatform().openPrivateRead(path);
+  std::u16string full;
+  Node* node = path && absolute(path, &full) ? findAbsolute(full, false) : nullptr;
+  std::string narrow;
+  if (node && !node->junctionTarget.empty()) {
+    errno = ELOOP;
+    return nullptr;
+  }
+  if (!node || !utf16ToUtf8(full, Utf8NameMapping::None, &narrow)) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  return openSharedRead(narrow.c_str());
+}
+
+bool MemoryMachine::entryExists(const char16_t* path) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  if (isReal(path)) return systemPlatform().entryExists(path);
+  std::u16string full;
+  return path && absolute(path, &full) && findAbsolute(full, false) != nullptr;
 }

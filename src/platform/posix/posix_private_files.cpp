@@ -89,3 +89,26 @@ FILE* SystemPlatform::createPrivateFile(const char16_t* path, bool text) {
   }
   return file;
 }
+
+FILE* SystemPlatform::openPrivateRead(const char16_t* path) {
+  std::string native;
+  if (!path || !nativePath(path, &native)) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  int fd = openOwnDescriptor(native, O_RDONLY);
+  if (fd < 0) return nullptr;
+  FILE* file = fdopen(fd, "rb");
+  if (!file) {
+    int error = errno;
+    close(fd);
+    errno = error;
+  }
+  return file;
+}
+
+bool SystemPlatform::entryExists(const char16_t* path) {
+  std::string native;
+  struct stat entry;
+  return path && nativePath(path, &native) && lstat(native.c_str(), &entry) == 0;
+}

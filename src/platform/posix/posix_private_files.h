@@ -10,6 +10,7 @@
 // through the descriptor. The descriptor (close-on-exec), or -1 with errno set.
 int createPrivateDescriptor(const std::string& native, int access);
 
-// Opens the existing file at native for access with the same refusals, changing nothing in it.
-// The descriptor (close-on-exec), or -1 with errno set.
+// Opens the existing file at native for access (O_RDONLY too) with the same refusals, changing
+// nothing in it: the one open of every file of the cache. The descriptor (close-on-exec), or -1
+// with errno set.
 int openOwnDescriptor(const std::string& native, int access);

@@ -17,6 +17,9 @@ namespace {
 
 // The refusal of an opened file as a Win32 error; 0 when it may be used.
 DWORD refusalOf(HANDLE handle, const std::wstring& path) {
+  // Only a file on a disk: a pipe or a device (a FIFO of the system under Wine) would block or
+  // never end.
+  if (GetFileType(handle) != FILE_TYPE_DISK) return ERROR_CANT_ACCESS_FILE;
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(handle, &info)) return GetLastError();
   if (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))
@@ -78,6 +81,19 @@ HANDLE openPrivateFile(const wchar_t* path, DWORD access, bool create, DWORD fla
   return handle;
 }
 
+// A stream over handle, which it then owns; null (the handle closed) when none can be made.
+static FILE* streamOf(HANDLE handle, int mode, const char* fopenMode) {
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), mode);
+  if (fd < 0) {
+    CloseHandle(handle);
+    errno = EMFILE;
+    return nullptr;
+  }
+  FILE* file = _fdopen(fd, fopenMode);
+  if (!file) _close(fd);
+  return file;
+}
+
 FILE* SystemPlatform::createPrivateFile(const char16_t* path, bool text) {
   if (!path) {
     errno = EINVAL;
@@ -88,13 +104,27 @@ FILE* SystemPlatform::createPrivateFile(const char16_t* path, bool text) {
     errno = errnoOf(GetLastError());
     return nullptr;
   }
-  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | (text ? _O_TEXT : _O_BINARY));
-  if (fd < 0) {
-    CloseHandle(handle);
-    errno = EMFILE;
+  return streamOf(handle, _O_WRONLY | (text ? _O_TEXT : _O_BINARY), text ? "w" : "wb");
+}
+
+FILE* SystemPlatform::openPrivateRead(const char16_t* path) {
+  if (!path) {
+    errno = EINVAL;
     return nullptr;
   }
-  FILE* file = _fdopen(fd, text ? "w" : "wb");
-  if (!file) _close(fd);
-  return file;
+  HANDLE handle = openPrivateFile(asWide(path), GENERIC_READ, /*create=*/false,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = errnoOf(GetLastError());
+    return nullptr;
+  }
+  return streamOf(handle, _O_RDONLY | _O_BINARY, "rb");
+}
+
+// The attributes of the entry itself: GetFileAttributesW does not follow a reparse point.
+bool SystemPlatform::entryExists(const char16_t* path) {
+  if (!path) return false;
+  if (GetFileAttributesW(asWide(path)) != INVALID_FILE_ATTRIBUTES) return true;
+  DWORD error = GetLastError();
+  return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_INVALID_NAME;
 }

@@ -1,0 +1,44 @@
+// The integrity record of a cache's tables: a fast hash (XXH3, 64 bits) of every file of the two
+// tables, written when the cache is closed and checked when it is opened, so that a table file
+// changed behind the cache's back (a cut, a zeroed or random block, a single changed word) is
+// found before anything is read from it. It lives beside the tables as a side file
+// (side_files.h) named after the directories table, <dir>\fsc_dir.integrity:
+//
+//   magic     8 bytes   "FSCSUMS1"
+//   count     u32       files that follow
+//   per file, in the order tableFileNames gives (cache_file_names.h):
+//     name    u16 byte length + UTF-16LE   the file's name in the cache folder
+//     present u8        1 when the file existed, 0 when it did not (its size and hash then 0)
+//     size    u64       the file's length
+//     hash    u64       XXH3-64 of the XXH3-64 hashes (u64 each) of the file's 2 MiB blocks, in
+//                       order: the blocks of a large table are hashed by several threads at once
+//   check     u64       XXH3-64 of every byte before it
+//   every number little-endian.
+//
+// The record is outside input too: it is read bounded, and one that is cut, holds another list
+// of files or fails its own check is damaged like a table would be.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class IntegrityVerdict {
+  Whole,       // every file is as the record says
+  Missing,     // there is no record
+  Damaged,     // the record cannot be read or is not one
+  Unreadable,  // a file the record covers cannot be read (refused, or an error)
+  Mismatch     // a file differs from the record (length or bytes, or present/absent)
+};
+
+// Hashes the files named in names in folder (Windows form) and writes the record to recordPath,
+// replacing it in one step. False, with the old record removed, when a file cannot be read or the
+// record cannot be written (the next open then finds no record).
+bool writeIntegrityRecord(const std::u16string& folder, const std::vector<std::u16string>& names,
+                          const std::u16string& recordPath);
+
+// Checks the files named in names in folder against the record at recordPath.
+IntegrityVerdict verifyIntegrityRecord(const std::u16string& folder, const std::vector<std::u16string>& names,
+                                       const std::u16string& recordPath);
+
+// A phrase for a verdict other than Whole ("its integrity record is missing").
+const char* integrityVerdictText(IntegrityVerdict verdict);

@@ -1,0 +1,86 @@
+// The integrity record of a cache's tables: written over a folder of files (one of them large
+// enough to be hashed in blocks by a pool of threads) and checked against every kind of change.
+#include "cache/integrity_record.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/platform.h"
+#include "support/temp_directory.h"
+
+namespace {
+
+const std::vector<std::u16string> NAMES = {u"big.dat", u"small.pxx", u"absent.idx"};
+
+// 9 MiB and a little: several blocks, and more than the calling thread hashes alone.
+std::string bigBytes() {
+  std::string bytes(size_t(9) * 1024 * 1024 + 5, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 2654435761u) >> 13);
+  return bytes;
+}
+
+TEST(IntegrityRecord, EveryChangeToACoveredFileOrToTheRecordIsFound) {
+  const std::string big = bigBytes();
+  struct Case {
+    const char* what;
+    std::function<bool(const TempDirectory&)> change;
+    IntegrityVerdict verdict;
+  } cases[] = {
+      {"nothing changed", [](const TempDirectory&) { return true; }, IntegrityVerdict::Whole},
+      {"one byte of the last block",
+       [&](const TempDirectory& t) {
+         std::string b = big;
+         b[b.size() - 2] ^= 1;
+         return t.writeFile(u"big.dat", b);
+       },
+       IntegrityVerdict::Mismatch},
+      {"one byte of the first block",
+       [&](const TempDirectory& t) {
+         std::string b = big;
+         b[3] ^= 0x40;
+         return t.writeFile(u"big.dat", b);
+       },
+       IntegrityVerdict::Mismatch},
+      {"cut by a byte",
+       [&](const TempDirectory& t) { return t.writeFile(u"big.dat", big.substr(0, big.size() - 1)); },
+       IntegrityVerdict::Mismatch},
+      {"a small file emptied", [](const TempDirectory& t) { return t.writeFile(u"small.pxx", ""); },
+       IntegrityVerdict::Mismatch},
+      {"a covered file removed",
+       [](const TempDirectory& t) { return systemPlatform().removeFile(t.join(u"small.pxx").c_str()) == 0; },
+       IntegrityVerdict::Mismatch},
+      {"an absent file appearing", [](const TempDirectory& t) { return t.writeFile(u"absent.idx", ""); },
+       IntegrityVerdict::Mismatch},
+      {"a folder in a file's place",
+       [](const TempDirectory& t) {
+         return systemPlatform().removeFile(t.join(u"small.pxx").c_str()) == 0 && t.makeDir(u"small.pxx");
+       },
+       IntegrityVerdict::Unreadable},
+      {"the record removed",
+       [](const TempDirectory& t) { return systemPlatform().removeFile(t.join(u"record").c_str()) == 0; },
+       IntegrityVerdict::Missing},
+      {"the record cut", [](const TempDirectory& t) { return t.writeFile(u"record", "FSCSUMS1"); },
+       IntegrityVerdict::Damaged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDirectory folder;
+    ASSERT_TRUE(folder.writeFile(u"big.dat", big));
+    ASSERT_TRUE(folder.writeFile(u"small.pxx", "0123"));
+    ASSERT_TRUE(writeIntegrityRecord(folder.path(), NAMES, folder.join(u"record")));
+    ASSERT_EQ(IntegrityVerdict::Whole, verifyIntegrityRecord(folder.path(), NAMES, folder.join(u"record")));
+    ASSERT_TRUE(c.change(folder));
+    EXPECT_EQ(c.verdict, verifyIntegrityRecord(folder.path(), NAMES, folder.join(u"record")));
+  }
+}
+
+TEST(IntegrityRecord, AFileThatCannotBeReadLeavesNoRecord) {
+  TempDirectory folder;
+  ASSERT_TRUE(folder.writeFile(u"record", "an old record"));
+  ASSERT_TRUE(folder.makeDir(u"big.dat"));
+  EXPECT_FALSE(writeIntegrityRecord(folder.path(), NAMES, folder.join(u"record")));
+  EXPECT_FALSE(systemPlatform().entryExists(folder.join(u"record").c_str()));
+}
+
+}  // namespace
