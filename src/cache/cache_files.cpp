@@ -235,7 +235,7 @@ bool CacheFiles::sealTables() {
   static const char* const FN = "sealTables";
   if (!hasTables() || (sealed_ && tableChanges() == sealedAt_)) return true;
   std::vector<std::u16string> names = tableFileNames(directoriesTableName_, filesTableName_);
-  sealed_ = writeIntegrityRecord(cacheDir_, names, sideFilePath(INTEGRITY_RECORD_SUFFIX));
+  sealed_ = writeIntegrityRecord(cacheDir_, names, sideFilePath(INTEGRITY_RECORD_SUFFIX), hashThreads_);
   sealedAt_ = tableChanges();
   if (!sealed_)
     log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - the integrity record could not be written!",
@@ -246,7 +246,8 @@ bool CacheFiles::sealTables() {
 bool CacheFiles::verifyIntegrity() {
   static const char* const FN = "openCache";
   std::vector<std::u16string> names = tableFileNames(directoriesTableName_, filesTableName_);
-  IntegrityVerdict verdict = verifyIntegrityRecord(cacheDir_, names, sideFilePath(INTEGRITY_RECORD_SUFFIX));
+  IntegrityVerdict verdict =
+      verifyIntegrityRecord(cacheDir_, names, sideFilePath(INTEGRITY_RECORD_SUFFIX), hashThreads_);
   if (verdict == IntegrityVerdict::Whole) return true;
   log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - %s", log_.name, FN, integrityVerdictText(verdict));
   return false;

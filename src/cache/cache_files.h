@@ -87,6 +87,8 @@ class CacheFiles {
   // The cache is deleted by close instead of being kept.
   bool discardOnClose() const { return discardOnClose_; }
   void markForDiscard() { discardOnClose_ = true; }
+  // Threads that may hash the integrity record's blocks (the cache's threads setting).
+  void setHashThreads(unsigned threads) { hashThreads_ = threads == 0 ? 1 : threads; }
   bool hasTables() const { return filesTable_ != nullptr && directoriesTable_ != nullptr; }
 
   // cacheDir, a backslash unless it ends with one, the directories table's name and suffix.
@@ -142,5 +144,6 @@ class CacheFiles {
   bool folderTrusted_ = false;  // the cache folder passed the check
   // The integrity record speaks for the tables as they were when tableChanges() was sealedAt_.
   bool sealed_ = false;
+  unsigned hashThreads_ = 1;  // threads that hash the integrity record's blocks
   uint64_t sealedAt_ = 0;
 };

@@ -20,6 +20,10 @@
 
 namespace {
 
+// The threads that hash the tables against their integrity record: status runs in fscan, the
+// host, not inside a host's process, and uses the threads fscan gives the provider.
+constexpr unsigned SURVEY_HASH_THREADS = 4;
+
 std::string narrowOf(const std::u16string& text) {
   std::string narrow;
   if (currentPlatform().toNarrow(text.c_str(), &narrow)) return narrow;
@@ -141,7 +145,8 @@ bool readTables(const char16_t* directoriesTable, const char16_t* filesTable, Ca
       interrupted ? IntegrityVerdict::Whole
                   : verifyIntegrityRecord(
                         folder, tableFileNames(directoriesTable, filesTable),
-                        joinPath(folder, std::u16string(directoriesTable) + INTEGRITY_RECORD_SUFFIX));
+                        joinPath(folder, std::u16string(directoriesTable) + INTEGRITY_RECORD_SUFFIX),
+                        SURVEY_HASH_THREADS);
   if (integrity != IntegrityVerdict::Whole) return damaged(survey, integrityVerdictText(integrity));
   TableFileReader directories, files;
   std::string why;

@@ -91,9 +91,12 @@ class FS_CacheBase {
   uint32_t filesScanned() const { return builder_.filesScanned(); }
   // What the last build could not see, and what the roots of the last query's pass could not.
   const WalkReport& buildReport() const { return builder_.report(); }
-  // Threads that list directories during a build (the "threads" key); 1 lists on the query
-  // thread alone. The stored files are the same for any number.
-  void setBuildThreads(unsigned threads) { builder_.setListingThreads(threads); }
+  // Threads that list directories during a build and hash the integrity record (the "threads"
+  // key); 1 works on the query thread alone. The stored files are the same for any number.
+  void setBuildThreads(unsigned threads) {
+    builder_.setListingThreads(threads);
+    files_.setHashThreads(threads);
+  }
   // A root found only too old (the "refreshInPlace" key) is refreshed in place, its rows
   // changed where the disk changed, instead of removed and built again; a cache that keeps
   // checksums always builds again. Off by default.

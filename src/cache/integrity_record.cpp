@@ -25,8 +25,9 @@ constexpr size_t RECORD_MAX_BYTES = 64 * 1024;
 // table are read and hashed by several threads at once: at a million files the tables hold some
 // 60 MB, which one thread reads and hashes in about 35 ms, a pool in under 10.
 constexpr uint64_t BLOCK_BYTES = uint64_t(2) << 20;
-// Threads that hash blocks (never more than the processors); below POOL_BYTES in all the calling
-// thread hashes alone, since a pool costs more than it saves there.
+// Threads that hash blocks (never more than the processors, nor than the cache's threads
+// setting, whose default is the calling thread alone); below POOL_BYTES in all the calling thread
+// hashes alone, since a pool costs more than it saves there.
 constexpr unsigned MOST_HASH_THREADS = 16;
 constexpr uint64_t POOL_BYTES = uint64_t(8) << 20;
 
@@ -80,7 +81,7 @@ struct Block {
 
 // Hashes every block of the sized files, on a pool when there is much to read; false when one
 // cannot be read.
-bool hashBlocks(const std::vector<std::u16string>& paths, std::vector<FileSum>* sums) {
+bool hashBlocks(const std::vector<std::u16string>& paths, std::vector<FileSum>* sums, unsigned allowed) {
   std::vector<Block> blocks;
   uint64_t bytes = 0;
   for (size_t f = 0; f < sums->size(); ++f) {
@@ -88,9 +89,9 @@ bool hashBlocks(const std::vector<std::u16string>& paths, std::vector<FileSum>* 
     for (size_t b = 0; b < (*sums)[f].blocks.size(); ++b) blocks.push_back({f, b});
   }
   unsigned hardware = std::thread::hardware_concurrency();
-  unsigned threads = bytes < POOL_BYTES
-                         ? 1
-                         : std::min({MOST_HASH_THREADS, hardware ? hardware : 1u, unsigned(blocks.size())});
+  unsigned threads = bytes < POOL_BYTES ? 1
+                                        : std::min({MOST_HASH_THREADS, allowed ? allowed : 1u,
+                                                    hardware ? hardware : 1u, unsigned(blocks.size())});
   std::vector<char> failed(threads, 0);
   // Worker w takes blocks w, w + threads, ...: one buffer per worker.
   auto share = [&](unsigned w) {
@@ -115,14 +116,14 @@ bool hashBlocks(const std::vector<std::u16string>& paths, std::vector<FileSum>* 
 // The sums of every file of names, false when one cannot be read. A file's hash is the XXH3-64 of
 // its blocks' hashes, each a u64 little-endian, in order.
 bool sumsOf(const std::u16string& folder, const std::vector<std::u16string>& names,
-            std::vector<FileSum>* sums) {
+            std::vector<FileSum>* sums, unsigned threads) {
   sums->assign(names.size(), FileSum());
   std::vector<std::u16string> paths;
   for (size_t i = 0; i < names.size(); ++i) {
     paths.push_back(inFolder(folder, names[i]));
     if (!sizeOf(paths.back(), &(*sums)[i])) return false;
   }
-  if (!hashBlocks(paths, sums)) return false;
+  if (!hashBlocks(paths, sums, threads)) return false;
   for (FileSum& sum : *sums) {
     std::vector<uint8_t> hashes;
     for (uint64_t block : sum.blocks) appendLE(hashes, block, 8);
@@ -162,10 +163,10 @@ IntegrityVerdict readRecord(const std::u16string& path, std::vector<uint8_t>* by
 }  // namespace
 
 bool writeIntegrityRecord(const std::u16string& folder, const std::vector<std::u16string>& names,
-                          const std::u16string& recordPath) {
+                          const std::u16string& recordPath, unsigned threads) {
   std::vector<FileSum> sums;
   bool written = false;
-  if (sumsOf(folder, names, &sums)) {
+  if (sumsOf(folder, names, &sums, threads)) {
     std::vector<uint8_t> bytes = encode(names, sums);
     SideFileWriter writer(recordPath.c_str());
     written = writer.file() && std::fwrite(bytes.data(), 1, bytes.size(), writer.file()) == bytes.size();
@@ -177,7 +178,7 @@ bool writeIntegrityRecord(const std::u16string& folder, const std::vector<std::u
 }
 
 IntegrityVerdict verifyIntegrityRecord(const std::u16string& folder, const std::vector<std::u16string>& names,
-                                       const std::u16string& recordPath) {
+                                       const std::u16string& recordPath, unsigned threads) {
   std::vector<uint8_t> stored;
   IntegrityVerdict read = readRecord(recordPath, &stored);
   if (read != IntegrityVerdict::Whole) return read;
@@ -186,7 +187,7 @@ IntegrityVerdict verifyIntegrityRecord(const std::u16string& folder, const std::
   uint64_t check = loadLE(stored.data() + stored.size() - 8, 8);
   if (check != XXH3_64bits(stored.data(), stored.size() - 8)) return IntegrityVerdict::Damaged;
   std::vector<FileSum> sums;
-  if (!sumsOf(folder, names, &sums)) return IntegrityVerdict::Unreadable;
+  if (!sumsOf(folder, names, &sums, threads)) return IntegrityVerdict::Unreadable;
   // The record of the files as they are now: the stored one must be exactly it, so that a record
   // of other files and a changed file both differ.
   return stored == encode(names, sums) ? IntegrityVerdict::Whole : IntegrityVerdict::Mismatch;

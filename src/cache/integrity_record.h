@@ -32,13 +32,15 @@ enum class IntegrityVerdict {
 
 // Hashes the files named in names in folder (Windows form) and writes the record to recordPath,
 // replacing it in one step. False, with the old record removed, when a file cannot be read or the
-// record cannot be written (the next open then finds no record).
+// record cannot be written (the next open then finds no record). threads: how many threads may
+// hash the blocks of large tables (the cache's threads setting; 1, the calling thread alone).
 bool writeIntegrityRecord(const std::u16string& folder, const std::vector<std::u16string>& names,
-                          const std::u16string& recordPath);
+                          const std::u16string& recordPath, unsigned threads);
 
-// Checks the files named in names in folder against the record at recordPath.
+// Checks the files named in names in folder against the record at recordPath, hashing on up to
+// threads threads.
 IntegrityVerdict verifyIntegrityRecord(const std::u16string& folder, const std::vector<std::u16string>& names,
-                                       const std::u16string& recordPath);
+                                       const std::u16string& recordPath, unsigned threads);
 
 // A phrase for a verdict other than Whole ("its integrity record is missing").
 const char* integrityVerdictText(IntegrityVerdict verdict);

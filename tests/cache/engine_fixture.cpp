@@ -26,7 +26,7 @@ bool resealCache(const std::u16string& cacheDirectory) {
   std::u16string folder = cacheDirectory;
   if (folder.empty() || folder.back() != u'\\') folder += u'\\';
   return writeIntegrityRecord(cacheDirectory, tableFileNames(u"fsc_dir", u"fsc_fil"),
-                              folder + u"fsc_dir" + INTEGRITY_RECORD_SUFFIX);
+                              folder + u"fsc_dir" + INTEGRITY_RECORD_SUFFIX, /*threads=*/1);
 }
 
 size_t countLines(const std::string& log, const std::string& part) {

@@ -68,10 +68,12 @@ TEST(IntegrityRecord, EveryChangeToACoveredFileOrToTheRecordIsFound) {
     TempDirectory folder;
     ASSERT_TRUE(folder.writeFile(u"big.dat", big));
     ASSERT_TRUE(folder.writeFile(u"small.pxx", "0123"));
-    ASSERT_TRUE(writeIntegrityRecord(folder.path(), NAMES, folder.join(u"record")));
-    ASSERT_EQ(IntegrityVerdict::Whole, verifyIntegrityRecord(folder.path(), NAMES, folder.join(u"record")));
+    // Written by a pool, checked by the calling thread alone and by a pool: the same record.
+    ASSERT_TRUE(writeIntegrityRecord(folder.path(), NAMES, folder.join(u"record"), /*threads=*/4));
+    ASSERT_EQ(IntegrityVerdict::Whole,
+              verifyIntegrityRecord(folder.path(), NAMES, folder.join(u"record"), 1));
     ASSERT_TRUE(c.change(folder));
-    EXPECT_EQ(c.verdict, verifyIntegrityRecord(folder.path(), NAMES, folder.join(u"record")));
+    EXPECT_EQ(c.verdict, verifyIntegrityRecord(folder.path(), NAMES, folder.join(u"record"), 4));
   }
 }
 
@@ -79,7 +81,7 @@ TEST(IntegrityRecord, AFileThatCannotBeReadLeavesNoRecord) {
   TempDirectory folder;
   ASSERT_TRUE(folder.writeFile(u"record", "an old record"));
   ASSERT_TRUE(folder.makeDir(u"big.dat"));
-  EXPECT_FALSE(writeIntegrityRecord(folder.path(), NAMES, folder.join(u"record")));
+  EXPECT_FALSE(writeIntegrityRecord(folder.path(), NAMES, folder.join(u"record"), 1));
   EXPECT_FALSE(systemPlatform().entryExists(folder.join(u"record").c_str()));
 }
 
