@@ -41,6 +41,13 @@ class Wow64Helper {
   // The switch for a process with the given detection, writing its messages to log.
   static bool disableFor(const Detection& detection, CcLogWrapper* log);
 
+  // The process's detection (running it, with its messages, when no helper has yet): for a
+  // thread that is to switch quietly.
+  static Detection detection();
+  // The switch for a process with the given detection, without a message: for threads of the
+  // plug-in's own, which never call the host's logger. True when redirection is now off.
+  static bool disableQuietly(const Detection& detection);
+
  private:
   CcLogWrapper* log_;
 };
