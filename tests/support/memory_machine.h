@@ -87,7 +87,8 @@ class MemoryMachine : public Platform {
   // the other's place and name, keeping its id. False when either is missing or a drive root.
   bool exchange(const char16_t* a, const char16_t* b);
   // Runs action once, right after a listing of directory has read its entries (under the
-  // machine's lock; the action may change the tree).
+  // machine's lock; the action may change the tree). Also for a pass-through directory opened
+  // with openRootDirectory and below, whose listing has then read its first entries.
   void whenListed(const char16_t* directory, std::function<void()> action);
 
   // --- The clock ------------------------------------------------------------------------
@@ -197,6 +198,8 @@ class MemoryMachine : public Platform {
   // then a snapshot of the entries, "." and ".." first when listsDots.
   FsFindResult startListing(Node* parent, const std::u16string& key, const std::u16string& pattern,
                             bool listsDots, FsFindData* data, FsFindHandle** handle);
+  // Runs the action whenListed set for the directory of folded path key, if any.
+  void runListedAction(const std::u16string& key);
   // A file's content as an open stream (errno set and null when it has none to give).
   FILE* openContent(Node* node);
   // Keeps a node taken out of the tree alive: open directories may still hold it.

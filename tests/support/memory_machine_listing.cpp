@@ -120,12 +120,7 @@ FsFindResult MemoryMachine::startListing(Node* parent, const std::u16string& key
   }
   for (auto& child : parent->children)
     if (matchListingName(child->name, name)) listing->entries.push_back(entryOf(*child, child->name, drive));
-  auto action = listedActions_.find(key);
-  if (action != listedActions_.end()) {
-    std::function<void()> run = std::move(action->second);
-    listedActions_.erase(action);
-    run();
-  }
+  runListedAction(key);
   if (listing->entries.empty()) return answer(FsFindStatus::NoMoreFiles, 2);
   *data = listing->entries[0];
   listing->next = 1;
@@ -192,6 +187,14 @@ unsigned MemoryMachine::openListings() {
   return openListings_;
 }
 
+void MemoryMachine::runListedAction(const std::u16string& key) {
+  auto action = listedActions_.find(key);
+  if (action == listedActions_.end()) return;
+  std::function<void()> run = std::move(action->second);
+  listedActions_.erase(action);
+  run();
+}
+
 unsigned MemoryMachine::openDirectories() {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   return openDirectories_;
@@ -207,15 +210,18 @@ FsFindResult MemoryMachine::openRootDirectory(const char16_t* path, FsDirectory*
   std::lock_guard<std::recursive_mutex> guard(lock_);
   *directory = nullptr;
   std::unique_ptr<Directory> open(new Directory);
-  if (path && isReal(path)) {
+  std::u16string full;
+  if (!path || !absolute(path, &full)) return answer(FsFindStatus::NotFound, PATH_NOT_FOUND);
+  open->key = memoryMachineKey(full);
+  open->drive = open->key[0];
+  if (isReal(path)) {
     FsFindResult result = systemPlatform().openRootDirectory(path, &open->real);
     if (result.status != FsFindStatus::Ok) return result;
   } else {
-    std::u16string full;
-    if (!path || !absolute(path, &full)) return answer(FsFindStatus::NotFound, PATH_NOT_FOUND);
+    uint64_t listedId = 0;
     if (full.size() > 3) {
       // Looked up in its parent's listing, as the Windows layer does (a trailing backslash names
-      // no entry there).
+      // no entry there), and opened as what that listing showed.
       FsFindData entry;
       FsFindHandle* lookup = nullptr;
       FsFindResult found = findFirst(full.c_str(), &entry, &lookup);
@@ -224,11 +230,13 @@ FsFindResult MemoryMachine::openRootDirectory(const char16_t* path, FsDirectory*
       findClose(lookup);
       if ((entry.attributes & FS_ATTR_REPARSE_POINT) || !(entry.attributes & FS_ATTR_DIRECTORY))
         return answer(FsFindStatus::Refused, 267);  // ERROR_DIRECTORY
+      listedId = entry.id.file;
     }
     open->node = findAbsolute(full, false);
-    if (!open->node || !open->node->directory) return answer(FsFindStatus::NotFound, PATH_NOT_FOUND);
-    open->key = memoryMachineKey(full);
-    open->drive = open->key[0];
+    if (!open->node) return answer(FsFindStatus::NotFound, PATH_NOT_FOUND);
+    if (!open->node->directory || !open->node->junctionTarget.empty() ||
+        (listedId != 0 && open->node->id != listedId))
+      return answer(FsFindStatus::Refused, 267);
   }
   ++openDirectories_;
   *directory = reinterpret_cast<FsDirectory*>(open.release());
@@ -242,14 +250,17 @@ FsFindResult MemoryMachine::openChildDirectory(FsDirectory* parent, const char16
   Directory* held = directoryOf(parent);
   if (!held || !name) return answer(FsFindStatus::Other, 87);
   std::unique_ptr<Directory> open(new Directory);
+  open->drive = held->drive;
   if (held->real) {
     FsFindResult result = systemPlatform().openChildDirectory(held->real, name, listed, &open->real);
     if (result.status != FsFindStatus::Ok) return result;
+    open->key = held->key + (held->key.size() > 3 ? u"\\" : u"") + foldedName(name);
   } else {
     Node* node = childNamed(held->node, name);
-    if (!node || !node->directory) return answer(FsFindStatus::NotFound, 2);
+    if (!node) return answer(FsFindStatus::NotFound, 2);
     // A junction is opened as itself and refused; another entry under the name is not the one listed.
-    bool same = node->junctionTarget.empty() && (listed.file == 0 || listed.file == node->id) &&
+    bool same = node->directory && node->junctionTarget.empty() &&
+                (listed.file == 0 || listed.file == node->id) &&
                 (listed.volume == 0 || listed.volume == memoryMachineVolume(held->drive));
     if (!same) return answer(FsFindStatus::Changed, 267);
     open->node = node;
@@ -269,6 +280,7 @@ FsFindResult MemoryMachine::listDirectory(FsDirectory* directory, FsFindData* da
   if (held->real) {
     std::unique_ptr<Listing> listing(new Listing);
     FsFindResult result = systemPlatform().listDirectory(held->real, data, &listing->real);
+    runListedAction(held->key);
     if (result.status != FsFindStatus::Ok) return result;
     ++openListings_;
     *handle = reinterpret_cast<FsFindHandle*>(listing.release());

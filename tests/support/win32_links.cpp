@@ -55,6 +55,15 @@ bool makeJunction(const std::u16string& link, const std::u16string& target) {
 
 namespace {
 
+// Whether a listing shows an entry at path (Wine answers no attributes for a FIFO, but lists it).
+bool listed(const std::u16string& path) {
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW(wide(path), &found);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  FindClose(find);
+  return true;
+}
+
 // Under Wine: runs the Unix program with the Unix forms of the paths as its arguments and waits
 // until made (a Windows path) appears; false when not running under Wine or it did not appear.
 bool runUnixMaking(const char* program, const std::vector<std::u16string>& paths,
@@ -84,7 +93,7 @@ bool runUnixMaking(const char* program, const std::vector<std::u16string>& paths
   if (CreateProcessW(image.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                      &process)) {
     for (int waited = 0; waited < 10000 && !appeared; waited += 50) {
-      appeared = GetFileAttributesW(wide(made)) != INVALID_FILE_ATTRIBUTES;
+      appeared = listed(made);
       if (!appeared) Sleep(50);
     }
     if (process.hThread) CloseHandle(process.hThread);
@@ -101,6 +110,11 @@ bool makeWineLink(const std::u16string& link, const std::u16string& target) {
 
 bool makeWineFifo(const std::u16string& path) {
   return runUnixMaking("/usr/bin/mkfifo", {path}, path);
+}
+
+bool moveEntry(const std::u16string& from, const std::u16string& to) {
+  if (wineUnixName() != nullptr) return runUnixMaking("/bin/mv -T", {from, to}, to);
+  return MoveFileExW(wide(from), wide(to), 0) != FALSE;
 }
 
 bool makeDirectoryLink(const std::u16string& link, const std::u16string& target) {

@@ -17,5 +17,10 @@ bool makeWineLink(const std::u16string& link, const std::u16string& target);
 // file); false when not running under Wine or it did not appear.
 bool makeWineFifo(const std::u16string& path);
 
+// Renames the entry at from (which may be a directory link) to to (which must not exist), a link
+// as itself: Windows moves a junction so; under Wine, whose Windows side moves what a Unix link
+// leads to, by the Unix mv command.
+bool moveEntry(const std::u16string& from, const std::u16string& to);
+
 // A directory link at link to target: a junction, else a Wine link.
 bool makeDirectoryLink(const std::u16string& link, const std::u16string& target);

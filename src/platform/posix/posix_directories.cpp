@@ -101,12 +101,9 @@ FsFindResult SystemPlatform::openChildDirectory(FsDirectory* parent, const char1
   int fd = openat(parent->fd, bytes.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     int error = errno;
-    // O_NOFOLLOW|O_DIRECTORY refuses a link with ENOTDIR or ELOOP: a link where a directory was
-    // listed is a change, a file there is a directory gone.
-    struct stat entry;
-    if ((error == ENOTDIR || error == ELOOP) &&
-        fstatat(parent->fd, bytes.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(entry.st_mode))
-      return answer(FsFindStatus::Changed, ELOOP);
+    // O_NOFOLLOW|O_DIRECTORY refuses a link with ENOTDIR or ELOOP: a link, or a file, where a
+    // directory was listed is a change; only a name that is gone is a directory gone.
+    if (error == ENOTDIR || error == ELOOP) return answer(FsFindStatus::Changed, error);
     return openFailure(error);
   }
   struct stat facts = {};

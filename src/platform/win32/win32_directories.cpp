@@ -127,6 +127,9 @@ FsFindResult SystemPlatform::openChildDirectory(FsDirectory* parent, const char1
   HANDLE handle = nullptr;
   NTSTATUS status = openRelative(parent->handle, name, DIRECTORY_ACCESS,
                                  FILE_DIRECTORY_FILE | FILE_OPEN_FOR_BACKUP_INTENT, &handle);
+  // A file where a directory was listed is a change; only a name that is gone is a directory gone.
+  if (status == NT_STATUS_NOT_A_DIRECTORY)
+    return answer(FsFindStatus::Changed, RtlNtStatusToDosError(status));
   if (status < 0) return ntFailure(status);
   uint64_t volume = 0, file = 0;
   DWORD attributes = 0;
