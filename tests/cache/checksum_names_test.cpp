@@ -1,9 +1,11 @@
 // The checksums a build stores are those of the files, whatever letters their paths hold: files
 // below Greek, Chinese and euro-sign names (outside the ANSI code page of a Windows host, where
-// a file opened by a narrow name is not found) get their real digests, on both builds.
+// a file opened by a narrow name is not found) get their real digests, on both builds; the host's
+// checksum filter over a cache without checksums finds them by the same digests.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 

@@ -40,7 +40,7 @@ FsFindResult lastErrorFailure() {
 }
 
 // Opens the directory at path as the path leads (links on the way followed).
-FsFindResult openByPath(const std::u16string& path, bool driveRoot, FsDirectory** directory) {
+FsFindResult openByPath(const std::u16string& path, FsDirectory** directory) {
   HANDLE handle = CreateFileW(asWide(path.c_str()), DIRECTORY_ACCESS,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -51,7 +51,7 @@ FsFindResult openByPath(const std::u16string& path, bool driveRoot, FsDirectory*
     CloseHandle(handle);
     return answer(FsFindStatus::Refused, ERROR_DIRECTORY);
   }
-  *directory = new FsDirectory{handle, driveRoot};
+  *directory = new FsDirectory{handle};
   return answer(FsFindStatus::Ok);
 }
 
@@ -97,9 +97,9 @@ FsFindResult SystemPlatform::openRootDirectory(const char16_t* path, FsDirectory
   std::u16string full(path), parentPath, leaf;
   // A name ends a root's path, as Windows names no entry with an empty last component.
   if (full.size() > 3 && full.back() == u'\\') return answer(FsFindStatus::NotFound, ERROR_FILE_NOT_FOUND);
-  if (!splitLast(full, &parentPath, &leaf)) return openByPath(full, full.size() == 3, directory);
+  if (!splitLast(full, &parentPath, &leaf)) return openByPath(full, directory);
   FsDirectory* parent = nullptr;
-  FsFindResult opened = openByPath(parentPath, false, &parent);
+  FsFindResult opened = openByPath(parentPath, &parent);
   // A parent that is no directory leaves the root nowhere to be.
   if (opened.status == FsFindStatus::Refused) return answer(FsFindStatus::NotFound, ERROR_PATH_NOT_FOUND);
   if (opened.status != FsFindStatus::Ok) return opened;
@@ -140,7 +140,7 @@ FsFindResult SystemPlatform::openChildDirectory(FsDirectory* parent, const char1
     CloseHandle(handle);
     return answer(FsFindStatus::Changed, ERROR_DIRECTORY);
   }
-  *child = new FsDirectory{handle, false};
+  *child = new FsDirectory{handle};
   return answer(FsFindStatus::Ok);
 }
 

@@ -7,7 +7,7 @@
 
 #include "platform/platform.h"
 
+// (Windows itself lists no "." and ".." at a drive root.)
 struct FsDirectory {
   HANDLE handle = INVALID_HANDLE_VALUE;
-  bool driveRoot = false;  // a drive root lists no "." and ".."
 };
