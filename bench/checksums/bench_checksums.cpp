@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "checksums/checksums.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -70,14 +71,27 @@ long long fileSize(const std::string& path) {
   return size;
 }
 
+// The file at path (the machine's own form) in the form the platform's calls take.
+bool platformPath(const std::string& path, std::u16string* windowsForm) {
+  std::u16string wide;
+  char16_t full[FS_MAX_PATH];
+  if (!currentPlatform().toWide(path.c_str(), &wide) ||
+      !currentPlatform().fullPath(wide.c_str(), full, FS_MAX_PATH))
+    return false;
+  *windowsForm = full;
+  return true;
+}
+
 // Best throughput in MB/s of computeChecksums with types over path; negative on failure.
 double measure(const std::string& path, uint32_t types, int repeat, long long bytes, ChecksumRecord* last) {
   double best = -1;
+  std::u16string file;
+  if (!platformPath(path, &file)) return -1;
   for (int run = 0; run < repeat; ++run) {
     ChecksumRecord record;
     record.types = types;
     auto start = std::chrono::steady_clock::now();
-    int32_t rc = computeChecksums(record, path.c_str());
+    int32_t rc = computeChecksums(record, file.c_str());
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (rc != CHECKSUMS_OK || !record.valid) return -1;
     double rate = static_cast<double>(bytes) / 1e6 / seconds;

@@ -49,6 +49,7 @@ void ListedFiles::add(const FsFindData& data) {
   Entry entry;
   entry.attributes = data.attributes;
   entry.size = data.size;
+  entry.id = data.id;
   entry.name = append(data.name, FS_MAX_PATH);
   entry.shortName = append(data.shortName, sizeof(data.shortName) / sizeof(data.shortName[0]));
   entry.hash = 0;
@@ -98,6 +99,7 @@ void ListedFiles::copyTo(size_t i, FsFindData* data) const {
   *data = FsFindData();
   data->attributes = attributes(i);
   data->size = fileSize(i);
+  data->id = entries_[i].id;
   // Each name came from a buffer of the same size, so that it fits with its null.
   const char16_t* longName = name(i);
   const char16_t* short83 = shortName(i);

@@ -17,7 +17,7 @@ class ListedFiles {
 
   // Forgets the entries, keeping the storage.
   void clear();
-  // Keeps the attributes, size, name and short name of data.
+  // Keeps the attributes, size, id, name and short name of data.
   void add(const FsFindData& data);
   // Builds the table from name to entry; find answers nothing before it.
   void index();
@@ -39,6 +39,7 @@ class ListedFiles {
   struct Entry {
     uint32_t attributes;
     uint64_t size;
+    FsFileId id;
     size_t name;  // offsets into names_, each name ending with a null
     size_t shortName;
     uint32_t hash;

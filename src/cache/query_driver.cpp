@@ -261,4 +261,11 @@ void FS_CacheBase::logQueryReport() {
     for (const std::u16string& path : report.longPathSamples)
       logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_LONG_PATH, log_.name, DRIVER_FN, path.c_str());
   }
+  if (report.uncheckedFiles > 0) {
+    logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_UNCHECKED_FILES, log_.name, DRIVER_FN,
+                     unsigned(report.uncheckedFiles));
+    for (const std::u16string& path : report.uncheckedSamples)
+      logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_UNCHECKED_FILE, log_.name, DRIVER_FN,
+                       path.c_str());
+  }
 }

@@ -6,7 +6,6 @@
 #include "base/text_utils.h"
 #include "cache/cache_codes.h"
 #include "cache/directory_paths.h"
-#include "cache/file_checksums.h"
 #include "checksums/checksums.h"
 #include "checksums/md5.h"
 #include "host/abi/checksum_filter.h"
@@ -73,6 +72,8 @@ int32_t ResultEmitter::decide(uint32_t pathId, bool* included) {
   logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s for path: '%S'", log_.name, FN, composed_);
   lastPathId_ = pathId;
   included_ = matches(composed_);
+  filterDirectory_.reset();
+  filterDirectoryTried_ = false;
   if (included_) {
     logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s PATH INCLUDED: '%S'", log_.name, FN, composed_);
     size_t length = textCopy(directory_, composed_) ? textLength(directory_) : 0;
@@ -106,9 +107,20 @@ bool ResultEmitter::filterAccepts(const FileRow& row) {
   ChecksumRecord record;
   record.types = CHECKSUM_CRC32 | CHECKSUM_Q32 | CHECKSUM_MD5;
   if (!checksumsKept_) {
-    int32_t rc = checksumListedFile(directory_, row.name, record);
-    // A file that cannot be read at all has no checksums to be listed by: it is not reported.
-    if (rc != CHECKSUMS_OK && rc != CHECKSUMS_READ_ERROR) return false;
+    // The directory is opened once for its files, as a walk opens its root (no link at its last
+    // component), and each file relative to it as a regular file (by its wide name, no link
+    // followed, no wait, no device opened).
+    if (!filterDirectoryTried_) {
+      filterDirectoryTried_ = true;
+      Platform& platform = currentPlatform();
+      FsDirectory* opened = nullptr;
+      if (platform.openRootDirectory(composed_, &opened).status == FsFindStatus::Ok)
+        filterDirectory_ = shareDirectory(platform, opened);
+    }
+    // A file that cannot be read to its end has no checksums to be listed by: it is not reported.
+    if (!filterDirectory_ ||
+        computeChecksums(record, filterDirectory_.get(), row.name, FsFileId()) != CHECKSUMS_OK)
+      return false;
   } else {
     record.crc32 = row.crc32;
     record.q32 = row.q32;

@@ -8,6 +8,7 @@
 
 #include "cache/cache_log.h"
 #include "paths/drive_helper.h"
+#include "platform/directory_handle.h"
 #include "platform/platform.h"
 
 class DirectoryPaths;
@@ -69,4 +70,7 @@ class ResultEmitter {
   bool included_ = false;
   char16_t composed_[FS_MAX_PATH];
   char16_t directory_[FS_MAX_PATH + 1];  // the included directory, ending in a backslash
+  // The included directory held open for the checksum filter's reads of its files (once tried).
+  DirectoryHandle filterDirectory_;
+  bool filterDirectoryTried_ = false;
 };

@@ -8,7 +8,6 @@
 #include "cache/cache_files.h"
 #include "cache/cache_row.h"
 #include "cache/cache_search.h"
-#include "cache/file_checksums.h"
 #include "cache/fs_cache.h"
 #include "cache/tree_refresh.h"
 #include "checksums/checksums.h"
@@ -51,9 +50,10 @@ class CacheBuildWalk final : public WalkVisitor, public WalkTrace {
   uint32_t subdirectory(const char16_t*, const FsFindData& data, uint32_t parentId) override {
     return refresh_ ? refresh_->subdirectory(data, parentId) : builder_.addDirectory(data, parentId);
   }
-  void file(const char16_t* prefix, const FsFindData& data, uint32_t directoryId) override {
-    if (refresh_) return refresh_->file(prefix, data);
-    builder_.addFile(query_, prefix, data, directoryId);
+  void file(const char16_t* prefix, const FsFindData& data, uint32_t directoryId,
+            const DirectoryHandle& directory) override {
+    if (refresh_) return refresh_->file(prefix, data, directory);
+    builder_.addFile(query_, prefix, data, directoryId, directory.get());
   }
 
   void entered(int32_t depth) override { trace("%s::%s - scan - ENTRY [deep %d]", depth); }
@@ -67,6 +67,9 @@ class CacheBuildWalk final : public WalkVisitor, public WalkTrace {
   void notOpened(const FsFindResult& result, const char16_t* pattern) override {
     uint32_t code = result.status == FsFindStatus::NoMoreFiles ? 2 : result.code;
     trace("%s::%s - (FindFirstFile) invalid file handle. Error %u opening '%S' path", code, pattern);
+  }
+  void changed(const char16_t* pattern) override {
+    trace("%s::%s - (FindFirstFile) '%S' is not the directory listed: not entered", pattern);
   }
   void sharingViolation(ListingCall call, int attempt, const char16_t* pattern) override {
     trace(call == ListingCall::First
@@ -107,10 +110,10 @@ uint32_t TreeBuilder::addDirectory(const FsFindData& data, uint32_t parentId) {
 }
 
 void TreeBuilder::addFile(FsQueryBase* query, const char16_t* prefix, const FsFindData& data,
-                          uint32_t parentId) {
+                          uint32_t parentId, FsDirectory* directory) {
   ++filesScanned_;
   if (filesScanned_ % CpuThreshold::CPU_THROTTLE_NO_OF_SCANNED_FILES_FACTOR == 0) CpuThreshold::doIteration();
-  if (owner_.acceptFile(query, data.name)) storeFile(prefix, data, parentId);
+  if (owner_.acceptFile(query, data.name)) storeFile(prefix, data, parentId, directory);
 }
 
 bool TreeBuilder::insertDirectoryRow(uint32_t id, const char16_t* name, const char16_t* shortName,
@@ -168,8 +171,10 @@ int32_t TreeBuilder::build(FsQueryBase* query, const ResolvedPath& root, const P
     logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - path '%S' excluded!", log_.name, FN, rootPath);
     return FS_WALK_DONE;
   }
+  // The root is opened once, by its check: the walk lists the directory that was checked.
   char16_t check[FS_MAX_PATH];
-  if (!textCopyN(check, FS_MAX_PATH, rootPath) || !fs_isValidPath(check)) {
+  DirectoryHandle opened;
+  if (!textCopyN(check, FS_MAX_PATH, rootPath) || !openWalkRoot(check, &opened)) {
     if (inPlace) removeContents(rootId);
     logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - '%S' is a symbolic link or is not a directory!",
                      log_.name, FN, rootPath);
@@ -177,32 +182,36 @@ int32_t TreeBuilder::build(FsQueryBase* query, const ResolvedPath& root, const P
   }
   // A budget past the signed range would read as already spent: it is taken as the longest one.
   int32_t budget = timeoutMs > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(timeoutMs);
-  int32_t result = scan(query, entry, rootId, includes, excludes, caseSensitive, budget, traceDepth);
+  int32_t result = scan(query, entry, opened, rootId, includes, excludes, caseSensitive, budget, traceDepth);
   CpuThreshold::doIteration();
-  // The walk went on past every directory it could not list; the tree it wrote lacks their
-  // entries, which the driver is told by the code of a failed listing.
-  if (result == FS_WALK_DONE && report_.unlistedDirectories > 0) result = FS_WALK_FAILED;
+  // The walk went on past every directory it could not list and every file it could not read
+  // for its checksums; the tree it wrote lacks their entries (or their checksums), which the
+  // driver is told by the code of a failed listing.
+  if (result == FS_WALK_DONE && (report_.unlistedDirectories > 0 || report_.uncheckedFiles > 0))
+    result = FS_WALK_FAILED;
   logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - exit. [retValue is %d]", log_.name, FN, result);
   return result;
 }
 
-int32_t TreeBuilder::scan(FsQueryBase* query, const ResolvedPath& entry, uint32_t parentId,
-                          const PathList& includes, const PathList& excludes, bool caseSensitive,
-                          int32_t budgetMs, int32_t traceDepth) {
+int32_t TreeBuilder::scan(FsQueryBase* query, const ResolvedPath& entry, const DirectoryHandle& root,
+                          uint32_t parentId, const PathList& includes, const PathList& excludes,
+                          bool caseSensitive, int32_t budgetMs, int32_t traceDepth) {
   TreeRefresh refresh(*this, query);
   CacheBuildWalk walk(*this, query, inPlace_ ? &refresh : nullptr);
   WalkRules rules;
   rules.retrySharingViolations = true;
   rules.throttle = true;
   rules.listingThreads = listingThreads_;
-  // Helpers list with redirection off, as the query thread does (quietly: the host's logger is
-  // called on the query thread only, which said the same of itself).
-  rules.helperStart = [] { Wow64Helper::disableQuietly(); };
+  // Helpers list with redirection off, as the query thread does; they write no message (the
+  // host's logger is the query thread's), so the switch is made without its messages.
+  Wow64Helper::Detection wow64 = Wow64Helper::detection();
+  rules.helperStart = [wow64] { Wow64Helper::disableQuietly(wow64); };
   DirectoryWalker walker(walk, walk, rules, &report_);
-  return walker.walk(entry, parentId, includes, excludes, caseSensitive, budgetMs, traceDepth);
+  return walker.walk(entry, &root, parentId, includes, excludes, caseSensitive, budgetMs, traceDepth);
 }
 
-void TreeBuilder::storeFile(const char16_t* prefix, const FsFindData& data, uint32_t parentId) {
+void TreeBuilder::storeFile(const char16_t* prefix, const FsFindData& data, uint32_t parentId,
+                            FsDirectory* directory) {
   FS_RecordSet* filesSet = files_.filesSet();
   cell(filesSet, FILE_FILENAME)->setText(data.name);
   cell(filesSet, FILE_SHORTFILENAME)->setText(data.shortName);
@@ -210,14 +219,7 @@ void TreeBuilder::storeFile(const char16_t* prefix, const FsFindData& data, uint
   cell(filesSet, FILE_ATTR)->setInt32(int32_t(listingModeWord(data.attributes, data.name, data.shortName)));
   cell(filesSet, FILE_PATHID)->setInt32(int32_t(parentId));
   ChecksumRecord record;
-  bool computed = false;
-  if (checksumsWanted_) {
-    record.types = CHECKSUM_CRC32 | CHECKSUM_Q32 | CHECKSUM_MD5;
-    // A read that stops early keeps the values of the part that was read; a file that cannot be
-    // opened keeps the values of "not computed".
-    int32_t rc = checksumListedFile(prefix, data.name, record);
-    computed = rc == CHECKSUMS_OK || rc == CHECKSUMS_READ_ERROR;
-  }
+  bool computed = checksumsWanted_ && checksumFile(prefix, data, directory, record);
   if (computed) {
     char16_t text[MD5_TEXT_UNITS];
     md5ToWideText(record.md5, text);
@@ -230,6 +232,20 @@ void TreeBuilder::storeFile(const char16_t* prefix, const FsFindData& data, uint
     cell(filesSet, FILE_Q32)->setInt32(0);
   }
   noteWrite(filesSet->addNew());
+}
+
+bool TreeBuilder::checksumFile(const char16_t* prefix, const FsFindData& data, FsDirectory* directory,
+                               ChecksumRecord& record) {
+  // A link, a junction, a FIFO, a socket or a device is listed as what it is and never opened:
+  // it has no checksums, which is no gap.
+  if (data.attributes & (FS_ATTR_DIRECTORY | FS_ATTR_REPARSE_POINT | FS_ATTR_DEVICE)) return false;
+  record.types = CHECKSUM_CRC32 | CHECKSUM_Q32 | CHECKSUM_MD5;
+  // Opened relative to its directory as the regular file listed. What cannot be read, or not to
+  // its end, has no checksums: the values of a part are not the file's, and "not computed" is
+  // stored instead, the file noted as a gap of the answer.
+  if (computeChecksums(record, directory, data.name, data.id) == CHECKSUMS_OK) return true;
+  report_.noteUnchecked(prefix, data.name);
+  return false;
 }
 
 bool TreeBuilder::findDirectory(const char16_t* path, bool caseSensitive) {

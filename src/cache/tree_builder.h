@@ -18,11 +18,13 @@
 #include "cache/cache_log.h"
 #include "paths/drive_helper.h"
 #include "paths/resolved_path.h"
+#include "platform/directory_handle.h"
 #include "platform/platform.h"
 #include "walk/walk_report.h"
 
 class CacheFiles;
 class CacheSearch;
+struct ChecksumRecord;
 class FS_CacheBase;
 class FsQueryBase;
 
@@ -43,8 +45,9 @@ class TreeBuilder {
 
   // Writes the rows of root: FS_WALK_DONE when the walk finished (also when the root is
   // excluded, is not a directory, or its row cannot be found), FS_WALK_FAILED when a directory
-  // could not be listed (what was read is kept), FS_WALK_TIMEOUT when the budget ran out. The
-  // walk report of the build is report().
+  // could not be listed or, with checksums, a file listed as a regular file could not be read
+  // for them (what was read is kept), FS_WALK_TIMEOUT when the budget ran out. The walk report
+  // of the build is report().
   // inPlace: root's rows are already stored and are brought up to date (tree_refresh.h) instead
   // of written afresh; the outcome is the same.
   int32_t build(FsQueryBase* query, const ResolvedPath& root, const PathList& includes,
@@ -82,13 +85,21 @@ class TreeBuilder {
   // Writes the rows of root's components (its ancestors and its own) that the table lacks,
   // shallowest first, below the deepest one it holds.
   void writeAncestors(const ResolvedPath& root, bool caseSensitive);
-  int32_t scan(FsQueryBase* query, const ResolvedPath& entry, uint32_t parentId, const PathList& includes,
-               const PathList& excludes, bool caseSensitive, int32_t budgetMs, int32_t traceDepth);
+  // The walk of root's entry, whose directory root holds open.
+  int32_t scan(FsQueryBase* query, const ResolvedPath& entry, const DirectoryHandle& root, uint32_t parentId,
+               const PathList& includes, const PathList& excludes, bool caseSensitive, int32_t budgetMs,
+               int32_t traceDepth);
   uint32_t addDirectory(const FsFindData& data, uint32_t parentId);
-  void addFile(FsQueryBase* query, const char16_t* prefix, const FsFindData& data, uint32_t parentId);
+  // A listed file of the open directory (which its checksums are read through).
+  void addFile(FsQueryBase* query, const char16_t* prefix, const FsFindData& data, uint32_t parentId,
+               FsDirectory* directory);
   bool insertDirectoryRow(uint32_t id, const char16_t* name, const char16_t* shortName, uint32_t parentId,
                           uint32_t creationTime);
-  void storeFile(const char16_t* prefix, const FsFindData& data, uint32_t parentId);
+  void storeFile(const char16_t* prefix, const FsFindData& data, uint32_t parentId, FsDirectory* directory);
+  // The checksums of a listed file of directory into record: true when all were computed; a
+  // file listed as a regular file whose checksums could not be is noted in the report.
+  bool checksumFile(const char16_t* prefix, const FsFindData& data, FsDirectory* directory,
+                    ChecksumRecord& record);
   void removeFiles(uint32_t directoryId);
   // Deletes every directory row below directoryId and the files of all of them and of its own.
   void removeContents(uint32_t directoryId);

@@ -33,6 +33,7 @@ void TreeRefresh::beginDirectory(uint32_t id) {
   level.storedSubdirectories.clear();
   level.files.clear();
   level.prefix.clear();
+  level.directory.reset();
   if (added_.count(id) == 0) loadSubdirectories(level);
 }
 
@@ -50,13 +51,14 @@ uint32_t TreeRefresh::subdirectory(const FsFindData& data, uint32_t parentId) {
   return id;
 }
 
-void TreeRefresh::file(const char16_t* prefix, const FsFindData& data) {
+void TreeRefresh::file(const char16_t* prefix, const FsFindData& data, const DirectoryHandle& directory) {
   ++builder_.filesScanned_;
   if (builder_.filesScanned_ % CpuThreshold::CPU_THROTTLE_NO_OF_SCANNED_FILES_FACTOR == 0)
     CpuThreshold::doIteration();
   if (!builder_.owner_.acceptFile(query_, data.name)) return;
   Level& level = current();
   if (level.prefix.empty()) level.prefix = prefix;
+  if (!level.directory) level.directory = directory;
   level.files.add(data);
 }
 
@@ -67,6 +69,7 @@ void TreeRefresh::endDirectory(uint32_t id, int32_t result) {
     reconcileFiles(level);
     for (const auto& gone : level.storedSubdirectories) builder_.removeTree(gone.second);
   }
+  level.directory.reset();
   added_.erase(id);
   --depth_;
 }
@@ -104,7 +107,7 @@ void TreeRefresh::reconcileFiles(Level& level) {
   for (size_t i = 0; i < files.size(); ++i) {
     if (files.stored(i)) continue;
     files.copyTo(i, &data);
-    builder_.storeFile(level.prefix.c_str(), data, level.id);
+    builder_.storeFile(level.prefix.c_str(), data, level.id, level.directory.get());
   }
 }
 

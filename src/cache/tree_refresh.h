@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cache/listed_files.h"
+#include "platform/directory_handle.h"
 #include "platform/platform.h"
 
 class FS_RecordSet;
@@ -28,7 +29,9 @@ class TreeRefresh {
   // The walk's visitor calls, in the walk's order.
   void beginDirectory(uint32_t id);
   uint32_t subdirectory(const FsFindData& data, uint32_t parentId);
-  void file(const char16_t* prefix, const FsFindData& data);
+  // A file of the open directory, which is kept open until the directory's rows are
+  // reconciled (a file stored then is read through it).
+  void file(const char16_t* prefix, const FsFindData& data, const DirectoryHandle& directory);
   void endDirectory(uint32_t id, int32_t result);
 
  private:
@@ -39,6 +42,7 @@ class TreeRefresh {
     std::map<std::u16string, uint32_t> storedSubdirectories;  // not (yet) seen on the disk
     ListedFiles files;                                        // the files listed, to be stored
     std::u16string prefix;
+    DirectoryHandle directory;  // the directory the files were listed in, while it is walked
   };
 
   Level& current() { return levels_[depth_ - 1]; }

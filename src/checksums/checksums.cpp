@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "checksums/checksum_source.h"
 #include "host/cputhreshold.h"
@@ -93,12 +94,16 @@ int32_t computeChecksumsFromSource(ChecksumRecord& record, ChecksumSource& sourc
   return result;
 }
 
-int32_t computeChecksums(ChecksumRecord& record, const char* narrowPath) {
+int32_t computeChecksums(ChecksumRecord& record, FsDirectory* directory, const char16_t* name,
+                         const FsFileId& listed) {
   record.valid = true;
   if ((record.types & CHECKSUM_ALL) == 0) return CHECKSUMS_OK;
-  FILE* file = narrowPath != nullptr ? currentPlatform().openSharedRead(narrowPath) : nullptr;
+  errno = 0;
+  FILE* file = directory != nullptr && name != nullptr
+                   ? currentPlatform().openListedFile(directory, name, listed)
+                   : nullptr;
   if (file == nullptr) {
-    int error = narrowPath != nullptr ? errno : 0;
+    int error = directory != nullptr && name != nullptr ? errno : 0;
     record.valid = false;
     if (error == ENOENT) return CHECKSUMS_NOT_FOUND;
     if (error == EACCES) return CHECKSUMS_ACCESS_DENIED;
@@ -107,5 +112,28 @@ int32_t computeChecksums(ChecksumRecord& record, const char* narrowPath) {
   FileChecksumSource source(file);
   int32_t result = computeChecksumsFromSource(record, source);
   std::fclose(file);
+  return result;
+}
+
+int32_t computeChecksums(ChecksumRecord& record, const char16_t* path) {
+  record.valid = true;
+  if ((record.types & CHECKSUM_ALL) == 0) return CHECKSUMS_OK;
+  std::u16string full = path != nullptr ? std::u16string(path) : std::u16string();
+  size_t cut = full.find_last_of(u'\\');
+  if (cut == std::u16string::npos || cut + 1 >= full.size()) {
+    record.valid = false;
+    return path != nullptr ? CHECKSUMS_NOT_FOUND : CHECKSUMS_OPEN_FAILED;
+  }
+  std::u16string folder = full.substr(0, cut == 2 && full[1] == u':' ? cut + 1 : cut);
+  Platform& platform = currentPlatform();
+  FsDirectory* directory = nullptr;
+  FsFindResult opened = platform.openRootDirectory(folder.c_str(), &directory);
+  if (opened.status != FsFindStatus::Ok) {
+    record.valid = false;
+    if (opened.status == FsFindStatus::NotFound) return CHECKSUMS_NOT_FOUND;
+    return opened.status == FsFindStatus::Refused ? CHECKSUMS_ACCESS_DENIED : CHECKSUMS_OPEN_FAILED;
+  }
+  int32_t result = computeChecksums(record, directory, full.c_str() + cut + 1, FsFileId());
+  platform.closeDirectory(directory);
   return result;
 }

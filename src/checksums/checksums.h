@@ -7,6 +7,7 @@
 #include "checksums/crc32.h"
 #include "checksums/md5.h"
 #include "checksums/sha256.h"
+#include "platform/platform.h"
 
 // Bits of ChecksumRecord::types.
 constexpr uint32_t CHECKSUM_CRC32 = 1;
@@ -34,11 +35,20 @@ struct ChecksumRecord {
   uint8_t sha256[SHA256_DIGEST_BYTES] = {};
 };
 
-// Computes the checksums that record.types requests over the file at narrowPath (opened through
-// the platform for shared binary reading) and stores them in record. Returns CHECKSUMS_OK (also
-// when no type is requested, without opening the file); CHECKSUMS_NOT_FOUND, CHECKSUMS_ACCESS_DENIED
-// or CHECKSUMS_OPEN_FAILED when the file cannot be opened (valid cleared, checksum fields left as
-// they were; a null path counts as OPEN_FAILED); CHECKSUMS_READ_ERROR when a read fails (valid
-// cleared, the requested fields hold the values of the blocks read before the failure). Fields
-// of types not requested are left as they were.
-int32_t computeChecksums(ChecksumRecord& record, const char* narrowPath);
+// Computes the checksums that record.types requests over the file name of the open directory,
+// opened as the regular file its listing gave (Platform::openListedFile: by its wide name
+// relative to the directory, no link followed, no wait, no device opened, the file of listed's
+// identity, where listed names one), and stores them in record. Returns CHECKSUMS_OK (also when
+// no type is requested, without opening the file); CHECKSUMS_NOT_FOUND, CHECKSUMS_ACCESS_DENIED
+// (also: not a regular file) or CHECKSUMS_OPEN_FAILED (also: another file than the one listed,
+// a null directory or name) when the file cannot be opened (valid cleared, checksum fields left
+// as they were); CHECKSUMS_READ_ERROR when a read fails (valid cleared, the requested fields hold
+// the values of the blocks read before the failure, which are not the file's). Fields of types
+// not requested are left as they were.
+int32_t computeChecksums(ChecksumRecord& record, FsDirectory* directory, const char16_t* name,
+                         const FsFileId& listed);
+
+// The same over the file at path (absolute Windows form): its directory is opened as a walk's
+// root is (Platform::openRootDirectory: a link or junction as the directory's last component is
+// refused, CHECKSUMS_ACCESS_DENIED), the file in it as above without an identity to check.
+int32_t computeChecksums(ChecksumRecord& record, const char16_t* path);

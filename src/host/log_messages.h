@@ -53,6 +53,9 @@ constexpr const char* FS_MSG_UNLISTED_DIRECTORY = "IMPORTANT: %s::%s - directory
 constexpr const char* FS_MSG_LONG_PATHS =
     "IMPORTANT: %s::%s - %u paths longer than 259 characters were left out of the answer.";
 constexpr const char* FS_MSG_LONG_PATH = "IMPORTANT: %s::%s - path left out for its length: '%S'";
+constexpr const char* FS_MSG_UNCHECKED_FILES =
+    "IMPORTANT: %s::%s - %u files could not be read for their checksums; the answer gives them none.";
+constexpr const char* FS_MSG_UNCHECKED_FILE = "IMPORTANT: %s::%s - checksums not computed: '%S'";
 
 // --- Locks (traceMAX) --------------------------------------------------------------------
 // The provider's first query could not get the cache's lock in time (busy).

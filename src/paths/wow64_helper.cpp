@@ -73,13 +73,16 @@ bool Wow64Helper::disableFor(const Detection& detection, CcLogWrapper* log) {
   return false;
 }
 
-bool Wow64Helper::disableQuietly() {
-  const Detection& detection = sharedDetection();
-  uint32_t error = 0;
-  return detection.state == WOW64_PROCESS && detection.switchAvailable &&
-         currentPlatform().disableWow64Redirection(&error);
-}
-
 bool Wow64Helper::disableWow64FsRedirection() {
   return disableFor(sharedDetection(), log_);
+}
+
+Wow64Helper::Detection Wow64Helper::detection() {
+  return sharedDetection();
+}
+
+bool Wow64Helper::disableQuietly(const Detection& detection) {
+  if (detection.state != WOW64_PROCESS || !detection.switchAvailable) return false;
+  uint32_t error = 0;
+  return currentPlatform().disableWow64Redirection(&error);
 }

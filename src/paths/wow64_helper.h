@@ -34,17 +34,19 @@ class Wow64Helper {
   // The process state found by the detection (runs the detection when no helper has yet).
   static uint32_t processState();
 
-  // The switch for the calling thread without a message, for a thread the plug-in started (the
-  // host's logger is called on the host's thread only). The detection must have run (a helper
-  // was made) on the host's thread before; true when redirection is now off.
-  static bool disableQuietly();
-
   // One detection over the current platform, writing its messages to log; the process-wide
   // state comes from the first such call.
   static Detection detect(CcLogWrapper* log);
 
   // The switch for a process with the given detection, writing its messages to log.
   static bool disableFor(const Detection& detection, CcLogWrapper* log);
+
+  // The process's detection (running it, with its messages, when no helper has yet): for a
+  // thread that is to switch quietly.
+  static Detection detection();
+  // The switch for a process with the given detection, without a message: for threads of the
+  // plug-in's own, which never call the host's logger. True when redirection is now off.
+  static bool disableQuietly(const Detection& detection);
 
  private:
   CcLogWrapper* log_;

@@ -24,6 +24,9 @@ constexpr uint32_t FS_ATTR_HIDDEN = 0x0002;
 constexpr uint32_t FS_ATTR_SYSTEM = 0x0004;
 constexpr uint32_t FS_ATTR_DIRECTORY = 0x0010;
 constexpr uint32_t FS_ATTR_ARCHIVE = 0x0020;
+// Natively: a FIFO, a socket or a device (neither a regular file, a directory nor a link), which
+// is listed but never opened. Windows reserves the bit for its own devices.
+constexpr uint32_t FS_ATTR_DEVICE = 0x0040;
 constexpr uint32_t FS_ATTR_NORMAL = 0x0080;
 constexpr uint32_t FS_ATTR_REPARSE_POINT = 0x0400;
 
@@ -38,6 +41,14 @@ enum FsDriveType : uint32_t {
   FS_DRIVE_RAMDISK = 6
 };
 
+// Which file an entry or an open handle is: its volume and its file number on that volume
+// (natively st_dev and st_ino; on Windows the volume serial number and the file ID). 0 in either
+// field: the system did not say.
+struct FsFileId {
+  uint64_t volume = 0;
+  uint64_t file = 0;
+};
+
 // One entry of a directory listing.
 struct FsFindData {
   uint32_t attributes = 0;    // FS_ATTR_* bits
@@ -47,6 +58,8 @@ struct FsFindData {
   uint64_t size = 0;
   char16_t name[FS_MAX_PATH] = {};  // long name
   char16_t shortName[14] = {};      // 8.3 name, empty when the volume keeps none
+  FsFileId id;                      // the entry itself (a link's own, not its target's); only
+                                    // listings of an open directory (listDirectory) fill it
 };
 
 // How a listing call ended.
@@ -56,6 +69,11 @@ enum class FsFindStatus {
   NotFound,          // the directory does not exist (any more): removed or replaced meanwhile;
                      // only where the system tells it apart (the POSIX layer), else Other
   SharingViolation,  // the directory is in use; the caller may retry after a pause
+  Changed,           // opening a listed directory or file: what stands under its name now is not
+                     // what was listed (a link or junction, another directory, another volume
+                     // mounted over it, or no longer a directory); nothing was opened
+  Refused,           // opening a walk's root: the path names a link or junction, or something
+                     // that is not a directory; nothing was opened
   Other              // any other failure; FsFindResult::code holds the system's code
 };
 
@@ -66,6 +84,11 @@ struct FsFindResult {
 
 // An open listing; released only through Platform::findClose.
 struct FsFindHandle;
+
+// An open directory: what a walk lists, and opens its subdirectories and files relative to, so
+// that what it reaches is what it listed wherever the directory's name leads meanwhile.
+// Released only through Platform::closeDirectory (platform/directory_handle.h shares one).
+struct FsDirectory;
 
 // What a file-status query answers (the fields of _wstat64i32 the provider reads).
 struct FsFileStatus {
@@ -102,6 +125,35 @@ class Platform {
   virtual FsFindResult findFirst(const char16_t* pattern, FsFindData* data, FsFindHandle** handle) = 0;
   virtual FsFindResult findNext(FsFindHandle* handle, FsFindData* data) = 0;
   virtual void findClose(FsFindHandle* handle) = 0;
+
+  // --- Open directories -----------------------------------------------------------------
+  // A walk opens its root from the path once and everything below it relative to what it holds
+  // open, never by a path again: a link, a junction or another volume put in place of a listed
+  // directory or file is never entered, listed or read.
+  //
+  // Opens the directory at path (absolute Windows form; a trailing backslash but on a drive root
+  // names nothing: NotFound) as a walk's root: links before its last component are followed (they are the
+  // path as given), a link or junction at its last component is Refused, and so is anything that is not a
+  // directory. On Ok, *directory is open; NotFound, SharingViolation or Other otherwise.
+  virtual FsFindResult openRootDirectory(const char16_t* path, FsDirectory** directory) = 0;
+  // Opens the subdirectory name (one component) of parent that a listing of parent described as
+  // listed: never following a link at it, and Changed unless what was opened is a directory, not
+  // a link or junction, with listed's identity (its file, and its volume where listed names
+  // one). NotFound when nothing (or a file) stands under the name now.
+  virtual FsFindResult openChildDirectory(FsDirectory* parent, const char16_t* name, const FsFileId& listed,
+                                          FsDirectory** child) = 0;
+  // Starts listing every entry of the open directory, as findFirst with the pattern "*" does
+  // (with "." and "..", but not at a drive root), each entry with its id. The directory stays
+  // open; the handle goes on with findNext and ends with findClose (before closeDirectory).
+  virtual FsFindResult listDirectory(FsDirectory* directory, FsFindData* data, FsFindHandle** handle) = 0;
+  virtual void closeDirectory(FsDirectory* directory) = 0;
+  // Opens the file name of directory for shared binary reading (as openSharedRead) when it is
+  // the regular file listed: no link followed, no wait (a FIFO), no device opened (natively not
+  // even for the look at what it is), and what was opened is listed's file where listed names
+  // one (volume and file; 0 skips that check). Null with errno set otherwise: ENOENT when
+  // nothing stands under the name, EACCES for a directory, a denied file or anything that is
+  // not a regular file, EIDRM when the name holds another file than the one listed.
+  virtual FILE* openListedFile(FsDirectory* directory, const char16_t* name, const FsFileId& listed) = 0;
 
   // --- Drives ------------------------------------------------------------------------
   // The logical drive roots in drive-letter order, each as "X:\".

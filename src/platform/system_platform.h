@@ -13,6 +13,13 @@ class SystemPlatform final : public Platform {
   FsFindResult findNext(FsFindHandle* handle, FsFindData* data) override;
   void findClose(FsFindHandle* handle) override;
 
+  FsFindResult openRootDirectory(const char16_t* path, FsDirectory** directory) override;
+  FsFindResult openChildDirectory(FsDirectory* parent, const char16_t* name, const FsFileId& listed,
+                                  FsDirectory** child) override;
+  FsFindResult listDirectory(FsDirectory* directory, FsFindData* data, FsFindHandle** handle) override;
+  void closeDirectory(FsDirectory* directory) override;
+  FILE* openListedFile(FsDirectory* directory, const char16_t* name, const FsFileId& listed) override;
+
   std::vector<std::u16string> logicalDriveRoots() override;
   FsDriveType driveType(const char16_t* root) override;
   bool volumeFileSystem(const char16_t* root, std::u16string* name) override;

@@ -29,10 +29,11 @@ std::unique_ptr<DirectoryLister> makeLister(const WalkRules& rules) {
 
 // The state of one directory's walk.
 struct DirectoryWalker::Directory {
-  Directory(const ResolvedPath& entry, uint32_t id, int32_t budgetMs, int32_t depth)
-      : entry(entry), id(id), budgetMs(budgetMs), depth(depth) {}
+  Directory(const ResolvedPath& entry, Directory* parent, uint32_t id, int32_t budgetMs, int32_t depth)
+      : entry(entry), parent(parent), id(id), budgetMs(budgetMs), depth(depth) {}
 
   const ResolvedPath& entry;
+  Directory* parent;  // its listing's current entry is this directory's (null for the root)
   uint32_t id;
   int32_t budgetMs;
   int32_t depth;
@@ -50,30 +51,38 @@ DirectoryWalker::DirectoryWalker(WalkVisitor& visitor, WalkTrace& trace, WalkRul
 
 DirectoryWalker::~DirectoryWalker() = default;
 
-int32_t DirectoryWalker::walk(const ResolvedPath& entry, uint32_t id, const PathList& includes,
-                              const PathList& excludes, bool caseSensitive, int32_t budgetMs, int32_t depth) {
+int32_t DirectoryWalker::walk(const ResolvedPath& entry, const DirectoryHandle* root, uint32_t id,
+                              const PathList& includes, const PathList& excludes, bool caseSensitive,
+                              int32_t budgetMs, int32_t depth) {
   includes_ = &includes;
   descent_.recursive = entry.path.flag();
   descent_.excludes = &excludes;
   descent_.caseSensitive = caseSensitive;
+  root_ = root;
   lister_->beginWalk(descent_);
-  int32_t result = walkDirectory(entry, id, budgetMs, depth);
+  int32_t result = walkDirectory(entry, nullptr, id, budgetMs, depth);
   lister_->endWalk();
+  root_ = nullptr;
   return result;
 }
 
-int32_t DirectoryWalker::walkDirectory(const ResolvedPath& entry, uint32_t id, int32_t budgetMs,
-                                       int32_t depth) {
+int32_t DirectoryWalker::walkDirectory(const ResolvedPath& entry, Directory* parent, uint32_t id,
+                                       int32_t budgetMs, int32_t depth) {
   visitor_.beginDirectory(id);
-  int32_t result = listDirectory(entry, id, budgetMs, depth);
+  int32_t result = FS_WALK_DONE;
+  {
+    Directory dir(entry, parent, id, budgetMs, depth);
+    result = listDirectory(dir);
+  }  // the listing is closed before the directory's end is told
   visitor_.endDirectory(id, result);
   return result;
 }
 
-int32_t DirectoryWalker::listDirectory(const ResolvedPath& entry, uint32_t id, int32_t budgetMs,
-                                       int32_t depth) {
+int32_t DirectoryWalker::listDirectory(Directory& dir) {
+  const ResolvedPath& entry = dir.entry;
+  int32_t depth = dir.depth;
   trace_.entered(depth);
-  if (budgetMs <= 0) return FS_WALK_TIMEOUT;
+  if (dir.budgetMs <= 0) return FS_WALK_TIMEOUT;
   const char16_t* path = entry.path.text();
   size_t length = textLength(path);
   if (path == nullptr || !directoryListable(length)) {
@@ -87,7 +96,6 @@ int32_t DirectoryWalker::listDirectory(const ResolvedPath& entry, uint32_t id, i
     }
     return FS_WALK_DONE;
   }
-  Directory dir(entry, id, budgetMs, depth);
   textCopy(dir.prefix, path);
   dir.prefixLength = length;
   if (length == 0 || path[length - 1] != u'\\') dir.prefix[dir.prefixLength++] = u'\\';
@@ -108,9 +116,18 @@ int32_t DirectoryWalker::listDirectory(const ResolvedPath& entry, uint32_t id, i
 bool DirectoryWalker::openListing(Directory& dir, int32_t* result) {
   Platform& platform = currentPlatform();
   uint32_t start = rules_.retrySharingViolations ? platform.tickCount() : 0;
+  ListingTarget target;
+  target.pattern = dir.pattern;
+  target.path = dir.entry.path.text();
+  if (dir.parent != nullptr) {
+    target.parent = dir.parent->listing.get();
+    target.entry = &dir.parent->data;
+  } else {
+    target.root = root_;
+  }
   for (int attempt = 1;;) {
     trace_.opening(dir.pattern, dir.depth);
-    FsFindResult found = lister_->first(dir.pattern, &dir.data, &dir.listing);
+    FsFindResult found = lister_->first(target, &dir.data, &dir.listing);
     if (rules_.throttle) CpuThreshold::doIteration();
     if (found.status == FsFindStatus::Ok) {
       dir.listedAt = platform.tickCount();
@@ -127,8 +144,15 @@ bool DirectoryWalker::openListing(Directory& dir, int32_t* result) {
       noteUnlisted(dir);
       return false;
     }
+    if (found.status == FsFindStatus::Changed) {
+      // Something else stands under the listed name now: what it leads to is not the tree's.
+      trace_.changed(dir.pattern);
+      noteUnlisted(dir);
+      return false;
+    }
     trace_.notOpened(found, dir.pattern);
-    // An empty listing and a directory that is gone hide nothing; any other failure does.
+    // An empty listing, a directory that is gone and a root refused as a link hide nothing; any
+    // other failure does.
     if (found.status == FsFindStatus::Other || found.status == FsFindStatus::SharingViolation)
       noteUnlisted(dir);
     return false;
@@ -179,7 +203,7 @@ int32_t DirectoryWalker::walkEntries(Directory& dir) {
     if (dir.data.attributes & FS_ATTR_DIRECTORY) {
       result = walkSubdirectory(dir);
     } else if (included && !excluded) {
-      visitor_.file(dir.prefix, dir.data, dir.id);
+      visitor_.file(dir.prefix, dir.data, dir.id, dir.listing->directory());
     }
     if (result != FS_WALK_DONE) break;
   }
@@ -202,7 +226,7 @@ int32_t DirectoryWalker::walkSubdirectory(Directory& dir) {
     case Descent::Enter: {
       uint32_t child = visitor_.subdirectory(dir.prefix, data, dir.id);
       ResolvedPath entry(PathItem(dir.prefix, dir.entry.path.flag()), dir.entry.drive);
-      result = walkDirectory(entry, child, remainingMs(dir.listedAt, dir.budgetMs),
+      result = walkDirectory(entry, &dir, child, remainingMs(dir.listedAt, dir.budgetMs),
                              dir.depth > 0 ? dir.depth - 1 : 0);
       break;
     }

@@ -9,6 +9,13 @@
 // could not be seen. What differs is passed in: what is done with each subdirectory and file
 // (WalkVisitor), the messages each walk writes (WalkTrace) and the walk's rules (WalkRules).
 //
+// The walk never leaves its tree: its root is held open from the start, every directory below it
+// is opened relative to its parent's open directory as the parent's listing described it
+// (directory_lister.h), and one that is no longer that directory when it is opened (a link,
+// another directory or a mount put in its place) is not entered but told (WalkTrace::changed)
+// and noted as a directory that could not be listed. Files are handed to the visitor with the
+// open directory that holds them, so that what is opened of them is relative to it too.
+//
 // With more than one listing thread the walker reads ahead: helper threads list the directories
 // the walk will enter next (walk/listing_ahead.h) while the calling thread does the visitor's
 // work, and the visitor is called in exactly the order, with exactly the entries, of a walk on
@@ -21,6 +28,7 @@
 
 #include "paths/drive_helper.h"
 #include "paths/resolved_path.h"
+#include "platform/directory_handle.h"
 #include "platform/platform.h"
 #include "walk/directory_lister.h"
 #include "walk/walk_report.h"
@@ -45,8 +53,10 @@ class WalkVisitor {
   // was given): answers the number its own entries are given.
   virtual uint32_t subdirectory(const char16_t* path, const FsFindData& entry, uint32_t parent) = 0;
   // A file of an included, not excluded directory: the directory's prefix (ending with a
-  // backslash), the file's listing entry, the number the directory was given.
-  virtual void file(const char16_t* prefix, const FsFindData& entry, uint32_t directory) = 0;
+  // backslash), the file's listing entry, the number the directory was given, and the open
+  // directory (which the visitor may keep to open the file later).
+  virtual void file(const char16_t* prefix, const FsFindData& entry, uint32_t directory,
+                    const DirectoryHandle& opened) = 0;
 };
 
 // The messages of a walk, in the order the walker meets their events; each walk writes its own
@@ -61,6 +71,8 @@ class WalkTrace {
   // Before each attempt at opening the listing of pattern.
   virtual void opening(const char16_t* pattern, int32_t depth) {}
   virtual void notOpened(const FsFindResult& result, const char16_t* pattern) {}
+  // The subdirectory is not what its parent's listing described any more: not entered.
+  virtual void changed(const char16_t* pattern) {}
   // A sharing violation met by call: attempt is the number of the attempt to come.
   virtual void sharingViolation(ListingCall call, int attempt, const char16_t* pattern) {}
   // The budget ran out while a sharing violation was waited out.
@@ -97,7 +109,9 @@ class DirectoryWalker {
   DirectoryWalker& operator=(const DirectoryWalker&) = delete;
 
   // Walks the directory of entry (recursively when entry is recursive; reparse points are not
-  // entered), whose entries are given the number id, within budgetMs milliseconds. Helper
+  // entered), whose entries are given the number id, within budgetMs milliseconds. root is the
+  // directory of entry, held open (openWalkRoot); null: it is opened from entry's path when it
+  // is listed (a link there is refused as not opened). Helper
   // threads of the walk are joined before it returns. The files of
   // a directory are visited when includes is empty or matches it and excludes does not (each
   // entry by its own recursive flag); a subdirectory that a recursive entry of excludes matches
@@ -105,14 +119,16 @@ class DirectoryWalker {
   // subdirectory's walk or a sharing violation's pause runs out of time (which ends every
   // enclosing listing); otherwise FS_WALK_DONE: a directory that cannot be listed is noted in
   // the report and the walk goes on.
-  int32_t walk(const ResolvedPath& entry, uint32_t id, const PathList& includes, const PathList& excludes,
-               bool caseSensitive, int32_t budgetMs, int32_t depth);
+  int32_t walk(const ResolvedPath& entry, const DirectoryHandle* root, uint32_t id, const PathList& includes,
+               const PathList& excludes, bool caseSensitive, int32_t budgetMs, int32_t depth);
 
  private:
   struct Directory;
-  // begin/endDirectory around listDirectory.
-  int32_t walkDirectory(const ResolvedPath& entry, uint32_t id, int32_t budgetMs, int32_t depth);
-  int32_t listDirectory(const ResolvedPath& entry, uint32_t id, int32_t budgetMs, int32_t depth);
+  // begin/endDirectory around listDirectory; parent is the directory whose listing holds this
+  // one's entry (null for the root).
+  int32_t walkDirectory(const ResolvedPath& entry, Directory* parent, uint32_t id, int32_t budgetMs,
+                        int32_t depth);
+  int32_t listDirectory(Directory& dir);
   // Opens the listing of dir (with the retries of a sharing violation): true with the listing
   // open in dir, or false with the directory's result in *result and nothing open.
   bool openListing(Directory& dir, int32_t* result);
@@ -134,5 +150,6 @@ class DirectoryWalker {
   WalkReport* report_;
   std::unique_ptr<DirectoryLister> lister_;
   const PathList* includes_ = nullptr;
+  const DirectoryHandle* root_ = nullptr;  // the current walk's root, held open (or null)
   DescentRules descent_;
 };

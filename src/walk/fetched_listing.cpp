@@ -15,6 +15,7 @@ void addEntry(const FsFindData& data, FetchedListing* listing) {
   entry.lastAccessTime = data.lastAccessTime;
   entry.lastWriteTime = data.lastWriteTime;
   entry.size = data.size;
+  entry.id = data.id;
   std::u16string& names = listing->names;
   entry.name = names.size();
   names.append(data.name, textLength(data.name));
@@ -32,13 +33,13 @@ void copyText(const char16_t* text, char16_t* out, size_t units) {
   out[length] = 0;
 }
 
-}  // namespace
-
-void fetchListing(Platform& platform, const char16_t* pattern, size_t maxEntries, FetchedListing* out) {
+// Reads the listing of the open directory into out.
+void readListing(Platform& platform, size_t maxEntries, FetchedListing* out) {
   FsFindData data;
-  out->firstResult = platform.findFirst(pattern, &data, &out->handle);
+  out->firstResult = platform.listDirectory(out->directory.get(), &data, &out->handle);
   if (out->firstResult.status != FsFindStatus::Ok) {
     out->handle = nullptr;
+    out->directory.reset();
     return;
   }
   addEntry(data, out);
@@ -57,6 +58,22 @@ void fetchListing(Platform& platform, const char16_t* pattern, size_t maxEntries
   }
 }
 
+}  // namespace
+
+void fetchListing(Platform& platform, const ListingTarget& target, size_t maxEntries, FetchedListing* out) {
+  out->firstResult = openTarget(platform, target, &out->directory);
+  if (out->firstResult.status == FsFindStatus::Ok) readListing(platform, maxEntries, out);
+}
+
+void fetchChildListing(Platform& platform, const DirectoryHandle& parent, const char16_t* name,
+                       const FsFileId& id, size_t maxEntries, FetchedListing* out) {
+  FsDirectory* opened = nullptr;
+  out->firstResult = platform.openChildDirectory(parent.get(), name, id, &opened);
+  if (out->firstResult.status != FsFindStatus::Ok) return;
+  out->directory = shareDirectory(platform, opened);
+  readListing(platform, maxEntries, out);
+}
+
 void closeFetched(Platform& platform, FetchedListing* listing) {
   if (listing->handle == nullptr) return;
   platform.findClose(listing->handle);
@@ -70,6 +87,7 @@ void copyEntry(const FetchedListing& listing, size_t i, FsFindData* data) {
   data->lastAccessTime = entry.lastAccessTime;
   data->lastWriteTime = entry.lastWriteTime;
   data->size = entry.size;
+  data->id = entry.id;
   copyText(listing.nameOf(i), data->name, FS_MAX_PATH);
   copyText(listing.shortNameOf(i), data->shortName, sizeof(data->shortName) / sizeof(data->shortName[0]));
 }
@@ -92,6 +110,8 @@ std::vector<PredictedDirectory> predictSubdirectories(const DescentRules& rules,
       child.index = uint32_t(i);
       child.pattern.assign(path);
       child.pattern += u"\\*";
+      child.name.assign(listing.nameOf(i));
+      child.id = entry.id;
       children.push_back(std::move(child));
     }
     path[prefixLength] = 0;

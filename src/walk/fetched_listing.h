@@ -2,7 +2,8 @@
 // replay: the entries in the order the platform gave them, then the way the listing ended. A
 // listing that ended with a failure, or at the bound, keeps its handle open, so that the walk's
 // next call reaches the platform exactly as it would have without reading ahead (a retry after
-// a sharing violation, or the rest of a very large directory).
+// a sharing violation, or the rest of a very large directory). The directory listed stays open
+// with the listing: its subdirectories are opened relative to it.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/directory_handle.h"
 #include "platform/platform.h"
 #include "walk/descent_rules.h"
 #include "walk/directory_lister.h"
@@ -23,12 +25,15 @@ struct FetchedEntry {
   uint64_t lastAccessTime = 0;
   uint64_t lastWriteTime = 0;
   uint64_t size = 0;
+  FsFileId id;
   size_t name = 0;  // offsets into FetchedListing::names
   size_t shortName = 0;
 };
 
 struct FetchedListing {
-  FsFindResult firstResult;  // what findFirst answered; nothing else is set unless Ok
+  FsFindResult firstResult;   // how the opening and the first listing call ended; nothing else
+                              // is set unless Ok
+  DirectoryHandle directory;  // the directory listed, open
   std::vector<FetchedEntry> entries;
   std::u16string names;            // the entries' names and short names, each ending with a null
   FsFindResult endResult;          // how findNext ended (unless bounded)
@@ -44,17 +49,24 @@ struct FetchedListing {
   const char16_t* shortNameOf(size_t i) const { return names.data() + entries[i].shortName; }
 };
 
-// Reads the listing of pattern through platform: at most maxEntries entries.
-void fetchListing(Platform& platform, const char16_t* pattern, size_t maxEntries, FetchedListing* out);
+// Opens target through platform (directory_lister.h: openTarget) and reads its listing: at most
+// maxEntries entries.
+void fetchListing(Platform& platform, const ListingTarget& target, size_t maxEntries, FetchedListing* out);
+// The same for the subdirectory name (listed with id) of the open directory parent.
+void fetchChildListing(Platform& platform, const DirectoryHandle& parent, const char16_t* name,
+                       const FsFileId& id, size_t maxEntries, FetchedListing* out);
 // Closes the listing's handle when it is still open.
 void closeFetched(Platform& platform, FetchedListing* listing);
 // Copies entry i of listing into data, names terminated.
 void copyEntry(const FetchedListing& listing, size_t i, FsFindData* data);
 
-// A subdirectory the walk will enter: its index in the parent's listing and its own pattern.
+// A subdirectory the walk will enter: its index in the parent's listing, its own pattern, and
+// its name and id there (by which it is opened).
 struct PredictedDirectory {
   uint32_t index = 0;
   std::u16string pattern;
+  std::u16string name;
+  FsFileId id;
 };
 // The subdirectories of the complete listing of pattern (a prefix ending with a backslash and
 // "*") that a walk under rules enters and lists, in listing order.

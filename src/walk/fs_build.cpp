@@ -18,7 +18,8 @@ int32_t fs_build(FsResultsBase* results, FileFilter* filter, ResolvedPath& root,
   }
   // The check strips one trailing backslash; the root keeps the stripped form.
   std::u16string checked = text != nullptr ? std::u16string(text) : std::u16string();
-  bool valid = fs_isValidPath(text != nullptr ? &checked[0] : nullptr);
+  DirectoryHandle opened;
+  bool valid = openWalkRoot(text != nullptr ? &checked[0] : nullptr, &opened);
   if (text != nullptr && textLength(checked.c_str()) != textLength(text)) {
     root.path = PathItem(checked.c_str(), root.path.flag());
   }
@@ -27,7 +28,8 @@ int32_t fs_build(FsResultsBase* results, FileFilter* filter, ResolvedPath& root,
                   "::fs_build - '%S' is a symbolic link or is not a directory!\n", root.path.text());
     return FS_WALK_DONE;
   }
-  int32_t result = fs_scan(results, filter, root, includes, excludes, caseSensitive, budgetMs, report);
+  int32_t result =
+      fs_scan(results, filter, root, includes, excludes, caseSensitive, budgetMs, report, &opened);
   if (result == FS_WALK_DONE && report != nullptr && report->unlistedDirectories > 0) result = FS_WALK_FAILED;
   return result;
 }

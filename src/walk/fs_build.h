@@ -9,6 +9,7 @@
 #include "paths/drive_helper.h"
 #include "paths/file_filter.h"
 #include "paths/resolved_path.h"
+#include "platform/directory_handle.h"
 #include "walk/directory_walker.h"
 #include "walk/walk_report.h"
 
@@ -22,6 +23,13 @@ class FsResultsBase;
 // from path in place (not from a drive root). False, with a traceMAX message, for a null path or
 // one the platform cannot list.
 bool fs_isValidPath(char16_t* path);
+
+// The root check of both walks, keeping what it checked: opens path (losing one trailing
+// backslash in place, as fs_isValidPath) as a walk's root (Platform::openRootDirectory: a link or
+// junction at its last component, or anything but a directory, is refused) into *root, so that
+// the walk lists the directory that was checked. False with fs_isValidPath's messages otherwise
+// (none for a refused one; the caller says that it is a link or not a directory).
+bool openWalkRoot(char16_t* path, DirectoryHandle* root);
 
 // Walks root with a budget of budgetMs milliseconds and answers fs_scan's result, or
 // FS_WALK_FAILED when the walk finished but noted a directory it could not list in report
@@ -43,7 +51,8 @@ int32_t fs_build(FsResultsBase* results, FileFilter* filter, ResolvedPath& root,
 // ends the listing); otherwise FS_WALK_DONE. What the walk cannot see goes to report (may be
 // null): a directory that cannot be opened, or whose listing fails part-way (it keeps the
 // entries read so far, and the walk goes on with the rest), and the entries whose paths would
-// reach FS_MAX_PATH units. A directory that is gone or empty is not noted.
+// reach FS_MAX_PATH units. A directory that is gone or empty is not noted. root is entry's
+// directory held open (openWalkRoot); null: it is opened from entry's path.
 int32_t fs_scan(FsResultsBase* results, FileFilter* filter, const ResolvedPath& entry,
                 const PathList& includes, const PathList& excludes, bool caseSensitive, int32_t budgetMs,
-                WalkReport* report = nullptr);
+                WalkReport* report = nullptr, const DirectoryHandle* root = nullptr);

@@ -52,7 +52,7 @@ class DirectVisitor final : public WalkVisitor {
   void beginDirectory(uint32_t) override { records_.emplace_back(new FsFileInfo()); }
   void endDirectory(uint32_t, int32_t) override { records_.pop_back(); }
   uint32_t subdirectory(const char16_t*, const FsFindData&, uint32_t) override { return 0; }
-  void file(const char16_t* prefix, const FsFindData& data, uint32_t) override;
+  void file(const char16_t* prefix, const FsFindData& data, uint32_t, const DirectoryHandle&) override;
 
  private:
   FsResultsBase* results_;
@@ -64,7 +64,7 @@ class DirectVisitor final : public WalkVisitor {
 
 // A file of an included, not excluded directory: filled into the directory's record and the
 // filter, and handed over when the criteria match.
-void DirectVisitor::file(const char16_t* prefix, const FsFindData& data, uint32_t) {
+void DirectVisitor::file(const char16_t* prefix, const FsFindData& data, uint32_t, const DirectoryHandle&) {
   FsFileInfo& info = *records_.back();
   info.setDirectory(prefix);
   info.setFileName(data.name);
@@ -98,6 +98,10 @@ class DirectTrace final : public WalkTrace {
     log_->traceMAX(__LINE__, __FILE__, FN, "::fs_scan - invalid file handle. Error %u opening '%S' path\n",
                    result.code, pattern);
   }
+  void changed(const char16_t* pattern) override {
+    log_->traceMAX(__LINE__, __FILE__, FN, "::fs_scan - '%S' is not the directory listed: not entered\n",
+                   pattern);
+  }
   void opened(const char16_t* pattern) override {
     log_->traceMAX(__LINE__, __FILE__, FN, "::fs_scan - opening '%S' path", pattern);
   }
@@ -117,10 +121,10 @@ class DirectTrace final : public WalkTrace {
 
 int32_t fs_scan(FsResultsBase* results, FileFilter* filter, const ResolvedPath& entry,
                 const PathList& includes, const PathList& excludes, bool caseSensitive, int32_t budgetMs,
-                WalkReport* report) {
+                WalkReport* report, const DirectoryHandle* root) {
   DirectVisitor visitor(results, filter, entry);
   DirectTrace trace;
   // The direct walk neither waits out sharing violations nor yields to the CPU throttle.
   DirectoryWalker walker(visitor, trace, WalkRules(), report);
-  return walker.walk(entry, 0, includes, excludes, caseSensitive, budgetMs, 0);
+  return walker.walk(entry, root, 0, includes, excludes, caseSensitive, budgetMs, 0);
 }

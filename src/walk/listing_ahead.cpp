@@ -32,6 +32,7 @@ class ListingAhead::Replay final : public DirectoryListing {
     return result;
   }
 
+  const DirectoryHandle& directory() const override { return listing_->directory; }
   const Place& place() const { return place_; }
   // The index of the entry the walk was handed last.
   uint32_t lastIndex() const { return handedOut_ - 1; }
@@ -70,15 +71,16 @@ void ListingAhead::endWalk() {
   for (auto& entry : ahead_) {
     if (entry.second.listing) closeFetched(*platform_, entry.second.listing.get());
   }
+  // Every directory held for the walk is closed with it.
   ahead_.clear();
   places_.clear();
   queued_.clear();
   reading_ = 0;
 }
 
-FsFindResult ListingAhead::first(const char16_t* pattern, FsFindData* data,
+FsFindResult ListingAhead::first(const ListingTarget& target, FsFindData* data,
                                  std::unique_ptr<DirectoryListing>* listing) {
-  std::u16string text(pattern);
+  std::u16string text(target.pattern);
   Place place;
   std::unique_ptr<FetchedListing> fetched;
   bool childrenQueued = false;
@@ -92,7 +94,7 @@ FsFindResult ListingAhead::first(const char16_t* pattern, FsFindData* data,
   wakeHelpers(freed);
   if (!fetched) {
     fetched.reset(new FetchedListing());
-    fetchListing(*platform_, pattern, MAX_ENTRIES, fetched.get());
+    fetchListing(*platform_, target, MAX_ENTRIES, fetched.get());
   }
   if (fetched->complete() && !childrenQueued) queueChildren(place, text, *fetched);
   FsFindResult result = fetched->firstResult;
@@ -144,6 +146,7 @@ size_t ListingAhead::dropBefore(const Place& place) {
       queued_.erase(first->first);
     } else if (ahead.state == State::Read) {
       closeFetched(*platform_, ahead.listing.get());
+      ahead.listing->directory.reset();
       --reading_;
       ++freed;
     }  // one being read is counted off by its helper, which finds it gone
@@ -159,18 +162,22 @@ void ListingAhead::queueChildren(const Place& place, const std::u16string& patte
   if (children.empty()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    queueChildrenLocked(place, children);
+    queueChildrenLocked(place, listing.directory, children);
   }
   wakeHelpers(children.size());
 }
 
-void ListingAhead::queueChildrenLocked(const Place& place, const std::vector<PredictedDirectory>& children) {
+void ListingAhead::queueChildrenLocked(const Place& place, const DirectoryHandle& parent,
+                                       const std::vector<PredictedDirectory>& children) {
   for (const PredictedDirectory& child : children) {
     if (places_.count(child.pattern) != 0) continue;
     Place childPlace = place;
     childPlace.push_back(child.index);
     Ahead ahead;
     ahead.pattern = child.pattern;
+    ahead.parent = parent;
+    ahead.name = child.name;
+    ahead.id = child.id;
     ahead.serial = ++serial_;
     ahead_.emplace(childPlace, std::move(ahead));
     places_.emplace(child.pattern, childPlace);
@@ -189,11 +196,15 @@ void ListingAhead::help() {
     taken.state = State::Reading;
     uint64_t serial = taken.serial;
     std::u16string pattern = taken.pattern;
+    std::u16string name = taken.name;
+    FsFileId id = taken.id;
+    DirectoryHandle parent = std::move(taken.parent);
     ++reading_;
     lock.unlock();
 
     std::unique_ptr<FetchedListing> listing(new FetchedListing());
-    fetchListing(*platform_, pattern.c_str(), MAX_ENTRIES, listing.get());
+    fetchChildListing(*platform_, parent, name.c_str(), id, MAX_ENTRIES, listing.get());
+    parent.reset();
     std::vector<PredictedDirectory> children;
     if (listing->complete()) children = predictSubdirectories(rules_, pattern, *listing);
 
@@ -211,7 +222,7 @@ void ListingAhead::help() {
     // Queuing the grandchildren keeps the helpers ahead of the walk; past a bound the walk
     // queues them itself when it takes this listing.
     if (complete && queued_.size() < 8 * WINDOW) {
-      queueChildrenLocked(place, children);
+      queueChildrenLocked(place, ahead.listing->directory, children);
       ahead.childrenQueued = true;
       wakeHelpers(children.size());
     }

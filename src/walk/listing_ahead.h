@@ -4,11 +4,12 @@
 // The walk enters directories depth first in listing order, so each directory has a place in
 // that order: the indices, in their parents' listings, of the entries on its path from the
 // root. When a listing is complete its subdirectories that the walk will enter (the same
-// DescentRules the walker follows) are queued under their places; helpers take the earliest
-// place first. A directory the walk asks for is taken from what was read ahead, waited for
-// when a helper is reading it, or read on the walk's thread when no helper has begun it; what
-// lies before the walk's place is dropped. The walk thus sees, call for call, the listings of a
-// walk without reading ahead; only the time of each platform call differs.
+// DescentRules the walker follows) are queued under their places, each with its parent's open
+// directory, by which a helper opens it as the walk would (relative to the parent, as listed);
+// helpers take the earliest place first. A directory the walk asks for is taken from what was read ahead,
+// waited for when a helper is reading it, or read on the walk's thread when no helper has begun it; what lies
+// before the walk's place is dropped. The walk thus sees, call for call, the listings of a walk without
+// reading ahead; only the time of each platform call differs.
 //
 // Memory stays bounded: at most WINDOW listings are read and not yet taken, each of at most
 // MAX_ENTRIES entries (a larger directory is read on from the platform as the walk goes on).
@@ -41,7 +42,7 @@ class ListingAhead final : public DirectoryLister {
 
   void beginWalk(const DescentRules& rules) override;
   void endWalk() override;
-  FsFindResult first(const char16_t* pattern, FsFindData* data,
+  FsFindResult first(const ListingTarget& target, FsFindData* data,
                      std::unique_ptr<DirectoryListing>* listing) override;
 
  private:
@@ -50,6 +51,9 @@ class ListingAhead final : public DirectoryLister {
   enum class State { Queued, Reading, Read };
   struct Ahead {
     std::u16string pattern;
+    DirectoryHandle parent;  // the open directory it is opened relative to, as name and id
+    std::u16string name;
+    FsFileId id;
     State state = State::Queued;
     uint64_t serial = 0;  // tells a helper whether the entry it reads is still wanted
     bool childrenQueued = false;
@@ -62,7 +66,8 @@ class ListingAhead final : public DirectoryLister {
   Place placeOfUnknown() const;
   size_t dropBefore(const Place& place);  // answers how many read listings it dropped
   void queueChildren(const Place& place, const std::u16string& pattern, const FetchedListing& listing);
-  void queueChildrenLocked(const Place& place, const std::vector<PredictedDirectory>& children);
+  void queueChildrenLocked(const Place& place, const DirectoryHandle& parent,
+                           const std::vector<PredictedDirectory>& children);
   void wakeHelpers(size_t queued);
   void closed(Replay* replay);
 

@@ -22,17 +22,32 @@ void WalkReport::noteUnlisted(const char16_t* directory) {
   keep(unlistedPaths, directory != nullptr ? directory : u"");
 }
 
-void WalkReport::noteLongPath(const char16_t* prefix, const char16_t* name) {
-  countOne(longPaths);
-  if (longPathSamples.size() >= KEPT_PATHS) return;
+namespace {
+
+void keepJoined(std::vector<std::u16string>& kept, const char16_t* prefix, const char16_t* name) {
+  if (kept.size() >= WalkReport::KEPT_PATHS) return;
   std::u16string path(prefix != nullptr ? prefix : u"");
   if (name != nullptr) path += name;
-  longPathSamples.push_back(path);
+  kept.push_back(path);
+}
+
+}  // namespace
+
+void WalkReport::noteLongPath(const char16_t* prefix, const char16_t* name) {
+  countOne(longPaths);
+  keepJoined(longPathSamples, prefix, name);
+}
+
+void WalkReport::noteUnchecked(const char16_t* prefix, const char16_t* name) {
+  countOne(uncheckedFiles);
+  keepJoined(uncheckedSamples, prefix, name);
 }
 
 void WalkReport::add(const WalkReport& other) {
   countOne(unlistedDirectories, other.unlistedDirectories);
   countOne(longPaths, other.longPaths);
+  countOne(uncheckedFiles, other.uncheckedFiles);
   for (const std::u16string& path : other.unlistedPaths) keep(unlistedPaths, path);
   for (const std::u16string& path : other.longPathSamples) keep(longPathSamples, path);
+  for (const std::u16string& path : other.uncheckedSamples) keep(uncheckedSamples, path);
 }

@@ -25,20 +25,21 @@ TEST(MachineChecksums, OpenErrorsMapToTheirCodes) {
   ScopedPlatform scoped(machine);
 
   struct Case {
-    const char* path;
+    const char16_t* path;
     int32_t expected;
   } cases[] = {
-      {"C:\\data\\good.bin", CHECKSUMS_OK},          {"C:\\data\\locked.bin", CHECKSUMS_ACCESS_DENIED},
-      {"C:\\data\\busy.bin", CHECKSUMS_OPEN_FAILED}, {"C:\\data\\missing.bin", CHECKSUMS_NOT_FOUND},
-      {"C:\\data", CHECKSUMS_ACCESS_DENIED},
+      {u"C:\\data\\good.bin", CHECKSUMS_OK},          {u"C:\\data\\locked.bin", CHECKSUMS_ACCESS_DENIED},
+      {u"C:\\data\\busy.bin", CHECKSUMS_OPEN_FAILED}, {u"C:\\data\\missing.bin", CHECKSUMS_NOT_FOUND},
+      {u"C:\\data", CHECKSUMS_ACCESS_DENIED},
   };
   for (const Case& c : cases) {
     ChecksumRecord record;
     record.types = 7;
     record.crc32 = 77;
-    EXPECT_EQ(c.expected, computeChecksums(record, c.path)) << c.path;
-    EXPECT_EQ(c.expected == CHECKSUMS_OK, record.valid) << c.path;
-    EXPECT_EQ(c.expected == CHECKSUMS_OK ? 0xCBF43926u : 77u, record.crc32) << c.path;
+    std::string label(c.path, c.path + std::char_traits<char16_t>::length(c.path));
+    EXPECT_EQ(c.expected, computeChecksums(record, c.path)) << label;
+    EXPECT_EQ(c.expected == CHECKSUMS_OK, record.valid) << label;
+    EXPECT_EQ(c.expected == CHECKSUMS_OK ? 0xCBF43926u : 77u, record.crc32) << label;
   }
 }
 

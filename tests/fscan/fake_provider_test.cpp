@@ -77,29 +77,43 @@ TEST_F(FakeProviderRun, AnswersMapToExitStatuses) {
 TEST_F(FakeProviderRun, WalkGapsAreOneWarningPerKindAndAnIncompleteStatus) {
   std::string dir = machinePath(temp_.join(u"dir"));
   std::string lng = machinePath(temp_.join(u"long"));
+  std::string file = machinePath(temp_.join(u"file"));
   struct Case {
-    int unlisted, longPaths;
+    int unlisted, longPaths, unchecked;
     std::vector<std::string> warnings;
   } cases[] = {
-      {0, 0, {}},
-      {1, 0, {"fscan: warning: 1 directory could not be listed: " + dir + "1"}},
-      {3, 0, {"fscan: warning: 3 directories could not be listed: " + dir + "1, " + dir + "2, " + dir + "3"}},
+      {0, 0, 0, {}},
+      {1, 0, 0, {"fscan: warning: 1 directory could not be listed: " + dir + "1"}},
+      {3,
+       0,
+       0,
+       {"fscan: warning: 3 directories could not be listed: " + dir + "1, " + dir + "2, " + dir + "3"}},
       {7,
+       0,
        0,
        {"fscan: warning: 7 directories could not be listed: " + dir + "1, " + dir + "2, " + dir + "3, " +
         dir + "4, " + dir + "5 and 2 more"}},
-      {0, 1, {"fscan: warning: 1 path longer than 259 characters was left out: " + lng + "1"}},
+      {0, 1, 0, {"fscan: warning: 1 path longer than 259 characters was left out: " + lng + "1"}},
       {2,
        12,
+       0,
        {"fscan: warning: 2 directories could not be listed: " + dir + "1, " + dir + "2",
         "fscan: warning: 12 paths longer than 259 characters were left out: " + lng + "1, " + lng + "2, " +
             lng + "3, " + lng + "4, " + lng + "5 and 7 more"}},
+      {0, 0, 1, {"fscan: warning: 1 file could not be read for its checksums (shown as 0): " + file + "1"}},
+      {0,
+       0,
+       6,
+       {"fscan: warning: 6 files could not be read for their checksums (shown as 0): " + file + "1, " + file +
+        "2, " + file + "3, " + file + "4, " + file + "5 and 1 more"}},
   };
   for (const Case& c : cases) {
-    FscanRun run = scan(
-        "[fake]\nunlisted=" + std::to_string(c.unlisted) + "\nlong=" + std::to_string(c.longPaths) + "\n",
-        {"--format", "csv"});
-    std::string label = std::to_string(c.unlisted) + "/" + std::to_string(c.longPaths) + ": " + run.err;
+    FscanRun run =
+        scan("[fake]\nunlisted=" + std::to_string(c.unlisted) + "\nlong=" + std::to_string(c.longPaths) +
+                 "\nunchecked=" + std::to_string(c.unchecked) + "\n",
+             {"--format", "csv"});
+    std::string label = std::to_string(c.unlisted) + "/" + std::to_string(c.longPaths) + "/" +
+                        std::to_string(c.unchecked) + ": " + run.err;
     EXPECT_EQ(run.status, c.warnings.empty() ? 0 : 1) << label;
     EXPECT_EQ(linesOf(run.out).size(), 2u) << label;  // the file is printed all the same
     std::vector<std::string> warnings;

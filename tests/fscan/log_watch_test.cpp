@@ -110,6 +110,9 @@ TEST(LogWatch, ReadsTheWalkReportWhateverThePathsHold) {
     log->traceMIN(1, "d.cpp", "q", FS_MSG_UNLISTED_DIRECTORY, "FS_Cache", "executeQueryCacheOnlyEx", path);
   log->traceMIN(1, "d.cpp", "q", FS_MSG_LONG_PATHS, "FS_Cache", "executeQueryCacheOnlyEx", 2u);
   log->traceMIN(1, "d.cpp", "q", FS_MSG_LONG_PATH, "FS_Cache", "executeQueryCacheOnlyEx", u"C:\\x\\*");
+  log->traceMIN(1, "d.cpp", "q", FS_MSG_UNCHECKED_FILES, "FS_Cache", "executeQueryCacheOnlyEx", 3u);
+  log->traceMIN(1, "d.cpp", "q", FS_MSG_UNCHECKED_FILE, "FS_Cache", "executeQueryCacheOnlyEx",
+                u"C:\\x\\a file");
   log->traceMIN(1, "d.cpp", "q", "IMPORTANT: %s::%s - directory not listed", "FS_Cache", "q");
   log->traceMIN(1, "d.cpp", "q", FS_MSG_ROOT_SCANNED, u"C:\\directory not listed: 'x'", u"C:", 2, u"NTFS");
   const LogFacts& facts = watch.facts();
@@ -118,6 +121,8 @@ TEST(LogWatch, ReadsTheWalkReportWhateverThePathsHold) {
   for (size_t i = 0; i < 4; ++i) EXPECT_EQ(facts.unlistedPaths[i], odd[i]) << i;
   EXPECT_EQ(facts.longPaths, 2u);
   EXPECT_EQ(facts.longPathSamples, std::vector<std::u16string>{u"C:\\x\\*"});
+  EXPECT_EQ(facts.uncheckedFiles, 3u);
+  EXPECT_EQ(facts.uncheckedSamples, std::vector<std::u16string>{u"C:\\x\\a file"});
   EXPECT_EQ(facts.rootsScanned, 1u);
 }
 

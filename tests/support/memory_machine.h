@@ -8,8 +8,14 @@
 // Files open for reading only when they were given content (addFileContent): the content is
 // served from an anonymous temporary file. Any other file opens with ENOENT, a directory with
 // EACCES. nativePath answers the UTF-8 form of the full path, as Windows answers the narrow form.
+//
+// Every entry has an id of its own (the file ID of its listings, the drive letter as volume);
+// open directories hold their entry wherever it moves, as handles do. A root is opened as the
+// Windows layer opens it: looked up through a listing of its parent (one listing call, with that
+// listing's faults), then held.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -73,8 +79,17 @@ class MemoryMachine : public Platform {
   // removed since its parent was listed: NotFound and 3).
   void denyListing(const char16_t* directory, uint32_t code = 5, FsFindStatus status = FsFindStatus::Other);
   unsigned listingCalls();
-  // Listings opened by findFirst and not yet closed.
+  // Listings opened by findFirst and listDirectory and not yet closed.
   unsigned openListings();
+  // Directories opened and not yet closed.
+  unsigned openDirectories();
+  // Exchanges the entries at a and b in one step (as renameat2 with RENAME_EXCHANGE): each takes
+  // the other's place and name, keeping its id. False when either is missing or a drive root.
+  bool exchange(const char16_t* a, const char16_t* b);
+  // Runs action once, right after a listing of directory has read its entries (under the
+  // machine's lock; the action may change the tree). Also for a pass-through directory opened
+  // with openRootDirectory and below, whose listing has then read its first entries.
+  void whenListed(const char16_t* directory, std::function<void()> action);
 
   // --- The clock ------------------------------------------------------------------------
   void setClock(int64_t calendarSeconds, uint32_t tickCount);
@@ -113,6 +128,12 @@ class MemoryMachine : public Platform {
   FsFindResult findFirst(const char16_t* pattern, FsFindData* data, FsFindHandle** handle) override;
   FsFindResult findNext(FsFindHandle* handle, FsFindData* data) override;
   void findClose(FsFindHandle* handle) override;
+  FsFindResult openRootDirectory(const char16_t* path, FsDirectory** directory) override;
+  FsFindResult openChildDirectory(FsDirectory* parent, const char16_t* name, const FsFileId& listed,
+                                  FsDirectory** child) override;
+  FsFindResult listDirectory(FsDirectory* directory, FsFindData* data, FsFindHandle** handle) override;
+  void closeDirectory(FsDirectory* directory) override;
+  FILE* openListedFile(FsDirectory* directory, const char16_t* name, const FsFileId& listed) override;
   std::vector<std::u16string> logicalDriveRoots() override;
   FsDriveType driveType(const char16_t* root) override;
   bool volumeFileSystem(const char16_t* root, std::u16string* name) override;
@@ -156,6 +177,7 @@ class MemoryMachine : public Platform {
 
   struct Node;
   struct Listing;
+  struct Directory;
 
  private:
   struct Drive;
@@ -174,6 +196,16 @@ class MemoryMachine : public Platform {
   bool absolute(const std::u16string& path, std::u16string* out);
   Node* addEntry(const char16_t* path, bool directory, uint32_t attributes, const char16_t* shortName);
   bool listingFault(Fault* fault);
+  // The listing of parent (whose folded path is key) under pattern: the faults scripted for key,
+  // then a snapshot of the entries, "." and ".." first when listsDots.
+  FsFindResult startListing(Node* parent, const std::u16string& key, const std::u16string& pattern,
+                            bool listsDots, FsFindData* data, FsFindHandle** handle);
+  // Runs the action whenListed set for the directory of folded path key, if any.
+  void runListedAction(const std::u16string& key);
+  // A file's content as an open stream (errno set and null when it has none to give).
+  FILE* openContent(Node* node);
+  // Keeps a node taken out of the tree alive: open directories may still hold it.
+  void retire(std::unique_ptr<Node> node);
   // True when path lies in a pass-through directory.
   bool isReal(const char16_t* path);
 
@@ -200,6 +232,9 @@ class MemoryMachine : public Platform {
   unsigned sleepCalls_ = 0;
   unsigned calls_ = 0;
   unsigned openListings_ = 0;
+  unsigned openDirectories_ = 0;
+  std::map<std::u16string, std::function<void()>> listedActions_;  // by folded absolute directory
+  std::vector<std::unique_ptr<Node>> retired_;
   std::map<unsigned, Fault> callFaults_;
   std::map<std::u16string, unsigned> shareViolations_;  // keyed by folded absolute directory
   struct Failure {

@@ -84,7 +84,10 @@ bool MemoryMachine::removeDirectory(const char16_t* path) {
   Node* node = findAbsolute(full, false);
   Node* parent = parentOf(full, &leaf);
   if (!node || !parent || !node->directory || !node->children.empty()) return false;
-  return detachChild(parent, node) != nullptr;
+  std::unique_ptr<Node> removed = detachChild(parent, node);
+  if (!removed) return false;
+  retire(std::move(removed));
+  return true;
 }
 
 int MemoryMachine::removeFile(const char16_t* path) {
@@ -96,7 +99,7 @@ int MemoryMachine::removeFile(const char16_t* path) {
   Node* parent = parentOf(full, &leaf);
   if (!node || !parent) return ENOENT;
   if (node->directory || (node->attributes & FS_ATTR_READONLY)) return EACCES;
-  detachChild(parent, node);
+  retire(detachChild(parent, node));
   return 0;
 }
 
@@ -174,11 +177,15 @@ FILE* MemoryMachine::openSharedRead(const char* narrowPath) {
     return nullptr;
   }
   Node* node = narrowPath ? find(utf8ToUtf16(narrowPath, Utf8NameMapping::None), true) : nullptr;
-  int error = !node               ? ENOENT
-              : node->directory   ? EACCES
-              : node->openError   ? node->openError
-              : !node->hasContent ? ENOENT
-                                  : 0;
+  if (!node) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  return openContent(node);
+}
+
+FILE* MemoryMachine::openContent(Node* node) {
+  int error = node->directory ? EACCES : node->openError ? node->openError : !node->hasContent ? ENOENT : 0;
   if (error) {
     errno = error;
     return nullptr;
@@ -192,4 +199,25 @@ FILE* MemoryMachine::openSharedRead(const char* narrowPath) {
   }
   std::rewind(file);
   return file;
+}
+
+void MemoryMachine::retire(std::unique_ptr<Node> node) {
+  if (node) retired_.push_back(std::move(node));
+}
+
+bool MemoryMachine::exchange(const char16_t* a, const char16_t* b) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  std::u16string first, second, firstLeaf, secondLeaf;
+  if (!a || !b || !absolute(a, &first) || !absolute(b, &second)) return false;
+  Node* one = findAbsolute(first, false);
+  Node* other = findAbsolute(second, false);
+  Node* oneParent = parentOf(first, &firstLeaf);
+  Node* otherParent = parentOf(second, &secondLeaf);
+  if (!one || !other || !oneParent || !otherParent || one == other) return false;
+  std::unique_ptr<Node> taken = detachChild(oneParent, one);
+  std::unique_ptr<Node> given = detachChild(otherParent, other);
+  std::swap(taken->name, given->name);
+  attachChild(otherParent, std::move(taken));
+  attachChild(oneParent, std::move(given));
+  return true;
 }

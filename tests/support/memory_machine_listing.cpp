@@ -1,4 +1,6 @@
-// The in-memory machine's directory listings and their scripted faults.
+// The in-memory machine's directory listings and their scripted faults, and its open directories.
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/listing_pattern.h"
@@ -24,8 +26,10 @@ FsFindResult answer(FsFindStatus status, uint32_t code = 0) {
 
 constexpr uint32_t PATH_NOT_FOUND = 3;  // ERROR_PATH_NOT_FOUND
 
-FsFindData entryOf(const MemoryMachine::Node& node, const std::u16string& name) {
+FsFindData entryOf(const MemoryMachine::Node& node, const std::u16string& name, char16_t drive) {
   FsFindData data;
+  data.id.volume = memoryMachineVolume(drive);
+  data.id.file = node.id;
   data.attributes = node.attributes;
   data.creationTime = node.creation;
   data.lastAccessTime = node.lastAccess;
@@ -41,7 +45,17 @@ MemoryMachine::Listing* listingOf(FsFindHandle* handle) {
   return reinterpret_cast<MemoryMachine::Listing*>(handle);
 }
 
+MemoryMachine::Directory* directoryOf(FsDirectory* directory) {
+  return reinterpret_cast<MemoryMachine::Directory*>(directory);
+}
+
+std::atomic<uint64_t> lastId{0};
+
 }  // namespace
+
+uint64_t newMemoryMachineId() {
+  return ++lastId;
+}
 
 bool MemoryMachine::listingFault(Fault* fault) {
   ++calls_;
@@ -71,25 +85,42 @@ FsFindResult MemoryMachine::findFirst(const char16_t* pattern, FsFindData* data,
   std::u16string key = memoryMachineKey(full);
   auto denied = denied_.find(key);
   if (denied != denied_.end()) return answer(denied->second.status, denied->second.code);
+  Node* parent = findAbsolute(full, true);
+  if (!parent || !parent->directory) {
+    // The faults of a directory come first, as its listing would meet them.
+    auto sharing = shareViolations_.find(key);
+    if (sharing != shareViolations_.end() && sharing->second > 0) {
+      --sharing->second;
+      return answer(FsFindStatus::SharingViolation, 32);
+    }
+    return answer(FsFindStatus::NotFound, PATH_NOT_FOUND);
+  }
+  return startListing(parent, key, name, hasWildcard(name) && full.size() > 3, data, handle);
+}
+
+FsFindResult MemoryMachine::startListing(Node* parent, const std::u16string& key, const std::u16string& name,
+                                         bool listsDots, FsFindData* data, FsFindHandle** handle) {
+  auto denied = denied_.find(key);
+  if (denied != denied_.end()) return answer(denied->second.status, denied->second.code);
   auto sharing = shareViolations_.find(key);
   if (sharing != shareViolations_.end() && sharing->second > 0) {
     --sharing->second;
     return answer(FsFindStatus::SharingViolation, 32);
   }
-  Node* parent = findAbsolute(full, true);
-  if (!parent || !parent->directory) return answer(FsFindStatus::NotFound, PATH_NOT_FOUND);
   std::unique_ptr<Listing> listing(new Listing);
   listing->directoryKey = key;
+  char16_t drive = key[0];
   // A directory but a drive root lists "." and ".." first, when the pattern takes them.
-  if (hasWildcard(name) && full.size() > 3) {
-    if (matchListingName(u".", name)) listing->entries.push_back(entryOf(*parent, u"."));
+  if (listsDots) {
+    if (matchListingName(u".", name)) listing->entries.push_back(entryOf(*parent, u".", drive));
     if (matchListingName(u"..", name)) {
-      listing->entries.push_back(entryOf(*parent, u".."));
+      listing->entries.push_back(entryOf(*parent, u"..", drive));
       listing->entries.back().attributes = FS_ATTR_DIRECTORY;
     }
   }
   for (auto& child : parent->children)
-    if (matchListingName(child->name, name)) listing->entries.push_back(entryOf(*child, child->name));
+    if (matchListingName(child->name, name)) listing->entries.push_back(entryOf(*child, child->name, drive));
+  runListedAction(key);
   if (listing->entries.empty()) return answer(FsFindStatus::NoMoreFiles, 2);
   *data = listing->entries[0];
   listing->next = 1;
@@ -154,4 +185,133 @@ unsigned MemoryMachine::listingCalls() {
 unsigned MemoryMachine::openListings() {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   return openListings_;
+}
+
+void MemoryMachine::runListedAction(const std::u16string& key) {
+  auto action = listedActions_.find(key);
+  if (action == listedActions_.end()) return;
+  std::function<void()> run = std::move(action->second);
+  listedActions_.erase(action);
+  run();
+}
+
+unsigned MemoryMachine::openDirectories() {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  return openDirectories_;
+}
+
+void MemoryMachine::whenListed(const char16_t* directory, std::function<void()> action) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  std::u16string full;
+  if (directory && absolute(directory, &full)) listedActions_[memoryMachineKey(full)] = std::move(action);
+}
+
+FsFindResult MemoryMachine::openRootDirectory(const char16_t* path, FsDirectory** directory) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  *directory = nullptr;
+  std::unique_ptr<Directory> open(new Directory);
+  std::u16string full;
+  if (!path || !absolute(path, &full)) return answer(FsFindStatus::NotFound, PATH_NOT_FOUND);
+  open->key = memoryMachineKey(full);
+  open->drive = open->key[0];
+  if (isReal(path)) {
+    FsFindResult result = systemPlatform().openRootDirectory(path, &open->real);
+    if (result.status != FsFindStatus::Ok) return result;
+  } else {
+    uint64_t listedId = 0;
+    if (full.size() > 3) {
+      // Looked up in its parent's listing, as the Windows layer does (a trailing backslash names
+      // no entry there), and opened as what that listing showed.
+      FsFindData entry;
+      FsFindHandle* lookup = nullptr;
+      FsFindResult found = findFirst(full.c_str(), &entry, &lookup);
+      if (found.status == FsFindStatus::NoMoreFiles) return answer(FsFindStatus::NotFound, 2);
+      if (found.status != FsFindStatus::Ok) return found;
+      findClose(lookup);
+      if ((entry.attributes & FS_ATTR_REPARSE_POINT) || !(entry.attributes & FS_ATTR_DIRECTORY))
+        return answer(FsFindStatus::Refused, 267);  // ERROR_DIRECTORY
+      listedId = entry.id.file;
+    }
+    open->node = findAbsolute(full, false);
+    if (!open->node) return answer(FsFindStatus::NotFound, PATH_NOT_FOUND);
+    if (!open->node->directory || !open->node->junctionTarget.empty() ||
+        (listedId != 0 && open->node->id != listedId))
+      return answer(FsFindStatus::Refused, 267);
+  }
+  ++openDirectories_;
+  *directory = reinterpret_cast<FsDirectory*>(open.release());
+  return answer(FsFindStatus::Ok);
+}
+
+FsFindResult MemoryMachine::openChildDirectory(FsDirectory* parent, const char16_t* name,
+                                               const FsFileId& listed, FsDirectory** child) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  *child = nullptr;
+  Directory* held = directoryOf(parent);
+  if (!held || !name) return answer(FsFindStatus::Other, 87);
+  std::unique_ptr<Directory> open(new Directory);
+  open->drive = held->drive;
+  if (held->real) {
+    FsFindResult result = systemPlatform().openChildDirectory(held->real, name, listed, &open->real);
+    if (result.status != FsFindStatus::Ok) return result;
+    open->key = held->key + (held->key.size() > 3 ? u"\\" : u"") + foldedName(name);
+  } else {
+    Node* node = childNamed(held->node, name);
+    if (!node) return answer(FsFindStatus::NotFound, 2);
+    // A junction is opened as itself and refused; another entry under the name is not the one listed.
+    bool same = node->directory && node->junctionTarget.empty() &&
+                (listed.file == 0 || listed.file == node->id) &&
+                (listed.volume == 0 || listed.volume == memoryMachineVolume(held->drive));
+    if (!same) return answer(FsFindStatus::Changed, 267);
+    open->node = node;
+    open->key = held->key + (held->key.size() > 3 ? u"\\" : u"") + foldedName(node->name);
+    open->drive = held->drive;
+  }
+  ++openDirectories_;
+  *child = reinterpret_cast<FsDirectory*>(open.release());
+  return answer(FsFindStatus::Ok);
+}
+
+FsFindResult MemoryMachine::listDirectory(FsDirectory* directory, FsFindData* data, FsFindHandle** handle) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  *handle = nullptr;
+  Directory* held = directoryOf(directory);
+  if (!held) return answer(FsFindStatus::Other, 6);
+  if (held->real) {
+    std::unique_ptr<Listing> listing(new Listing);
+    FsFindResult result = systemPlatform().listDirectory(held->real, data, &listing->real);
+    runListedAction(held->key);
+    if (result.status != FsFindStatus::Ok) return result;
+    ++openListings_;
+    *handle = reinterpret_cast<FsFindHandle*>(listing.release());
+    return result;
+  }
+  Fault fault;
+  if (listingFault(&fault)) return answer(fault.status, fault.code);
+  return startListing(held->node, held->key, u"*", held->key.size() > 3, data, handle);
+}
+
+void MemoryMachine::closeDirectory(FsDirectory* directory) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  Directory* held = directoryOf(directory);
+  if (!held) return;
+  if (held->real) systemPlatform().closeDirectory(held->real);
+  delete held;
+  --openDirectories_;
+}
+
+FILE* MemoryMachine::openListedFile(FsDirectory* directory, const char16_t* name, const FsFileId& listed) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  Directory* held = directoryOf(directory);
+  if (held && held->real) return systemPlatform().openListedFile(held->real, name, listed);
+  Node* node = held && name ? childNamed(held->node, name) : nullptr;
+  int error = !node                                           ? ENOENT
+              : node->directory                               ? EACCES
+              : (listed.file != 0 && listed.file != node->id) ? EIDRM
+                                                              : 0;
+  if (error) {
+    errno = error;
+    return nullptr;
+  }
+  return openContent(node);
 }

@@ -3,7 +3,11 @@
 
 #include "support/memory_machine.h"
 
+// A new entry's id, unique in the process.
+uint64_t newMemoryMachineId();
+
 struct MemoryMachine::Node {
+  uint64_t id = newMemoryMachineId();
   std::u16string name;
   std::u16string shortName;
   bool directory = false;
@@ -24,6 +28,23 @@ struct MemoryMachine::Drive {
   std::u16string fileSystem;
   Node root;
 };
+
+// An open directory: the entry it holds (wherever it moves), and the folded path it was opened
+// at, by which its listings' faults are found; or an open directory of the real platform.
+struct MemoryMachine::Directory {
+  Node* node = nullptr;
+  std::u16string key;
+  char16_t drive = 0;
+  FsDirectory* real = nullptr;
+};
+
+// The id of a drive's volume in listings: its letter.
+inline uint64_t memoryMachineVolume(char16_t drive) {
+  return uint64_t(drive >= u'a' && drive <= u'z' ? drive - u'a' + u'A' : drive);
+}
+
+// A name folded to upper case, as the machine compares names.
+std::u16string foldedName(const std::u16string& name);
 
 // The child of parent named name without regard to case; null when there is none.
 MemoryMachine::Node* childNamed(MemoryMachine::Node* parent, const std::u16string& name);

@@ -53,34 +53,68 @@ bool makeJunction(const std::u16string& link, const std::u16string& target) {
   return made;
 }
 
-bool makeWineLink(const std::u16string& link, const std::u16string& target) {
+namespace {
+
+// Whether a listing shows an entry at path (Wine answers no attributes for a FIFO, but lists it).
+bool listed(const std::u16string& path) {
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW(wide(path), &found);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  FindClose(find);
+  return true;
+}
+
+// Under Wine: runs the Unix program with the Unix forms of the paths as its arguments and waits
+// until made (a Windows path) appears; false when not running under Wine or it did not appear.
+bool runUnixMaking(const char* program, const std::vector<std::u16string>& paths,
+                   const std::u16string& made) {
   UnixNameFunction unixName = wineUnixName();
   if (unixName == nullptr) return false;
-  char* unixTarget = unixName(wide(target));
-  char* unixLink = unixName(wide(link));
-  bool made = false;
-  if (unixTarget && unixLink && !std::strchr(unixTarget, ' ') && !std::strchr(unixLink, ' ')) {
+  std::string command = program;
+  bool ok = true;
+  for (const std::u16string& path : paths) {
+    char* unixPath = unixName(wide(path));
     // Wine hands a Unix program its arguments split at blanks, without quoting.
-    std::string command = std::string("ln -s ") + unixTarget + " " + unixLink;
-    std::wstring commandLine(command.begin(), command.end());
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    // Wine starts a Unix program without a process handle to wait on: the link is looked for
-    // until it appears.
-    if (CreateProcessW(L"Z:\\bin\\ln", &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                       &startup, &process)) {
-      for (int waited = 0; waited < 10000 && !made; waited += 50) {
-        made = GetFileAttributesW(wide(link)) != INVALID_FILE_ATTRIBUTES;
-        if (!made) Sleep(50);
-      }
-      if (process.hThread) CloseHandle(process.hThread);
-      if (process.hProcess) CloseHandle(process.hProcess);
-    }
+    ok = ok && unixPath != nullptr && std::strchr(unixPath, ' ') == nullptr;
+    if (unixPath != nullptr) command += std::string(" ") + unixPath;
+    HeapFree(GetProcessHeap(), 0, unixPath);
   }
-  HeapFree(GetProcessHeap(), 0, unixTarget);
-  HeapFree(GetProcessHeap(), 0, unixLink);
-  return made;
+  if (!ok) return false;
+  std::wstring commandLine(command.begin(), command.end());
+  std::wstring image = L"Z:" + std::wstring(command.begin(), command.begin() + command.find(' '));
+  for (wchar_t& unit : image)
+    if (unit == L'/') unit = L'\\';
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  bool appeared = false;
+  // Wine starts a Unix program without a process handle to wait on: what it makes is looked for
+  // until it appears.
+  if (CreateProcessW(image.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                     &process)) {
+    for (int waited = 0; waited < 10000 && !appeared; waited += 50) {
+      appeared = listed(made);
+      if (!appeared) Sleep(50);
+    }
+    if (process.hThread) CloseHandle(process.hThread);
+    if (process.hProcess) CloseHandle(process.hProcess);
+  }
+  return appeared;
+}
+
+}  // namespace
+
+bool makeWineLink(const std::u16string& link, const std::u16string& target) {
+  return runUnixMaking("/bin/ln -s", {target, link}, link);
+}
+
+bool makeWineFifo(const std::u16string& path) {
+  return runUnixMaking("/usr/bin/mkfifo", {path}, path);
+}
+
+bool moveEntry(const std::u16string& from, const std::u16string& to) {
+  if (wineUnixName() != nullptr) return runUnixMaking("/bin/mv -T", {from, to}, to);
+  return MoveFileExW(wide(from), wide(to), 0) != FALSE;
 }
 
 bool makeDirectoryLink(const std::u16string& link, const std::u16string& target) {

@@ -28,9 +28,13 @@ std::vector<std::string> gapWarnings(const LogFacts& facts, bool windowsForm) {
     lines.push_back(warning(facts.longPaths, " path longer than 259 characters was left out",
                             " paths longer than 259 characters were left out", facts.longPathSamples,
                             windowsForm));
+  if (facts.uncheckedFiles > 0)
+    lines.push_back(warning(facts.uncheckedFiles, " file could not be read for its checksums (shown as 0)",
+                            " files could not be read for their checksums (shown as 0)",
+                            facts.uncheckedSamples, windowsForm));
   return lines;
 }
 
 bool answerHasGaps(const LogFacts& facts) {
-  return facts.unlistedDirectories > 0 || facts.longPaths > 0;
+  return facts.unlistedDirectories > 0 || facts.longPaths > 0 || facts.uncheckedFiles > 0;
 }

@@ -1,5 +1,6 @@
 // What an answer could not include, as fscan tells the user: the directories that could not be
-// listed and the paths left out for their length, from the provider's walk report messages.
+// listed, the paths left out for their length and the files whose checksums could not be
+// computed, from the provider's walk report messages.
 #pragma once
 
 #include <string>

@@ -166,6 +166,10 @@ bool LogWatch::noteWalkReport(const std::string& text) {
     facts_.longPaths = numbers[0];
   } else if (matchMessage(FS_MSG_LONG_PATH, text, &numbers, &texts)) {
     facts_.longPathSamples.push_back(hostUtf8ToUtf16(texts[2].c_str()));
+  } else if (matchMessage(FS_MSG_UNCHECKED_FILES, text, &numbers, &texts)) {
+    facts_.uncheckedFiles = numbers[0];
+  } else if (matchMessage(FS_MSG_UNCHECKED_FILE, text, &numbers, &texts)) {
+    facts_.uncheckedSamples.push_back(hostUtf8ToUtf16(texts[2].c_str()));
   } else {
     return false;
   }

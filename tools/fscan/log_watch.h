@@ -28,6 +28,8 @@ struct LogFacts {
   std::vector<std::u16string> unlistedPaths;
   uint64_t longPaths = 0;
   std::vector<std::u16string> longPathSamples;
+  uint64_t uncheckedFiles = 0;  // files whose checksums were asked for and not computed
+  std::vector<std::u16string> uncheckedSamples;
   std::string refusal;  // the first refused cache folder or lock, as the provider logged it
                         // ("cannot use the cache folder '...': ..."), without the line break
   // The provider's reason for a failure: the last message that reads as one (failureFormat),

@@ -19,6 +19,7 @@ void fillFindData(const struct stat& entry, const struct stat* target, const std
   bool link = S_ISLNK(entry.st_mode);
   if (S_ISDIR(entry.st_mode) || (link && target && S_ISDIR(target->st_mode))) attributes |= FS_ATTR_DIRECTORY;
   if (link) attributes |= FS_ATTR_REPARSE_POINT;
+  if (!link && !S_ISDIR(entry.st_mode) && !S_ISREG(entry.st_mode)) attributes |= FS_ATTR_DEVICE;
   if ((entry.st_mode & S_IWUSR) == 0 && !link) attributes |= FS_ATTR_READONLY;
   if (!name.empty() && name[0] == '.' && name != "." && name != "..") attributes |= FS_ATTR_HIDDEN;
   if (attributes == 0) attributes = FS_ATTR_NORMAL;

@@ -11,6 +11,7 @@
 // decides hidden); target is the stat of the link target when entry is a symbolic link and the
 // target exists (null otherwise). Directory, read-only when the owner cannot write, hidden for
 // a leading dot (not for "." and ".."), reparse point for a symbolic link (with the directory
-// bit when it leads to a directory), normal when none applies; never system. A link has size 0.
+// bit when it leads to a directory), device for a FIFO, a socket or a device, normal when none
+// applies; never system. Only a regular file has a size (others 0).
 void fillFindData(const struct stat& entry, const struct stat* target, const std::string& name,
                   FsFindData* data);

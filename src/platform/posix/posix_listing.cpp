@@ -1,4 +1,5 @@
-// Directory listings of the POSIX layer: opendir/readdir filtered by a Windows name pattern.
+// Directory listings of the POSIX layer: readdir filtered by a Windows name pattern, of a directory
+// opened by its path (findFirst) or of one held open (listDirectory, posix_directories.cpp).
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "host/cclog.h"
 #include "platform/listing_pattern.h"
 #include "platform/posix/posix_attributes.h"
+#include "platform/posix/posix_directory.h"
 #include "platform/posix/posix_drive_map.h"
 #include "platform/system_platform.h"
 #include "platform/utf8_text.h"
@@ -26,12 +27,14 @@ constexpr size_t LISTING_BATCH = 64;
 struct BatchEntry {
   uint32_t attributes;
   uint64_t creationTime, lastAccessTime, lastWriteTime, size;
+  FsFileId id;
   size_t nameAt;
   size_t nameUnits;
 };
 
 struct FsFindHandle {
   DIR* dir = nullptr;             // null for a listing of one named entry
+  bool ownsDir = true;            // false: the directory's, listed through it (closed with it)
   std::u16string pattern;         // the name pattern of the last component
   bool everyName = false;         // the pattern is "*" or "*.*", which every name matches
   bool atDriveRoot = false;       // a drive root lists no "." and ".." (as Windows)
@@ -60,19 +63,20 @@ FsFindResult failure(int error) {
   return result(gone ? FsFindStatus::NotFound : FsFindStatus::Other, uint32_t(error));
 }
 
-// Fills data for the entry name (Windows form: wide) of the directory open as dirFd; false
-// when it cannot be described (vanished meanwhile, or its Windows name does not fit FS_MAX_PATH).
+// Fills data for the entry name (Windows form: wide) of the directory open as dirFd, its status
+// taken relative to the directory without following a link; false when it cannot be described
+// (vanished meanwhile, or a Windows name past FS_MAX_PATH, which no POSIX name of at most
+// NAME_MAX (255) bytes gives: each byte is one unit at most). Listings run on the threads that
+// list ahead of a walk too, so nothing here writes to the host's log.
 bool describeEntry(int dirFd, const std::string& name, const std::u16string& wide, FsFindData* data) {
   struct stat entry;
-  if (fstatat(dirFd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (wide.size() >= FS_MAX_PATH || fstatat(dirFd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+    return false;
   struct stat target;
   bool haveTarget = S_ISLNK(entry.st_mode) && fstatat(dirFd, name.c_str(), &target, 0) == 0;
-  if (wide.size() >= FS_MAX_PATH) {
-    getCcLogFs()->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                           "::findNext - name of %d units skipped: too long\n", int(wide.size()));
-    return false;
-  }
   fillFindData(entry, haveTarget ? &target : nullptr, name, data);
+  data->id.volume = static_cast<uint64_t>(entry.st_dev);
+  data->id.file = static_cast<uint64_t>(entry.st_ino);
   std::memcpy(data->name, wide.c_str(), (wide.size() + 1) * sizeof(char16_t));
   return true;
 }
@@ -80,7 +84,7 @@ bool describeEntry(int dirFd, const std::string& name, const std::u16string& wid
 // Keeps the entry just described (handle->described, named wide) in the batch.
 void keepDescribed(FsFindHandle* handle, const std::u16string& wide) {
   const FsFindData& d = handle->described;
-  handle->batch.push_back({d.attributes, d.creationTime, d.lastAccessTime, d.lastWriteTime, d.size,
+  handle->batch.push_back({d.attributes, d.creationTime, d.lastAccessTime, d.lastWriteTime, d.size, d.id,
                            handle->batchNames.size(), wide.size()});
   handle->batchNames.append(wide);
   handle->batchNames.push_back(u'\0');
@@ -122,6 +126,7 @@ FsFindResult nextEntry(FsFindHandle* handle, FsFindData* data) {
   data->lastAccessTime = e.lastAccessTime;
   data->lastWriteTime = e.lastWriteTime;
   data->size = e.size;
+  data->id = e.id;
   data->shortName[0] = 0;
   std::memcpy(data->name, handle->batchNames.data() + e.nameAt, (e.nameUnits + 1) * sizeof(char16_t));
   return result(FsFindStatus::Ok);
@@ -142,6 +147,25 @@ FsFindResult findOne(const std::string& directory, const std::u16string& name, F
   return result(FsFindStatus::Ok);
 }
 
+// Starts the listing of dir (pattern: the names it takes): on Ok *handle is set, else it is closed.
+FsFindResult startListing(DIR* dir, bool ownsDir, const std::u16string& pattern, bool atDriveRoot,
+                          FsFindData* data, FsFindHandle** handle) {
+  FsFindHandle* open = new FsFindHandle;
+  open->dir = dir;
+  open->ownsDir = ownsDir;
+  open->pattern = pattern;
+  open->everyName = pattern == u"*" || pattern == u"*.*";
+  open->atDriveRoot = atDriveRoot;
+  FsFindResult first = nextEntry(open, data);
+  if (first.status == FsFindStatus::Ok) {
+    *handle = open;
+  } else {
+    if (ownsDir) closedir(dir);
+    delete open;
+  }
+  return first;
+}
+
 }  // namespace
 
 FsFindResult SystemPlatform::findFirst(const char16_t* pattern, FsFindData* data, FsFindHandle** handle) {
@@ -156,18 +180,15 @@ FsFindResult SystemPlatform::findFirst(const char16_t* pattern, FsFindData* data
   if (!hasWildcard(name)) return findOne(native, name, data, handle);
   DIR* dir = opendir(native.c_str());
   if (!dir) return failure(errno);
-  FsFindHandle* open = new FsFindHandle;
-  open->dir = dir;
-  open->pattern = name;
-  open->everyName = name == u"*" || name == u"*.*";
-  open->atDriveRoot = absolute.size() == 3;
-  FsFindResult first = nextEntry(open, data);
-  if (first.status == FsFindStatus::Ok) {
-    *handle = open;
-  } else {
-    findClose(open);
-  }
-  return first;
+  return startListing(dir, true, name, absolute.size() == 3, data, handle);
+}
+
+FsFindResult SystemPlatform::listDirectory(FsDirectory* directory, FsFindData* data, FsFindHandle** handle) {
+  *handle = nullptr;
+  if (!directory) return result(FsFindStatus::Other, EBADF);
+  DIR* dir = directoryStream(directory);
+  if (!dir) return failure(errno);
+  return startListing(dir, false, u"*", directory->driveRoot, data, handle);
 }
 
 FsFindResult SystemPlatform::findNext(FsFindHandle* handle, FsFindData* data) {
@@ -178,6 +199,6 @@ FsFindResult SystemPlatform::findNext(FsFindHandle* handle, FsFindData* data) {
 
 void SystemPlatform::findClose(FsFindHandle* handle) {
   if (!handle) return;
-  if (handle->dir) closedir(handle->dir);
+  if (handle->dir && handle->ownsDir) closedir(handle->dir);
   delete handle;
 }

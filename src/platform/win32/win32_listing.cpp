@@ -1,15 +1,23 @@
-// Directory listings through FindFirstFileExW / FindNextFileW / FindClose. The listing asks
-// for large fetches (fewer calls into the kernel per directory) and the standard information
-// level, which keeps the short names.
+// Directory listings: of a pattern through FindFirstFileExW / FindNextFileW / FindClose, which
+// asks for large fetches (fewer calls into the kernel per directory) and the standard information
+// level, which keeps the short names; of an open directory through its handle
+// (GetFileInformationByHandleEx with FileIdBothDirectoryInfo: the short names and the file IDs,
+// many entries a call).
 #include <windows.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/system_platform.h"
+#include "platform/win32/win32_directory.h"
 #include "platform/win32/win32_text.h"
 
+// A listing of a pattern (find) or of an open directory (directory, read a buffer at a time).
 struct FsFindHandle {
-  HANDLE find;
+  HANDLE find = INVALID_HANDLE_VALUE;
+  FsDirectory* directory = nullptr;
+  std::vector<unsigned char> buffer;  // the entries of the last call (FILE_ID_BOTH_DIR_INFO)
+  size_t next = 0;                    // offset of the next entry in buffer; npos: none left there
 };
 
 namespace {
@@ -63,7 +71,83 @@ FsFindResult lastErrorResult() {
   return result;
 }
 
+// Bytes the listing of an open directory asks for per call: some hundreds of entries.
+constexpr size_t DIRECTORY_BUFFER_BYTES = 64 * 1024;
+constexpr size_t NONE_LEFT = static_cast<size_t>(-1);
+
+// Reads the next entries of the open directory into the handle's buffer: restart reads from its
+// first entry. False with the last error set when there are none (ERROR_NO_MORE_FILES) or the
+// call fails.
+bool readEntries(FsFindHandle* handle, bool restart) {
+  handle->buffer.resize(DIRECTORY_BUFFER_BYTES);
+  FILE_INFO_BY_HANDLE_CLASS kind = restart ? FileIdBothDirectoryRestartInfo : FileIdBothDirectoryInfo;
+  if (!GetFileInformationByHandleEx(handle->directory->handle, kind, handle->buffer.data(),
+                                    static_cast<DWORD>(handle->buffer.size()))) {
+    handle->next = NONE_LEFT;
+    return false;
+  }
+  handle->next = 0;
+  return true;
+}
+
+// Copies the buffer's entry at the handle's offset into data and moves on; false when the entry
+// cannot be given (a name past FS_MAX_PATH units, which no Windows volume keeps).
+bool takeEntry(FsFindHandle* handle, FsFindData* data) {
+  const FILE_ID_BOTH_DIR_INFO* entry =
+      reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(handle->buffer.data() + handle->next);
+  handle->next = entry->NextEntryOffset == 0 ? NONE_LEFT : handle->next + entry->NextEntryOffset;
+  size_t units = entry->FileNameLength / sizeof(wchar_t);
+  size_t shortUnits = static_cast<unsigned char>(entry->ShortNameLength) / sizeof(wchar_t);
+  if (units >= FS_MAX_PATH || shortUnits > 12) return false;
+  *data = FsFindData();
+  data->attributes = entry->FileAttributes;
+  data->creationTime = static_cast<uint64_t>(entry->CreationTime.QuadPart);
+  data->lastAccessTime = static_cast<uint64_t>(entry->LastAccessTime.QuadPart);
+  data->lastWriteTime = static_cast<uint64_t>(entry->LastWriteTime.QuadPart);
+  data->size = static_cast<uint64_t>(entry->EndOfFile.QuadPart);
+  std::memcpy(data->name, entry->FileName, units * sizeof(wchar_t));
+  std::memcpy(data->shortName, entry->ShortName, shortUnits * sizeof(wchar_t));
+  // The listing names no volume: an entry on another volume than its directory's is a mount
+  // point, a reparse point that no walk enters (and Wine gives its own mounts serials of their own).
+  data->id.file = static_cast<uint64_t>(entry->FileId.QuadPart);
+  return true;
+}
+
+// The next entry of a listing of an open directory.
+FsFindResult nextOfDirectory(FsFindHandle* handle, FsFindData* data) {
+  for (;;) {
+    if (handle->next == NONE_LEFT && !readEntries(handle, false)) return lastErrorResult();
+    if (takeEntry(handle, data)) {
+      FsFindResult ok;
+      ok.status = FsFindStatus::Ok;
+      return ok;
+    }
+  }
+}
+
 }  // namespace
+
+FsFindResult SystemPlatform::listDirectory(FsDirectory* directory, FsFindData* data, FsFindHandle** handle) {
+  *handle = nullptr;
+  FsFindResult result;
+  if (!directory) {
+    result.code = ERROR_INVALID_HANDLE;
+    return result;
+  }
+  FsFindHandle* open = new FsFindHandle;
+  open->directory = directory;
+  if (!readEntries(open, true)) {
+    result = lastErrorResult();
+  } else {
+    result = nextOfDirectory(open, data);
+  }
+  if (result.status == FsFindStatus::Ok) {
+    *handle = open;
+  } else {
+    delete open;
+  }
+  return result;
+}
 
 FsFindResult SystemPlatform::findFirst(const char16_t* pattern, FsFindData* data, FsFindHandle** handle) {
   *handle = nullptr;
@@ -76,7 +160,8 @@ FsFindResult SystemPlatform::findFirst(const char16_t* pattern, FsFindData* data
   HANDLE find = openListing(asWide(pattern), &found);
   if (find == INVALID_HANDLE_VALUE) return lastErrorResult();
   copyFindData(found, data);
-  *handle = new FsFindHandle{find};
+  *handle = new FsFindHandle;
+  (*handle)->find = find;
   FsFindResult ok;
   ok.status = FsFindStatus::Ok;
   return ok;
@@ -89,6 +174,7 @@ FsFindResult SystemPlatform::findNext(FsFindHandle* handle, FsFindData* data) {
     invalid.code = ERROR_INVALID_HANDLE;
     return invalid;
   }
+  if (handle->directory) return nextOfDirectory(handle, data);
   if (!FindNextFileW(handle->find, &found)) return lastErrorResult();
   copyFindData(found, data);
   FsFindResult ok;
@@ -98,6 +184,6 @@ FsFindResult SystemPlatform::findNext(FsFindHandle* handle, FsFindData* data) {
 
 void SystemPlatform::findClose(FsFindHandle* handle) {
   if (!handle) return;
-  FindClose(handle->find);
+  if (handle->find != INVALID_HANDLE_VALUE) FindClose(handle->find);
   delete handle;
 }

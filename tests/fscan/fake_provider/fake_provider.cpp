@@ -6,6 +6,7 @@
 //   unlisted = N    the walk report tells of N directories that could not be listed: the first
 //                   five are <first include>\dir1 ... (default 0)
 //   long = N        and of N paths left out for their length: <first include>\long1 ...
+//   unchecked = N   and of N files whose checksums could not be computed: <first include>\file1 ...
 // Each query reports one file, "one file.txt" (5 bytes, mode 0x21B6), in every include path,
 // and logs the operator messages of a scan of that path.
 #include <cstdlib>
@@ -40,8 +41,8 @@ void logGaps(CcLogWrapper* log, const char* countFormat, const char* pathFormat,
 
 class FakeProvider : public ProviderOperations {
  public:
-  FakeProvider(int answer, unsigned unlisted, unsigned longPaths)
-      : answer_(answer), unlisted_(unlisted), long_(longPaths) {}
+  FakeProvider(int answer, unsigned unlisted, unsigned longPaths, unsigned unchecked)
+      : answer_(answer), unlisted_(unlisted), long_(longPaths), unchecked_(unchecked) {}
 
   int init(const FsConfig*) override { return 0; }
   int auxOperation(int, void*) override { return 0; }
@@ -65,6 +66,7 @@ class FakeProvider : public ProviderOperations {
       if (first.empty() || first.back() != u'\\') first += u'\\';
       logGaps(log, FS_MSG_UNLISTED_DIRECTORIES, FS_MSG_UNLISTED_DIRECTORY, unlisted_, first, u"dir");
       logGaps(log, FS_MSG_LONG_PATHS, FS_MSG_LONG_PATH, long_, first, u"long");
+      logGaps(log, FS_MSG_UNCHECKED_FILES, FS_MSG_UNCHECKED_FILE, unchecked_, first, u"file");
     }
     return answer_;
   }
@@ -73,6 +75,7 @@ class FakeProvider : public ProviderOperations {
   int answer_;
   unsigned unlisted_;
   unsigned long_;
+  unsigned unchecked_;
 };
 
 // A number of the configuration; 0 when the key is absent or not a number.
@@ -86,5 +89,6 @@ extern "C" FAKE_PROVIDER_EXPORT FsProvider* createProvider(FsConfig* config) {
   if (config == nullptr || configValue(config, "fake", "create", "") == "null") return nullptr;
   return presentProvider(new FakeProvider(static_cast<int>(number(config, "answer")),
                                           static_cast<unsigned>(number(config, "unlisted")),
-                                          static_cast<unsigned>(number(config, "long"))));
+                                          static_cast<unsigned>(number(config, "long")),
+                                          static_cast<unsigned>(number(config, "unchecked"))));
 }
