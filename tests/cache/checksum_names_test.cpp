@@ -11,7 +11,7 @@
 
 #include "cache/engine_fixture.h"
 #include "host/fshostoptions.h"
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
 #include "platform/platform.h"
 
 namespace {
@@ -65,7 +65,7 @@ TEST(ChecksumNames, FilesBelowAnyLettersGetTheirRealDigests) {
   FsQuery query = makeQuery({temp.join(u"tree")});
   FsResults results;
   HostLogCapture capture;
-  ASSERT_EQ(CACHE_SUCCESS, harness.cache()->runQuery(&results, &query, 60000, 3600));
+  ASSERT_EQ(CACHE_SUCCESS, harness.cache()->runQuery(results.object(), query.object(), 60000, 3600));
   ASSERT_EQ(3u, results.rows().size()) << capture.text();
   for (const NamedFile& file : files) {
     std::u16string path = temp.join(u"tree\\" + std::u16string(file.path));

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "cache/engine_fixture.h"
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
 #include "paths/wow64_helper.h"
 #include "support/memory_machine.h"
 #include "support/scoped_platform.h"

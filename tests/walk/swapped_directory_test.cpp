@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/standin/host_logger.h"
+#include "host/standin/cclog/host_logger.h"
 #include "walk_fixture.h"
 
 namespace {
