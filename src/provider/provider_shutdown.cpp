@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "base/text_basic.h"
-#include "cache/cache_file_names.h"
 #include "cache/fs_cache.h"
 #include "host/cclog.h"
 #include "host/log_messages.h"
@@ -18,6 +17,7 @@
 #include "provider/text_conversion.h"
 #include "provider/user_cache_dir.h"
 #include "record/text_block.h"
+#include "sidefiles/cache_file_names.h"
 #include "walk/scanned_dirs_log.h"
 
 namespace {
