@@ -41,6 +41,8 @@ LAYERS = [
     ("criteria", "fscriteria"),
     ("store", "fsstore"),
     ("checksums", "fschecksums"),
+    ("sidefiles", "fssidefiles"),
+    ("survey", "fssurvey"),
     ("paths", "fspaths"),
     ("walk", "fswalk"),
     ("cache", "fscache"),

@@ -8,12 +8,10 @@
 #include "base/little_endian.h"
 #include "base/text_utils.h"
 #include "cache/cache_codes.h"
-#include "cache/cache_file_names.h"
 #include "cache/cache_row.h"
 #include "cache/cache_search.h"
-#include "cache/integrity_record.h"
-#include "cache/side_files.h"
 #include "host/cclog.h"
+#include "host/log_messages.h"
 #include "host/zytm.h"
 #include "paths/path_helper.h"
 #include "platform/folder_check.h"
@@ -22,6 +20,9 @@
 #include "platform/platform.h"
 #include "record/cache_schema.h"
 #include "record/text_block.h"
+#include "sidefiles/cache_file_names.h"
+#include "sidefiles/integrity_record.h"
+#include "sidefiles/side_files.h"
 #include "store/fs_record_set.h"
 #include "store/fs_table.h"
 
@@ -136,9 +137,9 @@ bool CacheFiles::folderUsable(const char* fn) {
     folderTrusted_ = true;
     return true;
   }
-  std::string line =
-      folderRefusalLine(FS_CACHE_FOLDER_REFUSAL, narrowOf(cacheDir_), check.problem, narrowOf(check.where));
-  log_.logger->traceMIN(__LINE__, __FILE__, fn, "%s::%s - %s", log_.name, fn, line.c_str());
+  std::string folder = narrowOf(cacheDir_);
+  log_.logger->traceMIN(__LINE__, __FILE__, fn, FS_MSG_CACHE_FOLDER_REFUSED, log_.name, fn, folder.c_str(),
+                        folderRefusalReason(folder, check.problem, narrowOf(check.where)).c_str());
   return false;
 }
 

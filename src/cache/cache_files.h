@@ -6,7 +6,7 @@
 //   <dir>\fsc_dir.counter  4 bytes: the last directory ID handed out, little-endian u32
 //   <dir>\fsc_dir.cuflag   empty: present while the cache is in use; found by the next open, it
 //                          means a process stopped with the cache open, which is then discarded
-//   <dir>\fsc_dir.integrity  the integrity record of the tables' files (integrity_record.h):
+//   <dir>\fsc_dir.integrity  the integrity record of the tables' files (sidefiles/integrity_record.h):
 //                          written when a cache whose tables changed is closed, checked when it
 //                          is opened; a cache without it, or whose files differ, is discarded
 //
@@ -25,6 +25,7 @@
 #include <string>
 
 #include "cache/cache_log.h"
+#include "sidefiles/directory_counter.h"
 
 class AbstractMutex;
 class CacheSearch;
@@ -34,7 +35,7 @@ class FS_Table;
 class CacheFiles {
  public:
   // A counter at or above this (95 % of the 32-bit range) makes the cache corrupt.
-  static constexpr uint32_t DIRECTORIES_INDEX_LIMIT = 4080218932u;
+  static constexpr uint32_t DIRECTORIES_INDEX_LIMIT = DIRECTORY_COUNTER_LIMIT;
 
   // search serves the check of the counter against the directories table when a cache opens.
   CacheFiles(const CacheLog& log, CacheSearch& search) : log_(log), search_(search) {}

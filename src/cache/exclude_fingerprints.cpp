@@ -6,11 +6,12 @@
 
 #include "base/little_endian.h"
 #include "base/text_compare.h"
-#include "cache/fingerprint_text.h"
-#include "cache/side_files.h"
 #include "checksums/md5.h"
 #include "host/cclog.h"
 #include "host/cputhreshold.h"
+#include "sidefiles/fingerprint_text.h"
+#include "sidefiles/root_key.h"
+#include "sidefiles/side_files.h"
 
 namespace {
 
@@ -61,12 +62,6 @@ std::string digestText(const uint8_t digest[16]) {
   char text[MD5_TEXT_UNITS];
   md5ToText(digest, text);
   return std::string(text);
-}
-
-std::string ExcludeFingerprints::rootKey(const char16_t* rootPath) {
-  std::string key = fingerprintNarrow(rootPath);
-  if (!key.empty() && (key.back() == '/' || key.back() == '\\')) key.pop_back();
-  return key;
 }
 
 void ExcludeFingerprints::digestOf(const PathList& excludes, const char16_t* rootPath, const char* ownerName,

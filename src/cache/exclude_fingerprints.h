@@ -3,8 +3,9 @@
 // A cached root is reused only while the exclusions below it are those it was built with. Its
 // fingerprint is the MD5 digest of the concatenation of its exclude paths in list order, each in
 // the narrow code page (at most 259 bytes) with every backslash turned into a forward slash; an
-// empty list gives 16 zero bytes. Fingerprints are kept per root key (the root path in the narrow
-// code page, at most 259 bytes, less one trailing slash or backslash) and stored in ex_hash:
+// empty list gives 16 zero bytes. Fingerprints are kept per root key (sidefiles/root_key.h: the root
+// path in the narrow code page, at most 259 bytes, less one trailing slash or backslash) and
+// stored in ex_hash:
 //
 //   per valid entry, in ascending byte order of the keys, until the end of the file:
 //     length  u32 little-endian   key length L in bytes
@@ -15,7 +16,7 @@
 // 260 or more (a key that would not fit the 260-byte key buffer with its terminator) ends it too;
 // the whole records before either are kept, the rest of the file is ignored and is replaced at the
 // next update. Narrow forms longer than 259 bytes are cut after the last whole character that
-// fits (fingerprint_text.h).
+// fits (sidefiles/fingerprint_text.h).
 #pragma once
 
 #include <cstdint>
@@ -49,8 +50,6 @@ class ExcludeFingerprints {
   // and valid flag); a missing file changes nothing; a damaged one is read as described above.
   void readFile(const char16_t* exHashPath);
 
-  // The root key of a path: narrow form (at most 259 bytes) less one trailing '/' or '\'.
-  static std::string rootKey(const char16_t* rootPath);
   // The fingerprint of an exclude list into digest (16 zero bytes for an empty list). Traces each
   // path; throttle calls CpuThreshold::doIteration per path and names the traces
   // "compareMd5OfExclude", without it they are named "updateMd5OfExclude".

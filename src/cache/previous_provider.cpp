@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cache/fingerprint_text.h"
-#include "cache/side_files.h"
 #include "checksums/md5.h"
+#include "sidefiles/fingerprint_text.h"
+#include "sidefiles/side_files.h"
 
 namespace {
 

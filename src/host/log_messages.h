@@ -1,8 +1,10 @@
 // The messages of the plug-in's log that a host reads: fscan learns from them which roots came
 // from the cache and which were scanned, how far a build has come, the build's summary, what the
 // answer could not include, and why a query was busy or refused. The plug-in writes each of them
-// with the format named here and the host matches the format named here, so that a message
-// cannot change its wording on one side only. Every format is printf's, with %S for wide text.
+// with the format named here; the host recognises each by its format, compared as text with the
+// one named here (each side holds its own copy), and reads what it needs from the message's
+// arguments, so that a message cannot change its wording on one side only. Every format is
+// printf's, with %S for wide text.
 #pragma once
 
 // --- The provider's start (traceMIN, once per createProvider that has a configuration): the
@@ -10,8 +12,8 @@
 constexpr const char* FS_MSG_PROVIDER_VERSION = "::createProvider[provider_remote_cache] - version %s\n";
 
 // --- The provider's query entry (traceMidExit): the cache could not be made or opened, with the
-// engine's code. fscan gives the engine's own message before it as the reason when there is one.
-constexpr const char* FS_MSG_PROVIDER_QUERY_PREFIX = "FS_RemoteCacheProvider::executeQueryEx - ";
+// engine's code. It closes the failure: fscan gives the engine's own failure message before it
+// (failure_messages.h) as the reason when there is one.
 constexpr const char* FS_MSG_CREATE_CACHE_FAILED =
     "FS_RemoteCacheProvider::executeQueryEx - create cache failed with error %d\n";
 
@@ -64,6 +66,14 @@ constexpr const char* FS_MSG_CACHE_LOCK_TIMED_OUT =
 // The named mutex refused a lock that other users could reach: the refusal line
 // (FS_LOCK_REFUSAL of platform/folder_check.h and why).
 constexpr const char* FS_MSG_MUTEX_REFUSED = "Win32Mutex::wait() - %s\n";
+
+// --- Refused cache folders (traceMIN): a folder that others could change is never used ------
+// The cache's lock found its folder unsafe ("%s::%s" the cache object's name and the operation's):
+// the folder (narrow text) and why, the parts of the refusal line of platform/folder_check.h
+// (FS_CACHE_FOLDER_REFUSAL, folderRefusalReason).
+constexpr const char* FS_MSG_CACHE_FOLDER_REFUSED = "%s::%s - cannot use the cache folder '%s': %s";
+// A shutdown or reset left a global cache's folder alone: its refusal line (folderRefusalLine).
+constexpr const char* FS_MSG_SHUTDOWN_FOLDER_REFUSED = "FS_RemoteCacheProvider::shutdown - %s\n";
 
 // --- The criteria parser's diagnostics begin with the class that wrote them --------------------
 constexpr const char* FS_MSG_SYNTAX_ANALYZER_PREFIX = "SyntaxAnalyzer::";

@@ -28,11 +28,20 @@ std::string folderProblemText(FsFolderProblem problem, const std::string& whereT
 
 std::string folderRefusalLine(const std::string& refusal, const std::string& subject, FsFolderProblem problem,
                               const std::string& whereText) {
-  std::string line = refusal + " '" + subject + "': " + folderProblemText(problem, whereText);
+  return refusalLine(refusal, subject, folderRefusalReason(subject, problem, whereText));
+}
+
+std::string folderRefusalReason(const std::string& subject, FsFolderProblem problem,
+                                const std::string& whereText) {
+  std::string reason = folderProblemText(problem, whereText);
   // On Windows the others' rights are entries of an access list, which no one command takes away.
   if (problem == FsFolderProblem::OthersCanWrite && !platformIsWindows())
-    line += "; to fix it: chmod g-w,o-w '" + subject + "'";
+    reason += "; to fix it: chmod g-w,o-w '" + subject + "'";
   if (problem == FsFolderProblem::AncestorOthersCanWrite)
-    line += "; to fix it: chmod g-w,o-w '" + whereText + "'";
-  return line;
+    reason += "; to fix it: chmod g-w,o-w '" + whereText + "'";
+  return reason;
+}
+
+std::string refusalLine(const std::string& refusal, const std::string& subject, const std::string& reason) {
+  return refusal + " '" + subject + "': " + reason;
 }

@@ -56,9 +56,15 @@ constexpr const char* FS_LOCK_REFUSAL = "cannot use the lock";
 std::string folderProblemText(FsFolderProblem problem, const std::string& whereText);
 
 // "<refusal> '<subject>': <reason>", the line the provider logs: refusal is one of the
-// constants above followed by any further word (" folder"), subject the folder or lock refused.
-// Where taking away the others' write mends it (OthersCanWrite natively, and
-// AncestorOthersCanWrite), the line ends with the command that does:
-// "...; to fix it: chmod g-w,o-w '<folder>'".
+// constants above followed by any further word (" folder"), subject the folder or lock refused,
+// reason folderRefusalReason's.
 std::string folderRefusalLine(const std::string& refusal, const std::string& subject, FsFolderProblem problem,
                               const std::string& whereText);
+// The reason of that line: folderProblemText, and where taking away the others' write mends it
+// (OthersCanWrite natively, and AncestorOthersCanWrite) the command that does:
+// "...; to fix it: chmod g-w,o-w '<folder>'".
+std::string folderRefusalReason(const std::string& subject, FsFolderProblem problem,
+                                const std::string& whereText);
+// "<refusal> '<subject>': <reason>" for the parts of a refusal line told apart (a host that reads
+// them from the provider's log).
+std::string refusalLine(const std::string& refusal, const std::string& subject, const std::string& reason);

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "base/text_basic.h"
-#include "cache/cache_file_names.h"
 #include "cache/fs_cache.h"
 #include "host/cclog.h"
+#include "host/log_messages.h"
 #include "host/zytm.h"
 #include "platform/platform.h"
 #include "provider/directory_access.h"
@@ -17,6 +17,7 @@
 #include "provider/text_conversion.h"
 #include "provider/user_cache_dir.h"
 #include "record/text_block.h"
+#include "sidefiles/cache_file_names.h"
 #include "walk/scanned_dirs_log.h"
 
 namespace {
@@ -117,7 +118,7 @@ void FS_RemoteCacheProvider::removeGlobalCacheFiles(const char16_t* home) {
     std::string text, where;
     currentPlatform().toNarrow(folder.c_str(), &text);
     currentPlatform().toNarrow(check.where.c_str(), &where);
-    logger_->traceMIN(__LINE__, __FILE__, __FUNCTION__, "FS_RemoteCacheProvider::shutdown - %s\n",
+    logger_->traceMIN(__LINE__, __FILE__, __FUNCTION__, FS_MSG_SHUTDOWN_FOLDER_REFUSED,
                       folderRefusalLine(FS_CACHE_FOLDER_REFUSAL, text, check.problem, where).c_str());
   }
 }

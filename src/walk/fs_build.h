@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "criteria/file_filter.h"
 #include "paths/drive_helper.h"
-#include "paths/file_filter.h"
 #include "paths/resolved_path.h"
 #include "platform/directory_handle.h"
 #include "walk/directory_walker.h"

@@ -1,5 +1,5 @@
 // Construction, texts, setters and completing getters of the file-information record.
-#include "host/fs_fileinfo.h"
+#include "walk/fs_fileinfo.h"
 
 #include <atomic>
 
@@ -7,10 +7,6 @@
 #include "host/zytm.h"
 #include "record/text_block.h"
 #include "walk/fs_drive_list.h"
-
-// The host reads the record by this layout: on 64-bit builds the virtual table pointer, four
-// text pointers, then the numbers as declared, 120 bytes in all.
-static_assert(sizeof(void*) != 8 || sizeof(FsFileInfo) == 120, "the record's layout is shared with the host");
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "base/text_numbers.h"
 #include "host/cclog.h"
-#include "host/fs_fileinfo.h"
 #include "platform/platform.h"
 #include "walk/fs_drive_list.h"
+#include "walk/fs_fileinfo.h"
 #include "walk/mode_word.h"
 
 // The bits of a file-status mode that the record's mode word is made from.

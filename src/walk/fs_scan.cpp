@@ -7,10 +7,10 @@
 #include "base/text_numbers.h"
 #include "host/abi/fsresults_calls.h"
 #include "host/cclog.h"
-#include "host/fs_fileinfo.h"
 #include "walk/directory_walker.h"
 #include "walk/fs_build.h"
 #include "walk/fs_drive_list.h"
+#include "walk/fs_fileinfo.h"
 #include "walk/mode_word.h"
 
 namespace {

@@ -3,12 +3,12 @@
 
 #include <cstdio>
 
-#include "cache/cache_file_names.h"
-#include "cache/integrity_record.h"
 #include "host/standin/cclog/host_logger.h"
 #include "host/standin/zytcfg/key_store.h"
 #include "host/zytcfg.h"
 #include "platform/platform.h"
+#include "sidefiles/cache_file_names.h"
+#include "sidefiles/integrity_record.h"
 
 std::string narrow(const std::u16string& text) {
   std::string out;

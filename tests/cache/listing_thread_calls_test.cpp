@@ -20,9 +20,9 @@ namespace {
 class ThreadListener final : public HostLogListener {
  public:
   bool wants(int, const char*) override { return true; }
-  void message(int, const char*, const std::string& text) override {
+  void message(const HostLogMessage& message) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (std::this_thread::get_id() != caller_) elsewhere_.insert(text);
+    if (std::this_thread::get_id() != caller_) elsewhere_.insert(message.text);
   }
   std::set<std::string> elsewhere() {
     std::lock_guard<std::mutex> lock(mutex_);

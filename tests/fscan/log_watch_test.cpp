@@ -54,41 +54,86 @@ TEST(LogWatch, KeepsEachDistinctCriteriaDiagnosticOnce) {
   EXPECT_EQ(facts.criteriaErrors[2], "SyntaxTree::walk - case 0");
 }
 
-// The provider's reason for a failure: the last message that tells one, at any level; the query
-// entry's closing line with the engine's code only when nothing else was said.
+// The provider's reason for a failure: the last of its failure messages, at any level; the query
+// entry's closing line with the engine's code only when nothing else was said. A message is a
+// failure by its format alone: one the provider does not write, or one whose arguments merely hold
+// a failure's words, is none.
 TEST(LogWatch, KeepsTheLastFailureTheProviderLogged) {
+  struct Message {
+    const char* format;
+    const char16_t* path;  // the message's one wide argument, or null for "%s::%s" messages
+  };
+  const Message openFailed{"%s::%s - open tbDirectories failed!", nullptr};
+  const Message corrupted{"%s::%s() - cache corrupted or directoriesIndex invalid", nullptr};
+  const Message closing{FS_MSG_CREATE_CACHE_FAILED, nullptr};
   struct Case {
-    std::vector<const char*> messages;
+    std::vector<Message> messages;
     const char* reason;
   } cases[] = {
-      {{"FS_Cache::open - opened\n", "FS_Table::open - scanning\n"}, ""},
-      {{"FS_Table::open - open of x failed!\n", "FS_Cache::openCache - cache corrupted\n"},
-       "FS_Cache::openCache - cache corrupted"},
-      {{"FS_Cache::openCache - open tbDirectories failed!\n", "FS_Cache::openCache - fine again\n"},
-       "FS_Cache::openCache - open tbDirectories failed!"},
-      {{"FS_Cache::create - can't make the table\n",
-        "FS_RemoteCacheProvider::executeQueryEx - create cache failed with error -53\n"},
-       "FS_Cache::create - can't make the table"},
-      {{"FS_RemoteCacheProvider::executeQueryEx - create cache failed with error -53\n"},
-       "FS_RemoteCacheProvider::executeQueryEx - create cache failed with error -53"},
+      {{{"%s::%s - opened", nullptr}, {"%s::%s - scanning", nullptr}}, ""},
+      {{openFailed, corrupted}, "FS_Cache::openCache() - cache corrupted or directoriesIndex invalid"},
+      {{openFailed, {"%s::%s - fine again", nullptr}}, "FS_Cache::openCache - open tbDirectories failed!"},
+      {{openFailed, closing}, "FS_Cache::openCache - open tbDirectories failed!"},
+      {{closing}, "FS_RemoteCacheProvider::executeQueryEx - create cache failed with error -53"},
+      // Worded as a failure, but no message of the provider's.
+      {{{"%s::%s - can't make the table", nullptr}}, ""},
       // A criteria diagnostic is said as one, not as the provider's reason.
-      {{"SyntaxAnalyzer::parse - invalid token\n"}, ""},
+      {{{"SyntaxAnalyzer::parse - invalid token\n", nullptr}}, ""},
+      // A path that holds a failure's words does not make its message a failure.
+      {{{FS_MSG_ROOT_SCANNED, u"C:\\errors\\failed"}, {FS_MSG_UNLISTED_DIRECTORY, u"C:\\invalid"}}, ""},
+      {{{FS_MSG_ROOT_ACCESS_FAILED, u"C:\\x"}},
+       "IMPORTANT: (ACCESS FAILED) File system access on 'C:\\x' (drive: 'C:', type: 2, fs: 'NTFS')"},
   };
   for (const Case& c : cases) {
     LogWatch watch(nullptr);
     CcLogWrapper* log = getCcLogFs();
     for (size_t i = 0; i < c.messages.size(); ++i) {
-      if (i % 2 == 0)
-        log->traceMAX(1, "c.cpp", "f", c.messages[i]);
+      const Message& m = c.messages[i];
+      if (m.format == FS_MSG_CREATE_CACHE_FAILED)
+        log->traceMidExit(1, "c.cpp", "f", m.format, -53);
+      else if (m.format == FS_MSG_UNLISTED_DIRECTORY)
+        log->traceMIN(1, "c.cpp", "f", m.format, "FS_Cache", "executeQueryCacheOnlyEx", m.path);
+      else if (m.path != nullptr)
+        log->traceMIN(1, "c.cpp", "f", m.format, m.path, u"C:", 2, u"NTFS");
+      else if (i % 2 == 0)
+        log->traceMAX(1, "c.cpp", "f", m.format, "FS_Cache", "openCache");
       else
-        log->traceMidExit(1, "c.cpp", "f", c.messages[i]);
+        log->traceMidExit(1, "c.cpp", "f", m.format, "FS_Cache", "openCache");
     }
-    EXPECT_EQ(watch.facts().lastFailure, c.reason) << c.messages[0];
+    EXPECT_EQ(watch.facts().lastFailure, c.reason) << c.messages[0].format;
   }
-  LogWatch watch(nullptr);
-  getCcLogFs()->traceMIN(1, "c.cpp", "f", FS_MSG_CREATE_CACHE_FAILED, -40);
-  EXPECT_EQ(watch.facts().lastFailure,
-            "FS_RemoteCacheProvider::executeQueryEx - create cache failed with error -40");
+}
+
+// A refused cache folder or lock: the refusal line, as the provider logged it, from whichever of
+// the three messages said it first; text that merely holds a refusal's words is none.
+TEST(LogWatch, KeepsTheFirstRefusal) {
+  const std::string folder = "cannot use the cache folder 'C:\\h\\__a': it is writable by other users";
+  {
+    LogWatch watch(nullptr);
+    CcLogWrapper* log = getCcLogFs();
+    log->traceMIN(1, "r.cpp", "q", FS_MSG_ROOT_SCANNED, u"C:\\cannot use the lock 'x': y", u"C:", 2, u"NTFS");
+    EXPECT_EQ(watch.facts().refusal, "");
+    log->traceMIN(1, "c.cpp", "lock", FS_MSG_CACHE_FOLDER_REFUSED, "FS_Cache", "lock", "C:\\h\\__a",
+                  "it is writable by other users");
+    log->traceMAX(1, "m.cpp", "wait", FS_MSG_MUTEX_REFUSED,
+                  "cannot use the lock 'm': it is owned by another user");
+    EXPECT_EQ(watch.facts().refusal, folder);
+    EXPECT_EQ(watch.facts().rootsScanned, 1u);
+  }
+  struct Case {
+    const char* format;
+    const char* line;
+  } lines[] = {
+      {FS_MSG_MUTEX_REFUSED,
+       "cannot use the lock folder '/tmp/fscache-mutex-7': it is owned by another user"},
+      {FS_MSG_SHUTDOWN_FOLDER_REFUSED,
+       "cannot use the cache folder 'C:\\g': it is a symbolic link or junction"},
+  };
+  for (const Case& c : lines) {
+    LogWatch watch(nullptr);
+    getCcLogFs()->traceMIN(1, "s.cpp", "shutdown", c.format, c.line);
+    EXPECT_EQ(watch.facts().refusal, c.line) << c.format;
+  }
 }
 
 TEST(LogWatch, HearsNothingOnceGone) {
@@ -99,11 +144,13 @@ TEST(LogWatch, HearsNothingOnceGone) {
 }
 
 // The walk report messages, written by the driver's own formats, read back whatever the paths
-// hold; other operator messages are not taken for them.
+// hold (also units that are no UTF-16 text, as names that are not UTF-8 travel natively); other
+// operator messages are not taken for them.
 TEST(LogWatch, ReadsTheWalkReportWhateverThePathsHold) {
   LogWatch watch(nullptr);
   CcLogWrapper* log = getCcLogFs();
-  const char16_t* odd[] = {u"C:\\it's", u"C:\\a - b\\c::d", u"C:\\100%\\%S", u"C:\\caf\u00e9 ''"};
+  const char16_t lone[] = {u'C', u':', u'\\', 0xDC80, u'x', 0};
+  const char16_t* odd[] = {u"C:\\it's", u"C:\\a - b\\c::d", u"C:\\100%\\%S", u"C:\\caf\u00e9 ''", lone};
   log->traceMIN(1, "d.cpp", "q", FS_MSG_UNLISTED_DIRECTORIES, "FS_Cache", "executeQueryCacheOnlyEx",
                 4000000000u);
   for (const char16_t* path : odd)
@@ -117,8 +164,8 @@ TEST(LogWatch, ReadsTheWalkReportWhateverThePathsHold) {
   log->traceMIN(1, "d.cpp", "q", FS_MSG_ROOT_SCANNED, u"C:\\directory not listed: 'x'", u"C:", 2, u"NTFS");
   const LogFacts& facts = watch.facts();
   EXPECT_EQ(facts.unlistedDirectories, 4000000000u);
-  ASSERT_EQ(facts.unlistedPaths.size(), 4u);
-  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(facts.unlistedPaths[i], odd[i]) << i;
+  ASSERT_EQ(facts.unlistedPaths.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(facts.unlistedPaths[i], odd[i]) << i;
   EXPECT_EQ(facts.longPaths, 2u);
   EXPECT_EQ(facts.longPathSamples, std::vector<std::u16string>{u"C:\\x\\*"});
   EXPECT_EQ(facts.uncheckedFiles, 3u);
@@ -126,30 +173,13 @@ TEST(LogWatch, ReadsTheWalkReportWhateverThePathsHold) {
   EXPECT_EQ(facts.rootsScanned, 1u);
 }
 
-TEST(LogWatch, MatchesMessagesByTheirFormats) {
-  struct Case {
-    const char* format;
-    std::string text;
-    bool matches;
-    std::vector<uint64_t> numbers;
-    std::vector<std::string> texts;
-  } cases[] = {
-      {"A %s::%s - %u x.", "A C::f - 12 x.", true, {12}, {"C", "f"}},
-      {"A %s::%s - %u x.", "A C::f - x x.", false, {}, {}},
-      {"A %s::%s - %u x.", "A C::f - 12 x. more", false, {}, {}},
-      {"%s - p: '%S'", "C - p: 'it's'", true, {}, {"C", "it's"}},
-      {"%s - p: '%S'", "C - p: 'open", false, {}, {}},
-      {"100%% %d", "100% 7", true, {7}, {}},
-      {"%s", "", true, {}, {""}},
-  };
-  for (const Case& c : cases) {
-    std::vector<uint64_t> numbers;
-    std::vector<std::string> texts;
-    EXPECT_EQ(c.matches, matchMessage(c.format, c.text, &numbers, &texts)) << c.text;
-    if (!c.matches) continue;
-    EXPECT_EQ(c.numbers, numbers) << c.text;
-    EXPECT_EQ(c.texts, texts) << c.text;
-  }
+// The build summary of a pass of a second or more, with its times and rate.
+TEST(LogWatch, ReadsTheLongerBuildSummary) {
+  LogWatch watch(nullptr);
+  getCcLogFs()->traceMIN(1, "t.cpp", "q", FS_MSG_BUILD_SUMMARY, 70000, 900, 1L, 2L, 3L, 19);
+  EXPECT_TRUE(watch.facts().haveBuildSummary);
+  EXPECT_EQ(watch.facts().filesScanned, 70000u);
+  EXPECT_EQ(watch.facts().directoriesScanned, 900u);
 }
 
 struct SummaryCase {

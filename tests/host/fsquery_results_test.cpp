@@ -9,7 +9,7 @@
 
 #include "host/abi/fsquery_calls.h"
 #include "host/abi/fsresults_calls.h"
-#include "host/fs_fileinfo.h"
+#include "host/fs_fileinfo_record.h"
 #include "host/standin/cclog/host_logger.h"
 #include "host/standin/objects/fsquery.h"
 #include "host/standin/objects/fsresults.h"
@@ -141,20 +141,28 @@ TEST(FsResults, CollectsCopiesInOrder) {
   EXPECT_EQ(rows[2].name, u"");
 }
 
+// A record as the direct walk hands it over, filled here without the walk: the host reads the
+// record's layout alone.
+class SampleRecord : public FsFileInfoRecord {
+ public:
+  SampleRecord(const char16_t* directory, const char16_t* name, uint64_t size, uint32_t mode,
+               uint32_t known) {
+    directory_ = const_cast<char16_t*>(directory);
+    fileName_ = const_cast<char16_t*>(name);
+    size_ = size;
+    mode_ = mode;
+    known_ = known;
+  }
+};
+
 // The direct walk's record is read as it stands: stored names, size, mode and known bits,
 // nothing completed from the file system.
 TEST(FsResults, FileInfoRecordIsReadAsItStands) {
   std::vector<FsResultRow> streamed;
   FsCallbackResults results([&](const FsResultRow& row) { streamed.push_back(row); });
-  FsFileInfo full;
-  full.setDirectory(u"C:\\x\\");
-  full.setFileName(u"y.dll");
-  full.setSize(12);
-  full.setMode(0x23FE);
-  FsFileInfo namesOnly;  // a file that does not exist: completing it would fail
-  namesOnly.setDirectory(u"C:\\no such directory\\");
-  namesOnly.setFileName(u"z.txt");
-  FsFileInfo empty;
+  SampleRecord full(u"C:\\x\\", u"y.dll", 12, 0x23FE, FSINFO_SIZE | FSINFO_MODE);
+  SampleRecord namesOnly(u"C:\\no such directory\\", u"z.txt", 0, 0, 0);  // nothing known
+  SampleRecord empty(nullptr, nullptr, 0, 0, 0);
   EXPECT_EQ(resultsAddFileInfo(results.object(), &full), 0);
   EXPECT_EQ(resultsAddFileInfo(results.object(), &namesOnly), 0);
   EXPECT_EQ(resultsAddFileInfo(results.object(), &empty), 0);

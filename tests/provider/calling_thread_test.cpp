@@ -48,7 +48,7 @@ class ThreadCounter : public HostLogListener {
     if (now > most) most = now;
     return false;
   }
-  void message(int, const char*, const std::string&) override {}
+  void message(const HostLogMessage&) override {}
   int most = -1;
 };
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "host/fs_fileinfo.h"
 #include "support/scoped_platform.h"
+#include "walk/fs_fileinfo.h"
 
 void addFileInfoDrives(MemoryMachine& machine) {
   machine.addDrive(u"C:", FS_DRIVE_FIXED, u"NTFS");

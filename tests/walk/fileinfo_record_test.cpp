@@ -1,9 +1,11 @@
 // Tests of the file-information record itself: construction, texts, setters and known bits.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
-#include "host/fs_fileinfo.h"
+#include "walk/fs_fileinfo.h"
 
 namespace {
 
@@ -73,6 +75,49 @@ TEST(FsFileInfoRecord, WithoutDirectoryOrNameUpdateOnlyTellsCompleteness) {
   EXPECT_FALSE(info.failed());
   EXPECT_EQ(0u, info.getSize());
   EXPECT_EQ(0u, info.knownBits());
+}
+
+}  // namespace
+
+namespace {
+
+template <typename T>
+T fieldAt(const void* record, size_t offset) {
+  T value;
+  std::memcpy(&value, static_cast<const char*>(record) + offset, sizeof value);
+  return value;
+}
+
+// The record the walk hands over, read as the host reads it: at fixed offsets of the pointer it
+// is given (64-bit builds; the test host built for Microsoft's ABI reads the same offsets).
+TEST(FsFileInfoRecord, TheHostReadsTheRecordAtItsFixedOffsets) {
+  if (sizeof(void*) != 8) GTEST_SKIP() << "the layout is fixed for 64-bit builds";
+  FsFileInfo info;
+  info.setDirectory(u"C:\\dir\\");
+  info.setFileName(u"name.txt");
+  info.setMode(0x21B6);
+  info.setSize(5368709120ull);
+  info.setAccessTime(11);
+  info.setCreationTime(22);
+  info.setModificationTime(33);
+  const FsFileInfoRecord* record = &info;  // what results slot 1 receives
+  ASSERT_EQ(static_cast<const void*>(record), static_cast<const void*>(&info));
+  EXPECT_EQ(sizeof(FsFileInfo), 120u);
+  EXPECT_NE(fieldAt<const void*>(record, 0), nullptr);  // the plug-in's virtual table
+  EXPECT_EQ(fieldAt<const char16_t*>(record, 8), info.directory());
+  EXPECT_EQ(fieldAt<const char16_t*>(record, 16), info.fileName());
+  EXPECT_EQ(fieldAt<const char16_t*>(record, 24), info.textA());
+  EXPECT_EQ(fieldAt<const char16_t*>(record, 32), info.textB());
+  EXPECT_EQ(fieldAt<uint32_t>(record, 40), 0x21B6u);
+  EXPECT_EQ(fieldAt<uint64_t>(record, 48), 5368709120ull);
+  EXPECT_EQ(fieldAt<int64_t>(record, 72), 11);
+  EXPECT_EQ(fieldAt<int64_t>(record, 80), 22);
+  EXPECT_EQ(fieldAt<int64_t>(record, 88), 33);
+  EXPECT_EQ(fieldAt<uint32_t>(record, 100),
+            FSINFO_MODE | FSINFO_SIZE | FSINFO_ACCESS_TIME | FSINFO_CREATION_TIME | FSINFO_MODIFICATION_TIME);
+  EXPECT_EQ(fieldAt<uint8_t>(record, 104), 0u);
+  EXPECT_EQ(fieldAt<int32_t>(record, 108), 0);
+  EXPECT_EQ(fieldAt<int32_t>(record, 112), 0);
 }
 
 }  // namespace

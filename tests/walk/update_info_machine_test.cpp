@@ -5,9 +5,9 @@
 #include <string>
 
 #include "fileinfo_machine.h"
-#include "host/fs_fileinfo.h"
 #include "host/standin/cclog/host_logger.h"
 #include "support/scoped_platform.h"
+#include "walk/fs_fileinfo.h"
 
 namespace {
 

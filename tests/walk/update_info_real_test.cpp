@@ -4,10 +4,10 @@
 #include <string>
 
 #include "fileinfo_machine.h"
-#include "host/fs_fileinfo.h"
 #include "platform/drive_map.h"
 #include "platform/platform.h"
 #include "support/temp_directory.h"
+#include "walk/fs_fileinfo.h"
 
 namespace {
 

@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "host/abi/fsresults_object.h"
-#include "host/fs_fileinfo.h"
 #include "host/fsresults.h"
 #include "paths/drive_helper.h"
 #include "support/memory_machine.h"
 #include "support/scoped_platform.h"
 #include "walk/fs_build.h"
+#include "walk/fs_fileinfo.h"
 
 // One record as the results object saw it during the call.
 struct SeenFile {
-  const FsFileInfo* record;
+  const FsFileInfoRecord* record;
   std::u16string directory;
   std::u16string name;
   uint32_t mode;
@@ -40,7 +40,7 @@ class RecordingResults {
   FsResultsBase* object() { return object_.object(); }
 
   uint64_t count() const { return files.size(); }
-  int addFileInfo(const FsFileInfo* info) {
+  int addFileInfo(const FsFileInfoRecord* info) {
     files.push_back(SeenFile{info, text(info->directory()), text(info->fileName()), info->storedMode(),
                              info->storedSize(), info->knownBits(), info->storedAccessTime(),
                              info->storedCreationTime(), info->storedModificationTime()});

@@ -84,6 +84,11 @@ bool loadFscanConfig(const ScanOptions& options, IniFsConfig* config, std::strin
   return false;
 }
 
+bool configuredGlobalCache(const IniFsConfig& config) {
+  return config.getValue(PROVIDER_SECTION, PROVIDER_GLOBAL_CACHE_KEY, PROVIDER_GLOBAL_CACHE_DEFAULT) ==
+         "true";
+}
+
 bool chooseCacheHome(const ScanOptions& options, const IniFsConfig& config, bool create, std::u16string* home,
                      std::string* error) {
   if (options.cacheDir.empty() && config.hasKey(PROVIDER_SECTION, PROVIDER_HOME_KEY)) {

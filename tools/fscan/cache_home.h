@@ -28,6 +28,10 @@ void prepareChecksumHome(const ScanOptions& options);
 // Reads --config into *config (nothing without it). False with *error when it cannot be read.
 bool loadFscanConfig(const ScanOptions& options, IniFsConfig* config, std::string* error);
 
+// Whether the configuration puts one cache in the home itself for all users: its "globalCache" is
+// exactly "true", as host/provider_keys.h has the provider read it.
+bool configuredGlobalCache(const IniFsConfig& config);
+
 // The cache home in Windows form: --cache-dir, else the configuration's own "home" as the
 // provider reads it, else the default; with create, --cache-dir and the default are created
 // (with every missing parent). False with *error when none can be had.

@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "criteria/file_filter.h"
 #include "log_watch.h"
-#include "paths/file_filter.h"
 
 namespace {
 

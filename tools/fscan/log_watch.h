@@ -1,7 +1,8 @@
 // What fscan learns from the provider's log while a query runs: which roots came from the cache
 // and which were scanned, how many directories the scan has entered, the build's own summary,
-// why a query was busy or refused (a cache folder or lock that others could change), and the
-// criteria parser's diagnostics.
+// why a query was busy or refused (a cache folder or lock that others could change), why it
+// failed, and the criteria parser's diagnostics. Each message is recognised by its format
+// (provider_events.h) and what it tells is read from its arguments as values.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "host/standin/cclog/host_logger.h"
+#include "provider_events.h"
 
 struct LogFacts {
   // The messages of host/log_messages.h that tell them.
@@ -32,9 +34,9 @@ struct LogFacts {
   std::vector<std::u16string> uncheckedSamples;
   std::string refusal;  // the first refused cache folder or lock, as the provider logged it
                         // ("cannot use the cache folder '...': ..."), without the line break
-  // The provider's reason for a failure: the last message that reads as one (failureFormat),
-  // a closing message of the provider's query entry only when no other was logged; without its
-  // line break.
+  // The provider's reason for a failure: the last of its failure messages (FS_FAILURE_MESSAGES),
+  // the closing one of its query entry only when no other was logged; the text without its line
+  // break.
   std::string lastFailure;
 };
 
@@ -51,34 +53,17 @@ class LogWatch : public HostLogListener {
   LogWatch& operator=(const LogWatch&) = delete;
 
   bool wants(int level, const char* format) override;
-  void message(int level, const char* function, const std::string& text) override;
+  void message(const HostLogMessage& message) override;
 
   const LogFacts& facts() const { return facts_; }
 
  private:
   void noteCriteriaError(const std::string& text);
-  // Keeps the refusal in text, when it holds one and none was seen before; false when it holds none.
-  bool noteRefusal(const std::string& text);
-  void noteOperatorMessage(const std::string& text);
-  bool noteWalkReport(const std::string& text);
-  void noteFailure(const std::string& text);
+  void noteRefusal(const std::string& line);
+  void noteFailure(const HostLogMessage& message);
+  void noteRoot(ProviderEvent event);
+  bool noteWalkReport(ProviderEvent event, const CcLogArguments& arguments);
 
   std::function<void()> onDirectory_;
   LogFacts facts_;
 };
-
-// Whether a printf format is that of a criteria diagnostic (the parser's and the tree's own
-// messages, which begin with their class names).
-bool isCriteriaDiagnostic(const char* format);
-
-// Whether a printf format is that of a message telling a failure: it says "fail", "can't",
-// "cannot", "error", "corrupt" or "invalid" (in any case), and is no criteria diagnostic.
-bool isFailureFormat(const char* format);
-
-// Whether text is a message written with format (the provider's own format constants): its
-// literal characters equal; %s and %S take the text up to the format's next literal (the whole
-// rest of the text, less the format's closing literal, when that literal ends the format); %u
-// and %d (also %ld) take decimal digits; the format's closing line breaks are not looked for (the
-// logger hands texts without them). *numbers and *texts are replaced by what was taken, in order.
-bool matchMessage(const char* format, const std::string& text, std::vector<uint64_t>* numbers,
-                  std::vector<std::string>* texts);

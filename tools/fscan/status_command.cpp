@@ -2,29 +2,13 @@
 #include <string>
 #include <vector>
 
-#include "cache/cache_survey.h"
 #include "cache_home.h"
 #include "commands.h"
-#include "host/zytm.h"
 #include "platform/console.h"
 #include "platform/platform.h"
-#include "provider/provider_settings.h"
-#include "provider/user_cache_dir.h"
 #include "status_report.h"
-
-namespace {
-
-// The cache folder the provider uses below home: home itself in global mode, else the calling
-// user's folder below it (named, not made).
-std::u16string cacheFolderOf(const std::u16string& home, bool globalCache) {
-  if (globalCache) return home;
-  char16_t* folder = getUserCacheDir(home.c_str(), nullptr, /*create=*/false);
-  std::u16string path = folder != nullptr ? folder : std::u16string();
-  zytm_free(folder);
-  return path;
-}
-
-}  // namespace
+#include "survey/cache_folder_name.h"
+#include "survey/cache_survey.h"
 
 int runStatusCommand(const ScanOptions& o) {
   IniFsConfig config;
@@ -34,10 +18,10 @@ int runStatusCommand(const ScanOptions& o) {
     reportLine(error);
     return FSCAN_EXIT_FAILURE;
   }
-  bool global = providerGlobalCache(config.object());
+  bool global = configuredGlobalCache(config);
   std::vector<SurveyedCache> caches;
   for (bool checksums : {false, true}) {
-    std::u16string folder = cacheFolderOf(cacheHomeFor(home, checksums), global);
+    std::u16string folder = cacheFolderBelow(cacheHomeFor(home, checksums), global);
     if (folder.empty()) {
       reportLine("the cache folder below the cache directory cannot be named (no user name?)");
       return FSCAN_EXIT_FAILURE;

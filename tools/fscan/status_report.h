@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cache/cache_survey.h"
+#include "survey/cache_survey.h"
 
 // One surveyed cache and what it is for.
 struct SurveyedCache {

@@ -11,7 +11,7 @@ const FsResultsTable& tableOf(const FsResultsBase* results) {
 
 }  // namespace
 
-int resultsAddFileInfo(FsResultsBase* results, const FsFileInfo* info) {
+int resultsAddFileInfo(FsResultsBase* results, const FsFileInfoRecord* info) {
   return tableOf(results).addFileInfo(results, info);
 }
 

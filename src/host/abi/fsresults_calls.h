@@ -6,8 +6,8 @@
 #include <cstdint>
 
 class FsResultsBase;
-struct FsFileInfo;
+struct FsFileInfoRecord;
 
-int resultsAddFileInfo(FsResultsBase* results, const FsFileInfo* info);
+int resultsAddFileInfo(FsResultsBase* results, const FsFileInfoRecord* info);
 int resultsAddFile(FsResultsBase* results, const char16_t* directory, const char16_t* name, uint64_t size,
                    uint32_t mode, const char16_t* md5, uint32_t crc32, uint32_t q32);

@@ -20,7 +20,9 @@ class FsResultsObject {
   }
 
   static uint64_t count(const FsResultsBase* self) { return r(self).count(); }
-  static int addFileInfo(FsResultsBase* self, const FsFileInfo* info) { return r(self).addFileInfo(info); }
+  static int addFileInfo(FsResultsBase* self, const FsFileInfoRecord* info) {
+    return r(self).addFileInfo(info);
+  }
   static int addFile(FsResultsBase* self, const char16_t* directory, const char16_t* name, uint64_t size,
                      uint32_t mode, const char16_t* md5, uint32_t crc32, uint32_t q32) {
     return r(self).addFile(directory, name, size, mode, md5, crc32, q32);

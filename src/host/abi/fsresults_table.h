@@ -7,11 +7,11 @@
 #include <cstdint>
 
 class FsResultsBase;
-struct FsFileInfo;
+struct FsFileInfoRecord;
 
 struct FsResultsTable {
-  uint64_t (*count)(const FsResultsBase* self);                     // 0
-  int (*addFileInfo)(FsResultsBase* self, const FsFileInfo* info);  // 1
+  uint64_t (*count)(const FsResultsBase* self);                           // 0
+  int (*addFileInfo)(FsResultsBase* self, const FsFileInfoRecord* info);  // 1
   int (*addFile)(FsResultsBase* self, const char16_t* directory, const char16_t* name, uint64_t size,
                  uint32_t mode, const char16_t* md5, uint32_t crc32, uint32_t q32);  // 2
   void* (*destroy)(FsResultsBase* self, unsigned flags);                             // 3

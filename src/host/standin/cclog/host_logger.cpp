@@ -59,9 +59,11 @@ void writeMessage(int level, const char* tag, int line, const char* file, const 
       level <= s.listenerLevel.load(std::memory_order_relaxed) ? s.listener.load() : nullptr;
   if (listener != nullptr && !listener->wants(level, format)) listener = nullptr;
   if (!toOutput && listener == nullptr) return;
-  std::string text = ccLogFormatV(format, args);
+  CcLogArguments arguments(format, args);
+  std::string text = ccLogText(format, arguments);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  if (listener != nullptr) listener->message(level, function != nullptr ? function : "?", text);
+  if (listener != nullptr)
+    listener->message(HostLogMessage{level, function != nullptr ? function : "?", format, arguments, text});
   if (!toOutput) return;
   std::string out = std::string(tag) + " " + baseName(file) + "(" + std::to_string(line) + ") " +
                     (function != nullptr ? function : "?") + ": " + text + "\n";

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/cclog.h"
+#include "host/standin/cclog/cclog_arguments.h"
 #include "host/standin/cclog/hostlog_api.h"
 
 // Messages of a level above this one (CcLogLevel) are dropped, and istraceActive answers false
@@ -34,17 +35,29 @@ FS_HOSTLOG_API void hostLogCaptureBegin();
 // trailing line break, followed by '\n'); stops the capture. "" when no capture was running.
 FS_HOSTLOG_API std::string hostLogCaptureEnd();
 
+// One message as a listener hears it: what the call passed, its arguments read as values by the
+// format's own directives (cclog_arguments.h), and the text the logger writes for it.
+struct HostLogMessage {
+  int level;                        // CcLogLevel
+  const char* function;             // the function named by the caller ("?" when none)
+  const char* format;               // the caller's format (may be null)
+  const CcLogArguments& arguments;  // one value per directive of format
+  const std::string& text;          // the formatted text without its trailing line break
+};
+
 // Sees the logger's messages as they are written, for a host that reacts to what the plug-in
-// reports (progress, diagnostics). Called on the thread that writes the message, outside the
-// logger's lock; a listener that logs itself is heard again.
+// reports (progress, summaries, refusals, diagnostics). A host recognises a message by its format,
+// compared as text with the format it knows (the plug-in holds a copy of its own), and reads what
+// it needs from the arguments, never back out of the text. Called on the thread that writes the
+// message, outside the logger's lock; a listener that logs itself is heard again.
 class HostLogListener {
  public:
   virtual ~HostLogListener() {}
-  // Asked before the message is formatted: whether to hand it on (format may be null).
+  // Asked before anything is read or formatted: whether to hand the message on (format may be
+  // null).
   virtual bool wants(int level, const char* format) = 0;
-  // A wanted message: its level, the function named by the caller ("?" when none) and the
-  // formatted text without its trailing line break.
-  virtual void message(int level, const char* function, const std::string& text) = 0;
+  // A wanted message; what it refers to is valid during the call only.
+  virtual void message(const HostLogMessage& message) = 0;
 };
 
 // Makes listener hear every message of level and below, whatever level the output is set to

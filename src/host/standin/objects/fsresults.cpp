@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "host/cclog.h"
-#include "host/fs_fileinfo.h"
+#include "host/fs_fileinfo_record.h"
 #include "host/standin/cclog/calling_thread.h"
 
 namespace {
@@ -26,7 +26,7 @@ FsCallbackResults::FsCallbackResults(Sink sink) : sink_(std::move(sink)) {}
 
 FsCallbackResults::~FsCallbackResults() {}
 
-int FsCallbackResults::addFileInfo(const FsFileInfo* info) {
+int FsCallbackResults::addFileInfo(const FsFileInfoRecord* info) {
   hostCallingThreadEntered("FsResults::addFileInfo");
   if (info == nullptr) {
     ++unread_;

@@ -43,7 +43,7 @@ class FsCallbackResults {
   // (a missing text is taken as ""; nothing is completed from the file system); MD5 "0", no
   // CRC-32 or Q32. A null record is not handed on: it is counted in unreadFileInfos() and a
   // traceMAX message says so.
-  int addFileInfo(const FsFileInfo* info);
+  int addFileInfo(const FsFileInfoRecord* info);
   // Null texts are taken as "".
   int addFile(const char16_t* directory, const char16_t* name, uint64_t size, uint32_t mode,
               const char16_t* md5, uint32_t crc32, uint32_t q32);

@@ -1,5 +1,5 @@
 // Construction of the direct walk's file filter.
-#include "paths/file_filter.h"
+#include "criteria/file_filter.h"
 
 #include <new>
 

@@ -1,11 +1,11 @@
 // Finding the trees of a surveyed cache in its directory rows.
-#include "cache/survey_trees.h"
+#include "survey/survey_trees.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "cache/exclude_fingerprints.h"
 #include "platform/platform.h"
+#include "sidefiles/root_key.h"
 
 namespace {
 
@@ -18,10 +18,10 @@ std::u16string joinPath(const std::u16string& folder, const std::u16string& name
 }
 
 // Whether some report's key lies below the directory of key (which is no key itself).
-bool keyBelow(const RootReports& reports, const std::string& key) {
+bool keyBelow(const StoredRootReports& reports, const std::string& key) {
   std::string prefix = key + "\\";
-  auto next = reports.reports().lower_bound(prefix);
-  return next != reports.reports().end() && next->first.compare(0, prefix.size(), prefix) == 0;
+  auto next = reports.lower_bound(prefix);
+  return next != reports.end() && next->first.compare(0, prefix.size(), prefix) == 0;
 }
 
 }  // namespace
@@ -35,8 +35,8 @@ void SurveyTrees::addDirectory(uint32_t id, uint32_t parent, uint32_t builtAt, c
 
 // Descends from the rows without a parent along the paths of the reports' keys only, so that only
 // the rows on the way to a reported root have their paths made.
-void SurveyTrees::markReported(const RootReports& reports) {
-  if (reports.reports().empty()) return;
+void SurveyTrees::markReported(const StoredRootReports& reports) {
+  if (reports.empty()) return;
   std::vector<std::pair<uint32_t, uint32_t>> children;  // (parent, id), by parent
   children.reserve(rows_.size());
   for (const auto& entry : rows_) children.emplace_back(entry.second.parent, entry.first);
@@ -59,8 +59,8 @@ void SurveyTrees::markReported(const RootReports& reports) {
   while (!pending.empty()) {
     Step step = std::move(pending.back());
     pending.pop_back();
-    std::string key = ExcludeFingerprints::rootKey(step.path.c_str());
-    if (reports.reports().count(key) != 0) rows_[step.id].reported = true;
+    std::string key = rootKey(step.path.c_str());
+    if (reports.count(key) != 0) rows_[step.id].reported = true;
     if (step.depth < DEEPEST_CHAIN && keyBelow(reports, key)) addChildren(step.id, step.path, step.depth);
   }
 }
@@ -119,7 +119,7 @@ void SurveyTrees::countIn(size_t tree, uint64_t CachedTree::*count) {
   }
 }
 
-void SurveyTrees::findTrees(const RootReports& reports) {
+void SurveyTrees::findTrees(const StoredRootReports& reports) {
   markReported(reports);
   for (auto& entry : rows_) entry.second.asked = entry.second.reported || entry.second.builtAt != 0;
   std::vector<uint32_t> treeRows;
@@ -129,9 +129,10 @@ void SurveyTrees::findTrees(const RootReports& reports) {
     CachedTree tree;
     if (!pathOf(entry.first, &tree.path)) continue;
     tree.builtAt = row.builtAt;
-    if (const WalkReport* report = reports.find(tree.path.c_str())) {
-      tree.unlistedDirectories = report->unlistedDirectories;
-      tree.longPaths = report->longPaths;
+    auto report = reports.find(rootKey(tree.path.c_str()));
+    if (report != reports.end()) {
+      tree.unlistedDirectories = report->second.unlistedDirectories;
+      tree.longPaths = report->second.longPaths;
     }
     row.tree = trees_.size();
     row.resolved = true;

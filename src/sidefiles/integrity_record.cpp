@@ -1,5 +1,5 @@
 // Writing and checking the integrity record of a cache's tables.
-#include "cache/integrity_record.h"
+#include "sidefiles/integrity_record.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,8 +10,8 @@
 
 #include "base/little_endian.h"
 #include "base/thread_pool.h"
-#include "cache/side_files.h"
 #include "platform/platform.h"
+#include "sidefiles/side_files.h"
 
 #define XXH_INLINE_ALL
 #include <xxhash.h>

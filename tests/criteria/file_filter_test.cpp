@@ -1,5 +1,5 @@
 // Tests of the direct walk's file filter: its record and the criteria compiled against it.
-#include "paths/file_filter.h"
+#include "criteria/file_filter.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // for inside another tree is a tree of its own and counted in both; a cache whose walk reports
 // are lost still shows its stamped trees. The cache's files live in a real temporary directory
 // that the machine passes through.
-#include "cache/cache_survey.h"
+#include "survey/cache_survey.h"
 
 #include <gtest/gtest.h>
 

@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "cache/cache_survey.h"
-#include "cache/root_reports.h"
+#include "sidefiles/root_report_file.h"
+#include "survey/cache_survey.h"
 
 class SurveyTrees {
  public:
   // Takes one row of the directories table (a later row of the same id replaces it).
   void addDirectory(uint32_t id, uint32_t parent, uint32_t builtAt, const char16_t* name);
-  // Once every directory is added: finds the trees, with the reports naming their roots (keyed as
-  // RootReports keys them), and counts their directories.
-  void findTrees(const RootReports& reports);
+  // Once every directory is added: finds the trees, with the reports naming their roots (by root
+  // key), and counts their directories.
+  void findTrees(const StoredRootReports& reports);
   // Counts a file row of directory id in every tree that holds it.
   void addFile(uint32_t directoryId);
   // The trees, by path, each with its report's counts.
@@ -40,7 +40,7 @@ class SurveyTrees {
     bool asked = false;     // stamped or reported
   };
 
-  void markReported(const RootReports& reports);
+  void markReported(const StoredRootReports& reports);
   bool askedAbove(uint32_t id) const;
   bool pathOf(uint32_t id, std::u16string* path) const;
   size_t treeOf(uint32_t id);

@@ -1,10 +1,10 @@
 // The names of the files a cache keeps in its folder.
-#include "cache/cache_file_names.h"
+#include "sidefiles/cache_file_names.h"
 
 #include <string>
 
-#include "cache/side_files.h"
 #include "record/cache_schema.h"
+#include "sidefiles/side_files.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The integrity record of a cache's tables: written over a folder of files (one of them large
 // enough to be hashed in blocks by a pool of threads) and checked against every kind of change.
-#include "cache/integrity_record.h"
+#include "sidefiles/integrity_record.h"
 
 #include <gtest/gtest.h>
 

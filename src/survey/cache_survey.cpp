@@ -1,22 +1,20 @@
 // Surveying a cache folder without changing it.
-#include "cache/cache_survey.h"
+#include "survey/cache_survey.h"
 
 #include <algorithm>
 #include <memory>
 
 #include "base/little_endian.h"
-#include "cache/cache_file_names.h"
-#include "cache/cache_files.h"
-#include "cache/integrity_record.h"
-#include "cache/root_reports.h"
-#include "cache/survey_trees.h"
-#include "host/zytm.h"
-#include "paths/path_helper.h"
 #include "platform/folder_check.h"
 #include "platform/mutex.h"
 #include "platform/platform.h"
 #include "record/cache_schema.h"
+#include "sidefiles/cache_file_names.h"
+#include "sidefiles/directory_counter.h"
+#include "sidefiles/integrity_record.h"
+#include "sidefiles/root_report_file.h"
 #include "store/table_file_reader.h"
+#include "survey/survey_trees.h"
 
 namespace {
 
@@ -33,6 +31,19 @@ std::string narrowOf(const std::u16string& text) {
 
 std::u16string joinPath(const std::u16string& folder, const std::u16string& name) {
   return folder + (folder.empty() || folder.back() == u'\\' ? u"" : u"\\") + name;
+}
+
+// The absolute form of folder (as the cache makes it), or folder as it stands when it has none
+// within the longest path.
+std::u16string absolutePath(const char16_t* folder) {
+  if (folder == nullptr) return std::u16string();
+  std::u16string path(folder);
+  std::vector<char16_t> buffer(FS_MAX_PATH);
+  if (path.size() < FS_MAX_PATH && currentPlatform().fullPath(folder, buffer.data(), buffer.size())) {
+    buffer.back() = 0;
+    path = buffer.data();
+  }
+  return path;
 }
 
 bool fileExists(const std::u16string& path) {
@@ -137,7 +148,7 @@ bool readTables(const char16_t* directoriesTable, const char16_t* filesTable, Ca
   bool interrupted = entryExists(joinPath(folder, std::u16string(directoriesTable) + u".cuflag"));
   uint32_t counter = 0;
   bool counted = readCounter(joinPath(folder, std::u16string(directoriesTable) + u".counter"), &counter);
-  if (!interrupted && (!counted || counter >= CacheFiles::DIRECTORIES_INDEX_LIMIT))
+  if (!interrupted && (!counted || counter >= DIRECTORY_COUNTER_LIMIT))
     return damaged(survey,
                    counted ? "its counter is out of range" : "its counter file is missing or cut short");
   // The tables' files must be those the last close recorded, as the next query requires.
@@ -158,8 +169,8 @@ bool readTables(const char16_t* directoriesTable, const char16_t* filesTable, Ca
   if (!readDirectories(directories, &trees, &highestId))
     return damaged(survey, "a record of the table " + narrowOf(directoriesTable) + " cannot be read");
   if (counted && highestId > counter) return damaged(survey, "its counter is behind its directories");
-  RootReports reports;
-  reports.readFile(joinPath(folder, std::u16string(directoriesTable) + u".report").c_str());
+  StoredRootReports reports;
+  readRootReportFile(joinPath(folder, std::u16string(directoriesTable) + u".report").c_str(), &reports);
   trees.findTrees(reports);
   if (!countFiles(files, &trees))
     return damaged(survey, "a record of the table " + narrowOf(filesTable) + " cannot be read");
@@ -187,9 +198,7 @@ bool folderReadable(CacheSurvey* survey) {
 CacheSurvey surveyCache(const char16_t* folder, const char16_t* directoriesTable, const char16_t* filesTable,
                         uint32_t timeoutMs) {
   CacheSurvey survey;
-  char16_t* absolute = PathHelper::realPath(folder);
-  survey.folder = absolute != nullptr ? absolute : (folder != nullptr ? folder : u"");
-  zytm_free(absolute);
+  survey.folder = absolutePath(folder);
   if (folder == nullptr || !folderReadable(&survey)) return survey;
   // Counted before the lock is taken: natively the lock adds its own file while it is held.
   countFilesOnDisk(&survey);

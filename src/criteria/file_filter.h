@@ -1,5 +1,6 @@
-// The file filter of the direct walk: a record shaped like a row of the files table and the
-// query's criteria compiled against it.
+// The file filter: a record shaped like a row of the files table and the query's criteria compiled
+// against it. The direct walk fills it per file; a host checks a criteria text with it over sample
+// files before it asks for anything (fscan's criteria check).
 #pragma once
 
 #include <memory>

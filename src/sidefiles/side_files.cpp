@@ -1,5 +1,5 @@
 // Reading and replacing the cache's side files.
-#include "cache/side_files.h"
+#include "sidefiles/side_files.h"
 
 #include "platform/platform.h"
 

@@ -1,5 +1,5 @@
 // Bounded narrow conversion for the cache validity fingerprints.
-#include "cache/fingerprint_text.h"
+#include "sidefiles/fingerprint_text.h"
 
 #include "platform/platform.h"
 
