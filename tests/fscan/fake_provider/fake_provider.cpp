@@ -87,8 +87,7 @@ long number(const FsConfig* config, const char* key) {
 
 extern "C" FAKE_PROVIDER_EXPORT FsProvider* createProvider(FsConfig* config) {
   if (config == nullptr || configValue(config, "fake", "create", "") == "null") return nullptr;
-  return presentProvider(new FakeProvider(static_cast<int>(number(config, "answer")),
-                                          static_cast<unsigned>(number(config, "unlisted")),
-                                          static_cast<unsigned>(number(config, "long")),
-                                          static_cast<unsigned>(number(config, "unchecked"))));
+  return presentProvider(new FakeProvider(
+      static_cast<int>(number(config, "answer")), static_cast<unsigned>(number(config, "unlisted")),
+      static_cast<unsigned>(number(config, "long")), static_cast<unsigned>(number(config, "unchecked"))));
 }
