@@ -108,10 +108,9 @@ class FS_Cache final {
 
   // What one query asks, read from the host's query object once.
   struct QueryTerms {
-    FsQueryBase* query = nullptr;
     const char16_t* criteria = nullptr;  // the host's text, valid during the query
     bool caseSensitive = false;
-    uint32_t timeoutMs = 0;
+    int32_t budgetMs = 0;     // of each build and of the extraction (walk_scope.h)
     uint32_t oldestTime = 0;  // a cached root scanned before this (seconds since 1970) is stale
   };
 

@@ -56,8 +56,7 @@ int32_t FS_Cache::executeQueryCacheOnlyEx(FsResultsBase* results, FsQueryBase* q
                                           uint32_t maxCacheAge) {
   prepareThread();
   QueryTerms terms;
-  terms.query = query;
-  terms.timeoutMs = timeoutMs;
+  terms.budgetMs = walkBudget(timeoutMs);
   // A maximum age reaching back before the clock's start keeps every tree (no wrap round to a
   // time in the future, which would make every tree stale).
   uint32_t now = uint32_t(currentPlatform().calendarSeconds());
@@ -90,7 +89,7 @@ int32_t FS_Cache::executeQueryCacheOnlyEx(FsResultsBase* results, FsQueryBase* q
     }
     plan_.queryDone();
   }
-  WalkScope extraction = plan_.forExtraction(terms.caseSensitive, walkBudget(timeoutMs));
+  WalkScope extraction = plan_.forExtraction(terms.caseSensitive, terms.budgetMs);
   logQueryReport();
   bool throttled = throttle != nullptr && throttle[0] != 0;
   int32_t result = extractor_.extractResults(results, terms.criteria, extraction, throttled);
@@ -170,7 +169,7 @@ int32_t FS_Cache::visitCacheRoot(const QueryTerms& terms, size_t position, bool*
   std::optional<DirectoryRow> found = builder_.findDirectory(path, terms.caseSensitive);
   bool providerValid = *valid;
   bool fresh = freshEnough(found, terms.oldestTime, *valid);
-  WalkScope build = plan_.forBuild(position, terms.caseSensitive, walkBudget(terms.timeoutMs));
+  WalkScope build = plan_.forBuild(position, terms.caseSensitive, terms.budgetMs);
   *valid = builtAsBefore(position, build, fresh);
   if (found && *valid) {
     log_.logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_FROM_CACHE, log_.name, DRIVER_FN, path,
