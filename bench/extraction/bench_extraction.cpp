@@ -1,6 +1,7 @@
 // The walks of extraction over one cache that a build has left: for each included directory
 // given, the whole table's walk on the query thread and on a pool, and the walk by directory,
-// each timed (best of the runs) with the rows it answered. The crossover of the walk by
+// each timed (best of the runs, over a cache object made with that walk's settings and opened
+// before the first run) with the rows it answered. The crossover of the walk by
 // directory and the pool's walk, against the included trees' count of directories, is the
 // threshold the extraction chooses its walk by.
 // Usage: bench_extraction CACHE_DIR RUNS INCLUDE...   (paths in Windows form; CACHE_DIR is the
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "cache/fs_cache.h"
@@ -33,13 +35,25 @@ struct Timed {
   ResultExtractor::Walk walk = ResultExtractor::Walk::None;
 };
 
-Timed timeQuery(FS_Cache& cache, const std::u16string& include, uint32_t threads, ExtractionWalk walk,
-                int runs) {
-  CacheOptions options;
-  options.threads = threads;
-  options.walk = walk;
-  cache.setOptions(options);
+Timed timeQuery(const std::u16string& directory, const std::u16string& include, uint32_t threads,
+                ExtractionWalk walk, int runs) {
   Timed best;
+  FsHostOptions hostOptions;
+  CacheSetup setup;
+  setup.directoriesTableName = u"fsc_dir";
+  setup.filesTableName = u"fsc_fil";
+  setup.cacheDirectory = directory.c_str();
+  setup.hostOptions = &hostOptions;
+  setup.providerName = u"provider_remote_cache";
+  setup.options.threads = threads;
+  setup.options.walk = walk;
+  std::unique_ptr<FS_Cache> made;
+  if (FS_Cache::make(setup, &made) != CACHE_SUCCESS || made->lock(10000) != CACHE_SUCCESS ||
+      made->create(10000, FS_CACHE_OPEN_ALWAYS) != CACHE_SUCCESS) {
+    best.code = CACHE_FAILURE;
+    return best;
+  }
+  FS_Cache& cache = *made;
   for (int run = 0; run < runs; ++run) {
     FsQuery query;
     query.addInclude(include.c_str(), true);
@@ -54,6 +68,8 @@ Timed timeQuery(FS_Cache& cache, const std::u16string& include, uint32_t threads
     best.code = code;
     best.walk = cache.lastExtractionWalk();
   }
+  cache.close();
+  cache.unlock();
   return best;
 }
 
@@ -81,19 +97,16 @@ int main(int argc, char** argv) {
   }
   std::u16string directory = wide(argv[1]);
   int runs = std::atoi(argv[2]);
-  FsHostOptions hostOptions;
-  FS_Cache cache(u"fsc_dir", u"fsc_fil", directory.c_str(), true, true, &hostOptions,
-                 u"provider_remote_cache");
-  if (cache.lock(10000) != CACHE_SUCCESS || cache.create(10000, FS_CACHE_OPEN_ALWAYS) != CACHE_SUCCESS) {
-    std::fprintf(stderr, "bench_extraction: the cache in %s does not open\n", argv[1]);
-    return 1;
-  }
   for (int i = 3; i < argc; ++i) {
     std::u16string include = wide(argv[i]);
-    Timed one = timeQuery(cache, include, 1, ExtractionWalk::WholeTable, runs);
-    Timed pool = timeQuery(cache, include, POOL_THREADS, ExtractionWalk::WholeTable, runs);
-    Timed listed = timeQuery(cache, include, POOL_THREADS, ExtractionWalk::ByDirectory, runs);
-    Timed chosen = timeQuery(cache, include, POOL_THREADS, ExtractionWalk::Chosen, runs);
+    Timed one = timeQuery(directory, include, 1, ExtractionWalk::WholeTable, runs);
+    if (one.code == CACHE_FAILURE) {
+      std::fprintf(stderr, "bench_extraction: the cache in %s does not open\n", argv[1]);
+      return 1;
+    }
+    Timed pool = timeQuery(directory, include, POOL_THREADS, ExtractionWalk::WholeTable, runs);
+    Timed listed = timeQuery(directory, include, POOL_THREADS, ExtractionWalk::ByDirectory, runs);
+    Timed chosen = timeQuery(directory, include, POOL_THREADS, ExtractionWalk::Chosen, runs);
     bool same = one.rows == pool.rows && pool.rows == listed.rows && listed.rows == chosen.rows;
     std::printf(
         "%s: rows %llu%s, one thread %.4f s, %u threads %.4f s, by directory %.4f s (%s), chosen %s %.4f s\n",
@@ -101,7 +114,5 @@ int main(int argc, char** argv) {
         POOL_THREADS, pool.seconds, listed.seconds, walkName(listed.walk), walkName(chosen.walk),
         chosen.seconds);
   }
-  cache.close();
-  cache.unlock();
   return 0;
 }

@@ -1,12 +1,11 @@
-// Result codes of the cache engine and the dispositions of FS_CacheBase::create.
+// Result codes of the cache engine and the dispositions of FS_Cache::create.
 #pragma once
 
 #include <cstdint>
 
 // Done (the description calls it SUCCESS; prefixed like the codes below).
 constexpr int32_t CACHE_SUCCESS = 0;
-// Not initialised, not opened or marked for discarding; or extraction found the cache
-// inconsistent.
+// Not opened or marked for discarding; or extraction found the cache inconsistent.
 constexpr int32_t CACHE_INVALID = -40;
 // The time budget ran out during extraction or during a direct walk.
 constexpr int32_t QUERY_TIMEOUT = -41;
@@ -14,7 +13,8 @@ constexpr int32_t QUERY_TIMEOUT = -41;
 constexpr int32_t BUILD_TIMEOUT = -42;
 constexpr int32_t CACHE_ALREADY_OPENED = -51;
 constexpr int32_t CACHE_LOCK_TIMEOUT = -52;
-// Anything else: lock failure, not initialised, creation or opening failed, no cache object.
+// Anything else: lock failure, a cache object that could not be made, creation or opening
+// failed.
 constexpr int32_t CACHE_FAILURE = -53;
 
 // Dispositions of create.

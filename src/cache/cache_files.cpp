@@ -13,7 +13,6 @@
 #include "host/cclog.h"
 #include "host/log_messages.h"
 #include "host/zytm.h"
-#include "paths/path_helper.h"
 #include "platform/folder_check.h"
 #include "platform/mmfile.h"
 #include "platform/mutex.h"
@@ -27,11 +26,6 @@
 #include "store/fs_table.h"
 
 namespace {
-
-// cacheDir + "_c_mutex" with every '\\' and ':' turned into '_', in a zytm_malloc block.
-char16_t* makeMutexName(const char16_t* cacheDir) {
-  return duplicateText(cacheMutexName(cacheDir).c_str());
-}
 
 std::string narrowOf(const std::u16string& text) {
   std::string narrow;
@@ -88,6 +82,20 @@ bool hasColumns(const FS_Table* table, const CacheColumn (&columns)[N]) {
 
 }  // namespace
 
+CacheFiles::CacheFiles(const CacheLog& log, CacheSearch& search, CacheFolder folder,
+                       const CacheSettings& settings)
+    : log_(log),
+      search_(search),
+      accessMutex_(folder.mutex.release()),
+      filesTableName_(folder.filesTableName.release()),
+      directoriesTableName_(folder.directoriesTableName.release()),
+      cacheDir_(folder.cacheDir.release()),
+      mutexName_(folder.mutexName.release()),
+      exHashPath_(folder.exHashPath.release()),
+      compressed_(settings.compressed),
+      cacheChecker_(settings.cacheChecker),
+      hashThreads_(settings.threads) {}
+
 CacheFiles::~CacheFiles() {
   releaseTables();
   zytm_free(filesTableName_);
@@ -96,37 +104,6 @@ CacheFiles::~CacheFiles() {
   zytm_free(exHashPath_);
   zytm_free(mutexName_);
   zytm_free(cacheDir_);
-}
-
-bool CacheFiles::init(const char16_t* directoriesTableName, const char16_t* filesTableName,
-                      const char16_t* cacheDirectory, bool compressed, bool cacheChecker) {
-  static const char* const FN = "FS_CacheBase";
-  compressed_ = compressed;
-  cacheChecker_ = cacheChecker;
-  if (!directoriesTableName || !filesTableName || !cacheDirectory) return false;
-  directoriesTableName_ = duplicateText(directoriesTableName);
-  filesTableName_ = duplicateText(filesTableName);
-  if (!directoriesTableName_ || !filesTableName_) return false;
-
-  cacheDir_ = PathHelper::realPath(cacheDirectory);
-  if (!cacheDir_) {
-    log_.logger->traceMAX(__LINE__, __FILE__, FN,
-                          "%s::%s - cachePathName name is NULL, pathHelper.realPath() failed!", log_.name,
-                          FN);
-    return false;
-  }
-  mutexName_ = makeMutexName(cacheDir_);
-  exHashPath_ = duplicateText((std::u16string(cacheDir_) + u"\\ex_hash").c_str());
-  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - accessMutex name is '%ls'", log_.name, FN,
-                        mutexName_);
-  // The mutex's lock lives in the cache folder itself, which lock() checks before the first wait:
-  // only those who may use the cache can reach it.
-  accessMutex_ = mutexName_ ? createMutex(mutexName_, cacheDir_) : nullptr;
-  if (!accessMutex_ || !exHashPath_) {
-    log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - accessMutex name is NULL", log_.name, FN);
-    return false;
-  }
-  return true;
 }
 
 bool CacheFiles::folderUsable(const char* fn) {

@@ -24,7 +24,9 @@
 #include <cstdint>
 #include <string>
 
+#include "cache/cache_folder.h"
 #include "cache/cache_log.h"
+#include "cache/cache_options.h"
 #include "sidefiles/directory_counter.h"
 
 class AbstractMutex;
@@ -37,17 +39,13 @@ class CacheFiles {
   // A counter at or above this (95 % of the 32-bit range) makes the cache corrupt.
   static constexpr uint32_t DIRECTORIES_INDEX_LIMIT = DIRECTORY_COUNTER_LIMIT;
 
-  // search serves the check of the counter against the directories table when a cache opens.
-  CacheFiles(const CacheLog& log, CacheSearch& search) : log_(log), search_(search) {}
+  // The files of folder (taken over), with the table option, the update marker and the
+  // integrity record's threads of settings; search serves the check of the counter against the
+  // directories table when a cache opens.
+  CacheFiles(const CacheLog& log, CacheSearch& search, CacheFolder folder, const CacheSettings& settings);
   ~CacheFiles();
   CacheFiles(const CacheFiles&) = delete;
   CacheFiles& operator=(const CacheFiles&) = delete;
-
-  // Copies the table names, resolves cacheDirectory to its absolute form, names and creates the
-  // mutex. False, with the construction's traceMAX message, when a step fails (a null argument,
-  // memory, a path that cannot be resolved, a mutex that cannot be made).
-  bool init(const char16_t* directoriesTableName, const char16_t* filesTableName,
-            const char16_t* cacheDirectory, bool compressed, bool cacheChecker);
 
   // Whether the cache folder passed the platform's check (asked until it passed; each refusal is
   // logged at traceMIN as operation fn's).
@@ -88,8 +86,6 @@ class CacheFiles {
   // The cache is deleted by close instead of being kept.
   bool discardOnClose() const { return discardOnClose_; }
   void markForDiscard() { discardOnClose_ = true; }
-  // Threads that may hash the integrity record's blocks (the cache's threads setting).
-  void setHashThreads(unsigned threads) { hashThreads_ = threads == 0 ? 1 : threads; }
   bool hasTables() const { return filesTable_ != nullptr && directoriesTable_ != nullptr; }
 
   // cacheDir, a backslash unless it ends with one, the directories table's name and suffix.
@@ -140,11 +136,11 @@ class CacheFiles {
   char16_t* mutexName_ = nullptr;             // zytm_malloc
   char16_t* exHashPath_ = nullptr;            // zytm_malloc
   bool discardOnClose_ = false;
-  bool compressed_ = false;     // the table option handed to every table
-  bool cacheChecker_ = false;   // the update marker file is used
+  const bool compressed_;       // the table option handed to every table
+  const bool cacheChecker_;     // the update marker file is used
   bool folderTrusted_ = false;  // the cache folder passed the check
   // The integrity record speaks for the tables as they were when tableChanges() was sealedAt_.
   bool sealed_ = false;
-  unsigned hashThreads_ = 1;  // threads that hash the integrity record's blocks
+  const unsigned hashThreads_;  // threads that hash the integrity record's blocks
   uint64_t sealedAt_ = 0;
 };

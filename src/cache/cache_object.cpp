@@ -1,4 +1,8 @@
-// The cache object's life: construction, create, close, compact and the query entry.
+// The cache object's life: its making, create, close and the query entry.
+#include <new>
+#include <utility>
+
+#include "cache/cache_folder.h"
 #include "cache/fs_cache.h"
 #include "host/cclog.h"
 #include "host/fshostoptions.h"
@@ -16,78 +20,79 @@ int cacheRedirectionSlot() {
   return gRedirectionSlot;
 }
 
-FS_CacheBase::FS_CacheBase(const char16_t* directoriesTableName, const char16_t* filesTableName,
-                           const char16_t* cacheDirectory, bool compressed, bool cacheChecker,
-                           const FsHostOptions* options, const char16_t* providerName)
-    : files_(log_, search_),
-      plan_(log_, providerName),
-      builder_(*this, log_, files_, search_),
-      extractor_(log_, files_, search_) {
-  const FsChecksumFilter* checksumFilter = nullptr;
-  if (options) {
-    checksumFilter = options->checksumFilter;
-    optionsWord_ = options->options;
-    cacheRemoteDrives_ = options->cacheRemoteDrives != 0;
-  }
-  bool checksumsWanted = (optionsWord_ & FS_OPTION_CHECKSUMS) != 0;
-  builder_.setChecksumsWanted(checksumsWanted);
-  extractor_.setChecksums(checksumFilter, checksumsWanted);
-  tlsSlot_ = currentPlatform().tlsAlloc();
-  gRedirectionSlot = tlsSlot_;
-  log_.logger = getCcLogFs();
-
-  if (!files_.init(directoriesTableName, filesTableName, cacheDirectory, compressed, cacheChecker)) return;
-  plan_.setCacheDir(files_.cacheDir());
-  if (!search_.init(log_)) return;
-  initialised_ = true;
+int32_t FS_Cache::make(const CacheSetup& setup, std::unique_ptr<FS_Cache>* cache) {
+  cache->reset();
+  // The making writes as the object's construction always has: "FS_CacheBase::FS_CacheBase - ...".
+  CacheLog log;
+  log.logger = getCcLogFs();
+  CacheFolder folder;
+  if (!makeCacheFolder(log, setup.directoriesTableName, setup.filesTableName, setup.cacheDirectory, &folder))
+    return CACHE_FAILURE;
+  std::unique_ptr<CacheSearch> search = CacheSearch::make(log);
+  if (!search) return CACHE_FAILURE;
+  CacheSettings settings =
+      settleCacheSettings(setup.options, setup.hostOptions, setup.compressed, setup.cacheChecker);
+  cache->reset(new (std::nothrow)
+                   FS_Cache(settings, std::move(folder), std::move(search), setup.providerName));
+  return *cache ? CACHE_SUCCESS : CACHE_FAILURE;
 }
 
-FS_CacheBase::~FS_CacheBase() {
+FS_Cache::FS_Cache(const CacheSettings& settings, CacheFolder folder, std::unique_ptr<CacheSearch> search,
+                   const char16_t* providerName)
+    : log_{getCcLogFs(), "FS_Cache"},
+      settings_(settings),
+      search_(std::move(search)),
+      files_(log_, *search_, std::move(folder), settings_),
+      plan_(log_, providerName, files_.cacheDir(), settings_.cacheRemoteDrives),
+      builder_(log_, files_, *search_, settings_),
+      extractor_(log_, files_, *search_, settings_),
+      tlsSlot_(currentPlatform().tlsAlloc()) {
+  gRedirectionSlot = tlsSlot_;
+}
+
+FS_Cache::~FS_Cache() {
   if (tlsSlot_ >= 0) currentPlatform().tlsFree(tlsSlot_);
   if (gRedirectionSlot == tlsSlot_) gRedirectionSlot = -1;
 }
 
-int32_t FS_CacheBase::create(uint32_t timeoutMs, int32_t disposition) {
+int32_t FS_Cache::create(uint32_t timeoutMs, int32_t disposition) {
   static const char* const FN = "create";
   CcLogWrapper* logger = log_.logger;
   logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - entering... [timeout = %d]", log_.name, FN,
                    int(timeoutMs));
   int32_t result = CACHE_FAILURE;
-  if (initialised_) {
-    if (opened_) {
-      logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - retValue is CACHE_ALREADY_OPENED!", log_.name, FN);
-      result = CACHE_ALREADY_OPENED;
-    } else if (!files_.folderUsable(FN)) {
-      // Nothing in a refused folder is read or written, the fingerprints included.
-    } else {
-      bool done = false;
-      if (disposition == FS_CACHE_CREATE) {
-        logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - creationDisposition is FS_CACHE_CREATE", log_.name,
-                         FN);
-        done = files_.createTables();
-      } else if (disposition == FS_CACHE_OPEN) {
-        logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - creationDisposition is FS_CACHE_OPEN", log_.name,
-                         FN);
-        done = files_.openCache();
-      } else if (disposition == FS_CACHE_OPEN_ALWAYS) {
-        logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - creationDisposition is FS_CACHE_OPEN_ALWAYS",
-                         log_.name, FN);
-        done = files_.openCache() || files_.createTables();
-      }
-      if (done) {
-        logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - retValue is SUCCESS", log_.name, FN);
-        result = CACHE_SUCCESS;
-        opened_ = true;
-      }
-      plan_.readFingerprints(files_.exHashPath(), files_.sideFilePath(u".report").c_str());
+  if (opened_) {
+    logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - retValue is CACHE_ALREADY_OPENED!", log_.name, FN);
+    result = CACHE_ALREADY_OPENED;
+  } else if (!files_.folderUsable(FN)) {
+    // Nothing in a refused folder is read or written, the fingerprints included.
+  } else {
+    bool done = false;
+    if (disposition == FS_CACHE_CREATE) {
+      logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - creationDisposition is FS_CACHE_CREATE", log_.name,
+                       FN);
+      done = files_.createTables();
+    } else if (disposition == FS_CACHE_OPEN) {
+      logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - creationDisposition is FS_CACHE_OPEN", log_.name,
+                       FN);
+      done = files_.openCache();
+    } else if (disposition == FS_CACHE_OPEN_ALWAYS) {
+      logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - creationDisposition is FS_CACHE_OPEN_ALWAYS",
+                       log_.name, FN);
+      done = files_.openCache() || files_.createTables();
     }
+    if (done) {
+      logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - retValue is SUCCESS", log_.name, FN);
+      result = CACHE_SUCCESS;
+      opened_ = true;
+    }
+    plan_.readFingerprints(files_.exHashPath(), files_.sideFilePath(u".report").c_str());
   }
   logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - exit. %d", log_.name, FN, result);
   return result;
 }
 
-bool FS_CacheBase::close() {
-  if (!initialised_) return true;
+bool FS_Cache::close() {
   files_.closeTables();
   if (files_.discardOnClose() && files_.hasTables()) {
     files_.removeFiles();
@@ -102,20 +107,15 @@ bool FS_CacheBase::close() {
   return true;
 }
 
-bool FS_CacheBase::compact() {
-  if (!initialised_) return false;
-  return files_.compact();
-}
-
-int32_t FS_CacheBase::runQuery(FsResultsBase* results, FsQueryBase* query, uint32_t timeoutMs,
-                               uint32_t maxCacheAge) {
-  if (!initialised_ || !opened_ || files_.discardOnClose()) return CACHE_INVALID;
+int32_t FS_Cache::runQuery(FsResultsBase* results, FsQueryBase* query, uint32_t timeoutMs,
+                           uint32_t maxCacheAge) {
+  if (!opened_ || files_.discardOnClose()) return CACHE_INVALID;
   static const char* const FN = "runQuery";
   uint32_t before = files_.directoriesIndex();
   builder_.clearWriteFailure();
-  search_.clearDamage();
+  search_->clearDamage();
   int32_t result = executeQueryCacheOnlyEx(results, query, timeoutMs, maxCacheAge);
-  if (builder_.rowWriteFailed() || search_.damaged()) {
+  if (builder_.rowWriteFailed() || search_->damaged()) {
     log_.logger->traceMAX(
         __LINE__, __FILE__, FN, "%s::%s - the tables are damaged (%s), the cache is discarded!", log_.name,
         FN, builder_.rowWriteFailed() ? "a row could not be written" : "a record could not be read");

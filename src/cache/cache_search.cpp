@@ -8,7 +8,7 @@
 
 namespace {
 
-// The ten default variables, in order, and the seven criteria the tables are searched with.
+// The ten default variables, in order, and the five criteria the tables are searched with.
 struct CriteriaVariable {
   const char16_t* name;
   FieldType type;
@@ -28,35 +28,34 @@ bool isShortName(const char16_t* component) {
 
 }  // namespace
 
-bool CacheSearch::init(const CacheLog& log) {
+std::unique_ptr<CacheSearch> CacheSearch::make(const CacheLog& log) {
   static const char* const FN = "FS_CacheBase";
-  variables_.reset(new FieldList());
-  for (const CriteriaVariable& variable : VARIABLES) variables_->addField(variable.name, variable.type);
+  std::unique_ptr<CacheSearch> search(new CacheSearch());
+  search->variables_.reset(new FieldList());
+  FieldList& variables = *search->variables_;
+  for (const CriteriaVariable& variable : VARIABLES) variables.addField(variable.name, variable.type);
   for (const char16_t* required : REQUIRED_VARIABLES) {
-    if (!variables_->findField(required)) {
+    if (!variables.findField(required)) {
       log.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - defaultVariables error!", log.name, FN);
-      return false;
+      return nullptr;
     }
   }
-  std::unique_ptr<CriteriaEvaluator>* evaluators[] = {
-      &byPathId_, &byParentId_, &byId_, &byAnyPathName_, &byPathName_, &byAnyFileName_, &byFileName_};
-  const char16_t* texts[] = {u"[PATHID]==pathid",
-                             u"[PARENTID]==parentid",
-                             u"[ID]==id",
-                             u"[SHORTPATHNAME]==shortpathname || [PATHNAME]==pathname",
-                             u"[PATHNAME]==pathname",
-                             u"[PATHID]==pathid && ([FILENAME]==filename || [SHORTFILENAME]==shortfilename)",
-                             u"[PATHID]==pathid && [FILENAME]==filename"};
-  for (size_t i = 0; i < 7; ++i) {
+  std::unique_ptr<CriteriaEvaluator>* evaluators[] = {&search->byPathId_, &search->byParentId_,
+                                                      &search->byId_, &search->byAnyPathName_,
+                                                      &search->byPathName_};
+  const char16_t* const texts[] = {u"[PATHID]==pathid", u"[PARENTID]==parentid", u"[ID]==id",
+                                   u"[SHORTPATHNAME]==shortpathname || [PATHNAME]==pathname",
+                                   u"[PATHNAME]==pathname"};
+  for (size_t i = 0; i < 5; ++i) {
     evaluators[i]->reset(new CriteriaEvaluator(texts[i]));
     if (!(*evaluators[i])->valid()) {
       log.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - criteriaEvaluator creation error!", log.name,
                            FN);
-      return false;
+      return nullptr;
     }
   }
-  for (auto* evaluator : evaluators) (*evaluator)->setVariables(variables_.get());
-  return true;
+  for (auto* evaluator : evaluators) (*evaluator)->setVariables(&variables);
+  return search;
 }
 
 Field* CacheSearch::selectByNumber(FS_RecordSet* set, CriteriaEvaluator* criteria, const char16_t* variable,

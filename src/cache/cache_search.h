@@ -1,4 +1,4 @@
-// How the cache object finds rows of its tables: the ten variables and the seven compiled
+// How the cache object finds rows of its tables: the ten variables and the five compiled
 // criteria its tables are searched with, the index key of a lookup, and the mark of a search that
 // met a record it could not read (a damaged table: the query then fails and the cache is
 // discarded instead of answering from what is left).
@@ -18,8 +18,8 @@ class CacheSearch {
  public:
   // Makes the variables ("id", "pathid", "parentid", "pathname", "shortpathname", "filename",
   // "shortfilename", "md5", "crc32", "q32") and compiles the criteria, binding them to the
-  // variables; false, with the construction's traceMAX message, when a step fails.
-  bool init(const CacheLog& log);
+  // variables; null, with the construction's traceMAX message, when a step fails.
+  static std::unique_ptr<CacheSearch> make(const CacheLog& log);
 
   // Selects on set the rows whose column equals value: the variable the criteria compare with
   // and the index key are set to value. Answers the variable (a nested selection may change it).
@@ -43,10 +43,10 @@ class CacheSearch {
   CriteriaEvaluator* byParentId() const { return byParentId_.get(); }
 
  private:
+  CacheSearch() = default;
+
   std::unique_ptr<FieldList> variables_;
-  // byAnyFileName and byFileName are compiled as the description has them; no lookup uses them.
-  std::unique_ptr<CriteriaEvaluator> byPathId_, byParentId_, byId_, byAnyPathName_, byPathName_,
-      byAnyFileName_, byFileName_;
+  std::unique_ptr<CriteriaEvaluator> byPathId_, byParentId_, byId_, byAnyPathName_, byPathName_;
   CriteriaValue indexKey_;
   bool tableDamaged_ = false;
 };

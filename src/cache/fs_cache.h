@@ -7,11 +7,12 @@
 //                    (ex_hash, pr_hash) and the roots' walk reports (fsc_dir.report)
 //   TreeBuilder      the build of a root's tree, the removal of a stale one, the build's counters
 //   ResultExtractor  the answer from the tables, with its memo of directory names
-// and drives them in the query driver (query_driver.cpp).
+// all over one CacheSettings value, and drives them in the query driver (query_driver.cpp).
 //
-// The provider uses it in this order: construction; on the first query lock, then
-// create(FS_CACHE_OPEN_ALWAYS), and runQuery for every query; shutdown/reset: lock,
-// create(FS_CACHE_CREATE), close, removeCacheFiles; destruction: close, compact, unlock.
+// FS_Cache::make answers the whole object or a failure code, never a half-made one. The provider
+// uses it in this order: make; on the first query lock, then create(FS_CACHE_OPEN_ALWAYS), and
+// runQuery for every query; shutdown/reset: lock, create(FS_CACHE_CREATE), close,
+// removeCacheFiles; destruction: close, compact, unlock.
 //
 // Every operation answers a result code of cache_codes.h or a boolean; none throws but for lack
 // of memory inside the standard containers.
@@ -19,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "cache/cache_codes.h"
 #include "cache/cache_files.h"
@@ -30,27 +32,39 @@
 #include "cache/tree_builder.h"
 #include "paths/resolved_path.h"
 #include "walk/walk_report.h"
+#include "walk/walk_scope.h"
 
 class FS_Table;
 class FsQueryBase;
 class FsResultsBase;
 struct FsHostOptions;
 
-class FS_CacheBase {
- public:
-  // Copies the three texts (the caller keeps its own). Resolves cacheDirectory to its absolute
-  // form, names and creates the cache's mutex, makes the variables and compiles the criteria.
-  // A step that fails leaves an object that is not initialised: its operations answer
-  // CACHE_FAILURE, CACHE_INVALID or false. options is read here only (null: no options).
-  FS_CacheBase(const char16_t* directoriesTableName, const char16_t* filesTableName,
-               const char16_t* cacheDirectory, bool compressed, bool cacheChecker,
-               const FsHostOptions* options, const char16_t* providerName);
-  ~FS_CacheBase();
-  FS_CacheBase(const FS_CacheBase&) = delete;
-  FS_CacheBase& operator=(const FS_CacheBase&) = delete;
+// What a cache object is made of. The texts are copied (the caller keeps its own); hostOptions
+// (null: none) is read while the object is made, but for its checksum filter, which the object
+// keeps (not owned).
+struct CacheSetup {
+  const char16_t* directoriesTableName = nullptr;
+  const char16_t* filesTableName = nullptr;
+  const char16_t* cacheDirectory = nullptr;
+  bool compressed = true;    // the table option handed to every table
+  bool cacheChecker = true;  // an update marker file tells the next process of an interrupted use
+  const FsHostOptions* hostOptions = nullptr;
+  const char16_t* providerName = nullptr;  // recorded in pr_hash; a cache of another is built again
+  CacheOptions options;
+};
 
-  // Whether scan stores the row of the file named longName.
-  virtual bool acceptFile(FsQueryBase* query, const char16_t* longName) = 0;
+class FS_Cache final {
+ public:
+  // Makes the cache object of setup: resolves the cache directory to its absolute form, names
+  // and makes the cache's mutex, makes the variables and compiles the criteria, and settles the
+  // options (cache_options.h). CACHE_SUCCESS with *cache the object; CACHE_FAILURE with *cache
+  // empty when a step fails (a null name or directory, memory, a directory path that cannot be
+  // resolved, a mutex that cannot be made), with the step's traceMAX message as
+  // "FS_CacheBase::FS_CacheBase". Nothing in the cache folder is touched.
+  static int32_t make(const CacheSetup& setup, std::unique_ptr<FS_Cache>* cache);
+  ~FS_Cache();
+  FS_Cache(const FS_Cache&) = delete;
+  FS_Cache& operator=(const FS_Cache&) = delete;
 
   // Waits for the cache's mutex: CACHE_SUCCESS, CACHE_LOCK_TIMEOUT or CACHE_FAILURE. First the cache
   // folder must pass the platform's check (a real folder of the user or the administrators that
@@ -69,7 +83,7 @@ class FS_CacheBase {
   bool close();
   // Compacts both (closed) tables; false, with the cache marked, when the update marker shows
   // an interrupted use or a table cannot be compacted.
-  bool compact();
+  bool compact() { return files_.compact(); }
   // Deletes both tables' files, the counter, the roots' reports and ex_hash; true when both
   // tables' files went.
   bool removeCacheFiles() { return files_.removeFiles(); }
@@ -77,44 +91,32 @@ class FS_CacheBase {
   // CACHE_INVALID otherwise. A build time-out or an inconsistency marks the cache.
   int32_t runQuery(FsResultsBase* results, FsQueryBase* query, uint32_t timeoutMs, uint32_t maxCacheAge);
 
-  // The options the provider hands the cache (the pool of the files table's walk); the
-  // defaults of CacheOptions until it does.
-  void setOptions(const CacheOptions& options) { extractor_.setOptions(options); }
-  const CacheOptions& options() const { return extractor_.options(); }
-
   // --- State for tests and tools ---------------------------------------------------------
-  bool initialised() const { return initialised_; }
-  bool opened() const { return opened_; }
   bool discardOnClose() const { return files_.discardOnClose(); }
   uint32_t directoriesIndex() const { return files_.directoriesIndex(); }
-  uint32_t directoriesScanned() const { return builder_.directoriesScanned(); }
-  uint32_t filesScanned() const { return builder_.filesScanned(); }
-  // What the last build could not see, and what the roots of the last query's pass could not.
-  const WalkReport& buildReport() const { return builder_.report(); }
-  // Threads that list directories during a build and hash the integrity record (the "threads"
-  // key); 1 works on the query thread alone. The stored files are the same for any number.
-  void setBuildThreads(unsigned threads) {
-    builder_.setListingThreads(threads);
-    files_.setHashThreads(threads);
-  }
-  // A root found only too old (the "refreshInPlace" key) is refreshed in place, its rows
-  // changed where the disk changed, instead of removed and built again; a cache that keeps
-  // checksums always builds again. Off by default.
-  void setRefreshInPlace(bool inPlace) { refreshInPlace_ = inPlace; }
+  // What the roots of the last query's pass could not see.
   const WalkReport& queryReport() const { return plan_.queryReport(); }
   // The walk the last query's extraction took.
   ResultExtractor::Walk lastExtractionWalk() const { return extractor_.lastWalk(); }
-  const char16_t* cacheDir() const { return files_.cacheDir(); }
   const char16_t* mutexName() const { return files_.mutexName(); }
   const char* name() const { return log_.name; }
   FS_Table* directoriesTable() const { return files_.directoriesTable(); }
   FS_Table* filesTable() const { return files_.filesTable(); }
 
- protected:
-  void setName(const char* name) { log_.name = name; }
-
  private:
   friend class CacheEngineProbe;  // tests reach the steps below through it
+
+  // What one query asks, read from the host's query object once.
+  struct QueryTerms {
+    const char16_t* criteria = nullptr;  // the host's text, valid during the query
+    bool caseSensitive = false;
+    int32_t budgetMs = 0;     // of each build and of the extraction (walk_scope.h)
+    uint32_t oldestTime = 0;  // a cached root scanned before this (seconds since 1970) is stale
+  };
+
+  // The parts over folder and search; settings are the object's for its life.
+  FS_Cache(const CacheSettings& settings, CacheFolder folder, std::unique_ptr<CacheSearch> search,
+           const char16_t* providerName);
 
   // --- The query driver (query_driver.cpp) ------------------------------------------------
   int32_t executeQueryCacheOnlyEx(FsResultsBase* results, FsQueryBase* query, uint32_t timeoutMs,
@@ -122,51 +124,31 @@ class FS_CacheBase {
   // Once per thread: WOW64 redirection off (the thread-local slot marks the thread).
   void prepareThread();
   bool criteriaMalformed(const char16_t* criteria, bool caseSensitive);
-  int32_t runRootLoop(FsResultsBase* results, FsQueryBase* query, uint32_t timeoutMs, uint32_t oldestTime,
-                      bool valid);
-  int32_t walkDirectly(FsResultsBase* results, FsQueryBase* query, const ResolvedPath& entry,
-                       size_t position);
-  // Checks 2 to 4 of a cache root found in the tables; valid carries check 1's (or the last
-  // root's) verdict in.
-  bool rootStillValid(size_t position, bool found, uint32_t oldestTime, bool valid);
-  int32_t visitCacheRoot(FsQueryBase* query, const ResolvedPath& entry, size_t position, uint32_t timeoutMs,
-                         uint32_t oldestTime, bool* valid, bool* scannedAny);
+  int32_t runRootLoop(FsResultsBase* results, const QueryTerms& terms, bool valid);
+  int32_t walkDirectly(FsResultsBase* results, const QueryTerms& terms, size_t position);
+  // Check 2 of a cache root: valid carries check 1's (or the last root's) verdict in.
+  bool freshEnough(const std::optional<DirectoryRow>& found, uint32_t oldestTime, bool valid);
+  // Checks 3 and 4 of the cache root at position, to be built with build's scope.
+  bool builtAsBefore(size_t position, const WalkScope& build, bool valid);
+  int32_t visitCacheRoot(const QueryTerms& terms, size_t position, bool* valid, bool* scannedAny);
   // Whether the stale root at position, found in the tables with a valid provider, may be
-  // refreshed in place: the key is on, no checksums are kept, its exclusions are unchanged and
-  // its report is known (its age alone made it stale).
-  bool refreshable(size_t position);
-  // Removes the stale tree (when found, its root row's ID is foundId) unless it is refreshed in
-  // place, builds the root and records the outcome.
-  int32_t rebuildRoot(FsQueryBase* query, const ResolvedPath& entry, size_t position, uint32_t timeoutMs,
-                      bool found, uint32_t foundId, bool inPlace, bool* valid);
+  // refreshed in place: the setting is on, its exclusions (build's) are unchanged and its report
+  // is known (its age alone made it stale).
+  bool refreshable(size_t position, const WalkScope& build);
+  // Removes the stale tree (found: its root row) unless it is refreshed in place, builds the
+  // root within build and records the outcome.
+  int32_t rebuildRoot(size_t position, const std::optional<DirectoryRow>& found, const WalkScope& build,
+                      bool inPlace, bool* valid);
   // The operator messages of the query's report (host/log_messages.h).
   void logQueryReport();
 
   CacheLog log_;
-  CacheSearch search_;
+  const CacheSettings settings_;
+  std::unique_ptr<CacheSearch> search_;
   CacheFiles files_;
   QueryPlan plan_;
   TreeBuilder builder_;
   ResultExtractor extractor_;
-  bool initialised_ = false;
   bool opened_ = false;  // create succeeded once; never reset
-  bool refreshInPlace_ = false;
-  uint32_t optionsWord_ = 0;  // named by the description; the checksums flag is derived from it
-  bool cacheRemoteDrives_ = false;
   int tlsSlot_ = -1;
-};
-
-// The cache object the provider makes: every file of a listed directory is stored.
-// final: the owner deletes it as an FS_Cache (the base destructor is not virtual).
-class FS_Cache final : public FS_CacheBase {
- public:
-  FS_Cache(const char16_t* directoriesTableName, const char16_t* filesTableName,
-           const char16_t* cacheDirectory, bool compressed, bool cacheChecker, const FsHostOptions* options,
-           const char16_t* providerName)
-      : FS_CacheBase(directoriesTableName, filesTableName, cacheDirectory, compressed, cacheChecker, options,
-                     providerName) {
-    setName("FS_Cache");
-  }
-
-  bool acceptFile(FsQueryBase* query, const char16_t* longName) override { return true; }
 };

@@ -8,7 +8,6 @@
 // examined only when the paths fingerprint differs from the previous query's.
 #include <cerrno>
 
-#include "cache/cache_row.h"
 #include "cache/fs_cache.h"
 #include "criteria/file_filter.h"
 #include "host/abi/fsquery_calls.h"
@@ -36,7 +35,7 @@ const char* yesNo(bool value) {
 
 }  // namespace
 
-bool FS_CacheBase::criteriaMalformed(const char16_t* criteria, bool caseSensitive) {
+bool FS_Cache::criteriaMalformed(const char16_t* criteria, bool caseSensitive) {
   if (!criteria || !criteria[0]) return false;
   CriteriaEvaluator evaluator(criteria);
   // A first evaluation against a files row parses the text; only a text that fails for itself
@@ -44,7 +43,7 @@ bool FS_CacheBase::criteriaMalformed(const char16_t* criteria, bool caseSensitiv
   return evaluator.evaluate(files_.filesSet()->fields(), nullptr, caseSensitive) < 0 && evaluator.malformed();
 }
 
-void FS_CacheBase::prepareThread() {
+void FS_Cache::prepareThread() {
   Platform& platform = currentPlatform();
   int slot = cacheRedirectionSlot();
   if (slot >= 0 && platform.tlsGet(slot) == nullptr) {
@@ -53,22 +52,24 @@ void FS_CacheBase::prepareThread() {
   }
 }
 
-int32_t FS_CacheBase::executeQueryCacheOnlyEx(FsResultsBase* results, FsQueryBase* query, uint32_t timeoutMs,
-                                              uint32_t maxCacheAge) {
+int32_t FS_Cache::executeQueryCacheOnlyEx(FsResultsBase* results, FsQueryBase* query, uint32_t timeoutMs,
+                                          uint32_t maxCacheAge) {
   prepareThread();
+  QueryTerms terms;
+  terms.budgetMs = walkBudget(timeoutMs);
   // A maximum age reaching back before the clock's start keeps every tree (no wrap round to a
   // time in the future, which would make every tree stale).
   uint32_t now = uint32_t(currentPlatform().calendarSeconds());
-  uint32_t oldestTime = maxCacheAge >= now ? 0 : now - maxCacheAge;
+  terms.oldestTime = maxCacheAge >= now ? 0 : now - maxCacheAge;
   const char* throttle = queryCpuThrottle(query);
   CpuThreshold::Initialize(throttle);
-  extractor_.setThrottled(throttle != nullptr && throttle[0] != 0);
   DriveHelper driveHelper;
   PathHelper pathHelper;
-  bool caseSensitive = queryCaseSensitive(query);
+  terms.caseSensitive = queryCaseSensitive(query);
+  terms.criteria = queryCriteria(query);
   // Criteria that cannot be parsed would match nothing: the query fails at once, before any
   // build, instead of answering an empty success; the parser's own messages say why.
-  if (criteriaMalformed(queryCriteria(query), caseSensitive)) {
+  if (criteriaMalformed(terms.criteria, terms.caseSensitive)) {
     log_.logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - criteria are not valid!", log_.name,
                           DRIVER_FN);
     return CACHE_FAILURE;
@@ -82,35 +83,33 @@ int32_t FS_CacheBase::executeQueryCacheOnlyEx(FsResultsBase* results, FsQueryBas
     std::string fingerprint = plan_.pathsFingerprint();
     bool valid = plan_.previousProviderMatches();
     if (!plan_.rootsExaminedFor(fingerprint)) {
-      int32_t rc = runRootLoop(results, query, timeoutMs, oldestTime, valid);
+      int32_t rc = runRootLoop(results, terms, valid);
       if (rc != CACHE_SUCCESS) return rc;
       plan_.rootsExamined(fingerprint);
     }
     plan_.queryDone();
   }
-  plan_.prepareExtraction(cacheRemoteDrives_);
+  WalkScope extraction = plan_.forExtraction(terms.caseSensitive, terms.budgetMs);
   logQueryReport();
-  int32_t result = extractor_.extractResults(results, queryCriteria(query), plan_.extractIncludes(),
-                                             plan_.extractExcludes(), caseSensitive, timeoutMs);
+  bool throttled = throttle != nullptr && throttle[0] != 0;
+  int32_t result = extractor_.extractResults(results, terms.criteria, extraction, throttled);
   log_.logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - exit. [retValue is %d]", log_.name,
                         DRIVER_FN, result);
   return result;
 }
 
-int32_t FS_CacheBase::runRootLoop(FsResultsBase* results, FsQueryBase* query, uint32_t timeoutMs,
-                                  uint32_t oldestTime, bool valid) {
+int32_t FS_Cache::runRootLoop(FsResultsBase* results, const QueryTerms& terms, bool valid) {
   int64_t start = currentPlatform().calendarSeconds();
   bool scannedAny = false;
   plan_.clearQueryReport();
   const ResolvedPathList& roots = plan_.includeRoots();
   for (size_t i = 0; i < roots.size(); ++i) {
     CpuThreshold::doIteration();
-    const ResolvedPath& entry = roots[i];
     int32_t rc;
-    if (!cacheRemoteDrives_ && !(entry.drive.type & mdLocalDriveGroup)) {
-      rc = walkDirectly(results, query, entry, i);
+    if (!settings_.cacheRemoteDrives && !(roots[i].drive.type & mdLocalDriveGroup)) {
+      rc = walkDirectly(results, terms, i);
     } else {
-      rc = visitCacheRoot(query, entry, i, timeoutMs, oldestTime, &valid, &scannedAny);
+      rc = visitCacheRoot(terms, i, &valid, &scannedAny);
     }
     if (rc != CACHE_SUCCESS) return rc;
   }
@@ -119,36 +118,33 @@ int32_t FS_CacheBase::runRootLoop(FsResultsBase* results, FsQueryBase* query, ui
   return CACHE_SUCCESS;
 }
 
-int32_t FS_CacheBase::walkDirectly(FsResultsBase* results, FsQueryBase* query, const ResolvedPath& entry,
-                                   size_t position) {
+int32_t FS_Cache::walkDirectly(FsResultsBase* results, const QueryTerms& terms, size_t position) {
+  const ResolvedPath& entry = plan_.includeRoots()[position];
   log_.logger->traceMAX(__LINE__, __FILE__, DRIVER_FN,
                         "%s::%s - scanning [mdRemoteDriveGroup] and [mdOtherDriveGroup] [%S] path...",
                         log_.name, DRIVER_FN, entry.path.text());
-  plan_.prepareDirectWalk(position);
-  bool caseSensitive = queryCaseSensitive(query);
-  std::unique_ptr<FileFilter> filter = makeFileFilter(queryCriteria(query), caseSensitive);
+  WalkScope scope = plan_.forDirectWalk(position, terms.caseSensitive, DIRECT_WALK_BUDGET_MS);
+  std::unique_ptr<FileFilter> filter = makeFileFilter(terms.criteria, terms.caseSensitive);
   ResolvedPath root(entry);
   WalkReport report;
-  int32_t rc = filter ? fs_build(results, filter.get(), root, plan_.entryIncludes(), plan_.entryExcludes(),
-                                 caseSensitive, DIRECT_WALK_BUDGET_MS, &report)
-                      : FS_WALK_DONE;
+  int32_t rc = filter ? fs_build(results, filter.get(), root, scope, &report) : FS_WALK_DONE;
   if (rc == FS_WALK_TIMEOUT) return QUERY_TIMEOUT;
-  plan_.addRootReport(position, report, caseSensitive);
-  plan_.endDirectWalk();
+  plan_.addRootReport(position, report, terms.caseSensitive);
   return CACHE_SUCCESS;
 }
 
-bool FS_CacheBase::rootStillValid(size_t position, bool found, uint32_t oldestTime, bool valid) {
+bool FS_Cache::freshEnough(const std::optional<DirectoryRow>& found, uint32_t oldestTime, bool valid) {
+  if (!valid) return false;
+  valid = found && found->creationTime >= oldestTime;
+  log_.logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - (cacheValid check2) cache is valid: %s",
+                        log_.name, DRIVER_FN, yesNo(valid));
+  return valid;
+}
+
+bool FS_Cache::builtAsBefore(size_t position, const WalkScope& build, bool valid) {
   CcLogWrapper* logger = log_.logger;
-  const char16_t* path = plan_.includeRoots()[position].path.text();
   if (valid) {
-    valid = found && uint32_t(cell(files_.directoriesSet(), DIR_CREATIONTIME)->getInt32()) >= oldestTime;
-    logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - (cacheValid check2) cache is valid: %s",
-                     log_.name, DRIVER_FN, yesNo(valid));
-  }
-  plan_.prepareBuild(position, cacheRemoteDrives_);
-  if (valid) {
-    valid = plan_.exclusionsUnchanged(position);
+    valid = plan_.exclusionsUnchanged(position, build.excludes);
     logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - (cacheIsValid check3) cache is valid: %s",
                      log_.name, DRIVER_FN, yesNo(valid));
   }
@@ -160,44 +156,43 @@ bool FS_CacheBase::rootStillValid(size_t position, bool found, uint32_t oldestTi
                      log_.name, DRIVER_FN, yesNo(valid));
   }
   logger->traceMID(__LINE__, __FILE__, DRIVER_FN, "%s::%s - cacheIsValid for [%S]: %s.", log_.name, DRIVER_FN,
-                   path, yesNo(valid));
+                   plan_.includeRoots()[position].path.text(), yesNo(valid));
   return valid;
 }
 
-int32_t FS_CacheBase::visitCacheRoot(FsQueryBase* query, const ResolvedPath& entry, size_t position,
-                                     uint32_t timeoutMs, uint32_t oldestTime, bool* valid, bool* scannedAny) {
+int32_t FS_Cache::visitCacheRoot(const QueryTerms& terms, size_t position, bool* valid, bool* scannedAny) {
+  const ResolvedPath& entry = plan_.includeRoots()[position];
   const char16_t* path = entry.path.text();
   const DriveEntry& drive = entry.drive;
-  bool caseSensitive = queryCaseSensitive(query);
   log_.logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - scanning [mdLocalDriveGroup] [%S] path...",
                         log_.name, DRIVER_FN, path);
-  bool found = builder_.findDirectory(path, caseSensitive);
-  uint32_t foundId = found ? uint32_t(cell(files_.directoriesSet(), DIR_ID)->getInt32()) : 0;
+  std::optional<DirectoryRow> found = builder_.findDirectory(path, terms.caseSensitive);
   bool providerValid = *valid;
-  *valid = rootStillValid(position, found, oldestTime, *valid);
+  bool fresh = freshEnough(found, terms.oldestTime, *valid);
+  WalkScope build = plan_.forBuild(position, terms.caseSensitive, terms.budgetMs);
+  *valid = builtAsBefore(position, build, fresh);
   if (found && *valid) {
     log_.logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_FROM_CACHE, log_.name, DRIVER_FN, path,
                           drive.drive(), int(drive.type), drive.fsName());
-    plan_.addStoredReport(position, caseSensitive);
+    plan_.addStoredReport(position, terms.caseSensitive);
     return CACHE_SUCCESS;
   }
   *scannedAny = true;
-  bool inPlace = found && providerValid && refreshable(position);
-  return rebuildRoot(query, entry, position, timeoutMs, found, foundId, inPlace, valid);
+  bool inPlace = found && providerValid && refreshable(position, build);
+  return rebuildRoot(position, found, build, inPlace, valid);
 }
 
-bool FS_CacheBase::refreshable(size_t position) {
-  if (!refreshInPlace_ || (optionsWord_ & FS_OPTION_CHECKSUMS) != 0) return false;
-  return plan_.exclusionsUnchanged(position) && plan_.reportKnown(position);
+bool FS_Cache::refreshable(size_t position, const WalkScope& build) {
+  if (!settings_.refreshInPlace) return false;
+  return plan_.exclusionsUnchanged(position, build.excludes) && plan_.reportKnown(position);
 }
 
-int32_t FS_CacheBase::rebuildRoot(FsQueryBase* query, const ResolvedPath& entry, size_t position,
-                                  uint32_t timeoutMs, bool found, uint32_t foundId, bool inPlace,
-                                  bool* valid) {
+int32_t FS_Cache::rebuildRoot(size_t position, const std::optional<DirectoryRow>& found,
+                              const WalkScope& build, bool inPlace, bool* valid) {
   CcLogWrapper* logger = log_.logger;
+  const ResolvedPath& entry = plan_.includeRoots()[position];
   const char16_t* path = entry.path.text();
   const DriveEntry& drive = entry.drive;
-  bool caseSensitive = queryCaseSensitive(query);
   if (found && inPlace) {
     logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_REFRESHED_IN_PLACE, log_.name, DRIVER_FN,
                      path);
@@ -206,10 +201,10 @@ int32_t FS_CacheBase::rebuildRoot(FsQueryBase* query, const ResolvedPath& entry,
         __LINE__, __FILE__, DRIVER_FN,
         "%s::%s - Existing tree for '%S' in the cache is not valid. Removing it, then recreating.", log_.name,
         DRIVER_FN, path);
-    builder_.removeTree(foundId);
+    builder_.removeTree(found->id);
     // Rows that contradict each other are not removed as a tree: the query answers nothing more
     // from them, and the cache is discarded.
-    if (search_.damaged()) return CACHE_INVALID;
+    if (search_->damaged()) return CACHE_INVALID;
     logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - tree removed!", log_.name, DRIVER_FN);
   }
   ResolvedPath root(PathItem(path, true), drive);
@@ -220,12 +215,12 @@ int32_t FS_CacheBase::rebuildRoot(FsQueryBase* query, const ResolvedPath& entry,
                      "%s::%s - Failed to open file to store scanned directories list, errno=%d", log_.name,
                      DRIVER_FN, errno);
   }
-  int32_t rc = builder_.build(query, root, plan_.buildIncludes(), plan_.buildExcludes(), caseSensitive,
-                              timeoutMs, inPlace);
+  int32_t rc = builder_.build(root, build, inPlace);
   builder_.flushLog();
+  bool caseSensitive = build.caseSensitive;
   if (rc == FS_WALK_DONE) {
     *valid = true;
-    plan_.recordBuild(position, builder_.report(), files_.exHashPath(),
+    plan_.recordBuild(position, build.excludes, builder_.report(), files_.exHashPath(),
                       files_.sideFilePath(u".report").c_str());
     plan_.addRootReport(position, builder_.report(), caseSensitive);
     logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_SCAN_OK, path, drive.drive(), int(drive.type),
@@ -245,7 +240,7 @@ int32_t FS_CacheBase::rebuildRoot(FsQueryBase* query, const ResolvedPath& entry,
   return CACHE_SUCCESS;
 }
 
-void FS_CacheBase::logQueryReport() {
+void FS_Cache::logQueryReport() {
   const WalkReport& report = plan_.queryReport();
   CcLogWrapper* logger = log_.logger;
   if (report.unlistedDirectories > 0) {

@@ -17,15 +17,21 @@ const char* const DRIVER_FN = "executeQueryCacheOnlyEx";
 
 }  // namespace
 
-QueryPlan::QueryPlan(const CacheLog& log, const char16_t* providerName)
-    : log_(log), providerName_(providerName ? providerName : u""), previousProvider_(providerName) {}
+QueryPlan::QueryPlan(const CacheLog& log, const char16_t* providerName, const char16_t* cacheDir,
+                     bool cacheRemoteDrives)
+    : log_(log),
+      cacheRemoteDrives_(cacheRemoteDrives),
+      providerName_(providerName ? providerName : u""),
+      previousProvider_(providerName) {
+  previousProvider_.setCacheDir(cacheDir);
+}
 
 void QueryPlan::readFingerprints(const char16_t* exHashPath, const char16_t* reportsPath) {
   excludeFingerprints_.readFile(exHashPath);
   rootReports_.readFile(reportsPath);
 }
 
-void QueryPlan::trace(const char* format) {
+void QueryPlan::trace(const char* format) const {
   log_.logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, format, log_.name, DRIVER_FN);
 }
 
@@ -114,16 +120,9 @@ void QueryPlan::refresh(FsQueryBase* query, DriveHelper& driveHelper, PathHelper
 }
 
 void QueryPlan::clearLists() {
-  for (PathList* list :
-       {&localIncludePaths_, &localExcludePaths_, &otherIncludePaths_, &otherExcludePaths_,
-        &entryIncludePaths_, &entryExcludePaths_, &buildIncludePaths_, &buildExcludePaths_}) {
+  for (PathList* list : {&localIncludePaths_, &otherIncludePaths_, &localExcludePaths_}) list->clear();
+  for (ResolvedPathList* list : {&includeRoots_, &includeResolved_, &includeExcluded_, &excludeResolved_})
     list->clear();
-  }
-  for (ResolvedPathList* list :
-       {&includeRoots_, &includeResolved_, &includeExcluded_, &includeUnresolved_, &accumulatedRoots_,
-        &excludeRoots_, &excludeResolved_, &excludeExcluded_, &excludeUnresolved_}) {
-    list->clear();
-  }
 }
 
 void QueryPlan::resolvePathLists(FsQueryBase* query, DriveHelper& driveHelper, PathHelper& pathHelper) {
@@ -131,14 +130,18 @@ void QueryPlan::resolvePathLists(FsQueryBase* query, DriveHelper& driveHelper, P
   copyPathSpecs(queryExcludePaths(query), excludeCopy);
   buildDrivePathLists(driveHelper, query, &excludeCopy);
   clearLists();
+  // The resolver's outputs that nothing reads: the includes it could not resolve, and the roots,
+  // the excludes it leaves out and the unresolved of the excludes.
+  ResolvedPathList includeUnresolved, excludeRoots, excludeExcluded, excludeUnresolved;
   trace("%s::%s - TCHECK2 pathResolver 1");
   pathHelper.pathResolver(includeSpecs_, keptDrives_, keptDrivePaths_, droppedDrivePaths_, includeRoots_,
-                          includeResolved_, includeExcluded_, includeUnresolved_, mdLocalDriveGroup);
+                          includeResolved_, includeExcluded_, includeUnresolved, mdLocalDriveGroup);
   trace("%s::%s - TCHECK2 pathResolver 2");
-  pathHelper.pathResolver(excludeCopy, keptDrives_, keptDrivePaths_, droppedDrivePaths_, excludeRoots_,
-                          excludeResolved_, excludeExcluded_, excludeUnresolved_, mdAllDriveGroup);
+  pathHelper.pathResolver(excludeCopy, keptDrives_, keptDrivePaths_, droppedDrivePaths_, excludeRoots,
+                          excludeResolved_, excludeExcluded, excludeUnresolved, mdAllDriveGroup);
+  // The roots merged per drive were never read after they were made: the step is gone, its
+  // message stays where the log has always shown it.
   trace("%s::%s - TCHECK2 pathDriveAccumulator");
-  pathDriveAccumulator(includeRoots_, accumulatedRoots_, true);
 
   trace("%s::%s - TCHECK2 extractPathList 1");
   extractPathList(includeResolved_, mdLocalDriveGroup, localIncludePaths_);
@@ -181,41 +184,42 @@ void QueryPlan::rootsExamined(const std::string& fingerprint) {
   if (!fingerprint.empty()) pathsFingerprint_ = fingerprint;
 }
 
-void QueryPlan::prepareDirectWalk(size_t root) {
+WalkScope QueryPlan::forDirectWalk(size_t root, bool caseSensitive, int32_t budgetMs) const {
   const ResolvedPath& entry = includeRoots_[root];
-  otherExcludePaths_.clear();
+  PathList otherExcludes;
   trace("%s::%s - TCHECK4 extractPathList 1");
-  extractPathList(excludeResolved_, mdRemoteDriveGroup, otherExcludePaths_);
+  extractPathList(excludeResolved_, mdRemoteDriveGroup, otherExcludes);
   trace("%s::%s - TCHECK4 extractPathList 2");
-  extractPathList(excludeResolved_, mdOtherDriveGroup, otherExcludePaths_);
-  selectDrivePaths(entry, otherIncludePaths_, entryIncludePaths_);
-  selectDrivePaths(entry, otherExcludePaths_, entryExcludePaths_);
-  fillExclude(entry, excludeResolved_, entryExcludePaths_);
+  extractPathList(excludeResolved_, mdOtherDriveGroup, otherExcludes);
+  WalkScope scope;
+  selectDrivePaths(entry, otherIncludePaths_, scope.includes);
+  selectDrivePaths(entry, otherExcludes, scope.excludes);
+  fillExclude(entry, excludeResolved_, scope.excludes);
+  scope.caseSensitive = caseSensitive;
+  scope.budgetMs = budgetMs;
+  return scope;
 }
 
-void QueryPlan::endDirectWalk() {
-  entryIncludePaths_.clear();
-  entryExcludePaths_.clear();
-}
-
-void QueryPlan::prepareBuild(size_t root, bool cacheRemoteDrives) {
+WalkScope QueryPlan::forBuild(size_t root, bool caseSensitive, int32_t budgetMs) const {
   const ResolvedPath& entry = includeRoots_[root];
-  buildExcludePaths_.clear();
+  WalkScope scope;
   trace("%s::%s - TCHECK3 extractPathList");
-  extractPathList(includeExcluded_, cacheRemoteDrives ? mdAllDriveGroup : mdLocalDriveGroup,
-                  buildExcludePaths_);
+  extractPathList(includeExcluded_, cacheRemoteDrives_ ? mdAllDriveGroup : mdLocalDriveGroup, scope.excludes);
   trace("%s::%s - TCHECK3 fillExclude");
-  fillExclude(entry, excludeResolved_, buildExcludePaths_);
-  sortPaths(buildExcludePaths_);
+  fillExclude(entry, excludeResolved_, scope.excludes);
+  sortPaths(scope.excludes);
+  scope.caseSensitive = caseSensitive;
+  scope.budgetMs = budgetMs;
+  return scope;
 }
 
-bool QueryPlan::exclusionsUnchanged(size_t root) {
-  return excludeFingerprints_.compare(buildExcludePaths_, rootPath(root), log_.name);
+bool QueryPlan::exclusionsUnchanged(size_t root, const PathList& excludes) {
+  return excludeFingerprints_.compare(excludes, rootPath(root), log_.name);
 }
 
-void QueryPlan::recordBuild(size_t root, const WalkReport& report, const char16_t* exHashPath,
-                            const char16_t* reportsPath) {
-  excludeFingerprints_.update(buildExcludePaths_, rootPath(root), exHashPath, log_.name);
+void QueryPlan::recordBuild(size_t root, const PathList& excludes, const WalkReport& report,
+                            const char16_t* exHashPath, const char16_t* reportsPath) {
+  excludeFingerprints_.update(excludes, rootPath(root), exHashPath, log_.name);
   rootReports_.store(rootPath(root), report, reportsPath);
 }
 
@@ -248,11 +252,17 @@ void QueryPlan::addStoredReport(size_t position, bool caseSensitive) {
   queryReport_.add(*stored);
 }
 
-void QueryPlan::prepareExtraction(bool cacheRemoteDrives) {
-  if (cacheRemoteDrives) {
-    localIncludePaths_.insert(localIncludePaths_.end(), otherIncludePaths_.begin(), otherIncludePaths_.end());
-    localExcludePaths_.insert(localExcludePaths_.end(), otherExcludePaths_.begin(), otherExcludePaths_.end());
-  }
-  removeDuplicatePaths(localIncludePaths_);
-  removeDuplicatePaths(localExcludePaths_);
+WalkScope QueryPlan::forExtraction(bool caseSensitive, int32_t budgetMs) const {
+  WalkScope scope;
+  scope.includes = localIncludePaths_;
+  // The excludes on the other drives are only ever taken by their direct walks: a cache that
+  // answers those drives builds each root without what is excluded below it.
+  if (cacheRemoteDrives_)
+    scope.includes.insert(scope.includes.end(), otherIncludePaths_.begin(), otherIncludePaths_.end());
+  scope.excludes = localExcludePaths_;
+  removeDuplicatePaths(scope.includes);
+  removeDuplicatePaths(scope.excludes);
+  scope.caseSensitive = caseSensitive;
+  scope.budgetMs = budgetMs;
+  return scope;
 }

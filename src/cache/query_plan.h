@@ -17,15 +17,18 @@
 #include "paths/path_helper.h"
 #include "paths/resolved_path.h"
 #include "walk/walk_report.h"
+#include "walk/walk_scope.h"
 
 class FsQueryBase;
 
 class QueryPlan {
  public:
-  QueryPlan(const CacheLog& log, const char16_t* providerName);
+  // The plan of the cache in cacheDir (which holds pr_hash) for the provider providerName;
+  // cacheRemoteDrives: the cache answers roots on remote and other drives too, which it then
+  // builds and extracts as it does those of the local drives.
+  QueryPlan(const CacheLog& log, const char16_t* providerName, const char16_t* cacheDir,
+            bool cacheRemoteDrives);
 
-  // pr_hash lies in cacheDir.
-  void setCacheDir(const char16_t* cacheDir) { previousProvider_.setCacheDir(cacheDir); }
   // Loads the exclusion fingerprints (ex_hash) and the roots' reports kept beside the tables.
   void readFingerprints(const char16_t* exHashPath, const char16_t* reportsPath);
 
@@ -50,20 +53,18 @@ class QueryPlan {
 
   // The roots of the query; the operations below name a root by its position in this list.
   const ResolvedPathList& includeRoots() const { return includeRoots_; }
-  // The direct walk of a root on a remote or other drive: its includes and excludes.
-  void prepareDirectWalk(size_t root);
-  const PathList& entryIncludes() const { return entryIncludePaths_; }
-  const PathList& entryExcludes() const { return entryExcludePaths_; }
-  void endDirectWalk();
-  // The build of a cache root: its includes (always empty) and its excludes, sorted.
-  void prepareBuild(size_t root, bool cacheRemoteDrives);
-  const PathList& buildIncludes() const { return buildIncludePaths_; }
-  const PathList& buildExcludes() const { return buildExcludePaths_; }
-  // Check 3: whether the root's exclusions are those it was built with.
-  bool exclusionsUnchanged(size_t root);
-  // After a successful build of the root: its exclusions and its report, written to their files.
-  void recordBuild(size_t root, const WalkReport& report, const char16_t* exHashPath,
-                   const char16_t* reportsPath);
+  // The scope of the direct walk of a root on a remote or other drive: the includes and the
+  // excludes of the query on its drive, and the excludes below it.
+  WalkScope forDirectWalk(size_t root, bool caseSensitive, int32_t budgetMs) const;
+  // The scope of the build of a cache root: no includes (every file of its tree is stored) and
+  // the excludes below it, sorted.
+  WalkScope forBuild(size_t root, bool caseSensitive, int32_t budgetMs) const;
+  // Check 3: whether the root's exclusions (its build's) are those it was built with.
+  bool exclusionsUnchanged(size_t root, const PathList& excludes);
+  // After a successful build of the root with excludes: its exclusions and its report, written
+  // to their files.
+  void recordBuild(size_t root, const PathList& excludes, const WalkReport& report,
+                   const char16_t* exHashPath, const char16_t* reportsPath);
   // After a build of the root that could not read everything (its stamp is taken away, so the
   // next query builds it again): its report alone, so that the file names every root that was
   // built, whatever failed below it, and says what its last build could not see.
@@ -79,11 +80,9 @@ class QueryPlan {
   // The same with the root's stored report (which must be known).
   void addStoredReport(size_t position, bool caseSensitive);
   const WalkReport& queryReport() const { return queryReport_; }
-  // The include and exclude lists of extraction (local roots' paths; with cacheRemoteDrives the
-  // others' too), without duplicates.
-  void prepareExtraction(bool cacheRemoteDrives);
-  const PathList& extractIncludes() const { return localIncludePaths_; }
-  const PathList& extractExcludes() const { return localExcludePaths_; }
+  // The scope of extraction: the resolved include and exclude paths on the local drives (the
+  // includes on the other drives too when the cache answers them), without duplicates.
+  WalkScope forExtraction(bool caseSensitive, int32_t budgetMs) const;
 
  private:
   // The drives pruned and their path lists: with the query's excludes on a pass that resolves
@@ -95,9 +94,10 @@ class QueryPlan {
   // Whether another root of the pass holds the root at position (or is the same tree and comes
   // first): its report then already tells of the tree below.
   bool toldByAnotherRoot(size_t position, bool caseSensitive) const;
-  void trace(const char* format);
+  void trace(const char* format) const;
 
   const CacheLog& log_;
+  const bool cacheRemoteDrives_;
   std::u16string providerName_;  // the name previousProvider_ compares with
   PreviousProvider previousProvider_;
   ExcludeFingerprints excludeFingerprints_;
@@ -112,11 +112,10 @@ class QueryPlan {
   TextList fileSystemIncludes_, fileSystemExcludes_;
   DriveList drives_, keptDrives_;
   PathList allDrivePaths_, keptDrivePaths_, droppedDrivePaths_;
-  // The outputs of the resolver, as the description keeps them; nothing reads includeUnresolved,
-  // excludeRoots, excludeExcluded, excludeUnresolved and accumulatedRoots after they are made.
-  ResolvedPathList includeRoots_, includeResolved_, includeExcluded_, includeUnresolved_;
-  ResolvedPathList excludeRoots_, excludeResolved_, excludeExcluded_, excludeUnresolved_;
-  ResolvedPathList accumulatedRoots_;
-  PathList localIncludePaths_, localExcludePaths_, otherIncludePaths_, otherExcludePaths_;
-  PathList entryIncludePaths_, entryExcludePaths_, buildIncludePaths_, buildExcludePaths_;
+  // The outputs of the resolver that the plan reads: the roots and the resolved paths of the
+  // includes, the includes it leaves out (pathResolver leaves the list empty) and the resolved
+  // paths of the excludes.
+  ResolvedPathList includeRoots_, includeResolved_, includeExcluded_, excludeResolved_;
+  // The resolved includes on the local drives and on the others, and the local excludes.
+  PathList localIncludePaths_, otherIncludePaths_, localExcludePaths_;
 };

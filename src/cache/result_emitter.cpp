@@ -40,17 +40,17 @@ bool listedBy(const FsChecksumFilter& filter, const ChecksumRecord& record) {
 
 }  // namespace
 
-ResultEmitter::ResultEmitter(const CacheLog& log, DirectoryPaths& paths, const ExtractionRequest& request,
-                             const FsChecksumFilter* filter, bool checksumsKept)
+ResultEmitter::ResultEmitter(const CacheLog& log, DirectoryPaths& paths, FsResultsBase* results,
+                             const WalkScope& scope, const FsChecksumFilter* filter, bool checksumsKept)
     : log_(log),
       paths_(paths),
-      request_(request),
+      results_(results),
+      scope_(scope),
       filter_(filter && filter->active != 0 ? filter : nullptr),
       checksumsKept_(checksumsKept),
       start_(currentPlatform().tickCount()),
-      // A budget past the signed range would read as already spent: it is taken as the longest
-      // one, as the build takes it.
-      budget_(request.timeoutMs > uint32_t(INT32_MAX) ? uint32_t(INT32_MAX) : request.timeoutMs) {
+      // A budget that is not positive is spent before the first row.
+      budget_(scope.budgetMs > 0 ? uint32_t(scope.budgetMs) : 0) {
   composed_[0] = 0;
   directory_[0] = 0;
 }
@@ -89,9 +89,9 @@ int32_t ResultEmitter::decide(uint32_t pathId, bool* included) {
 }
 
 bool ResultEmitter::matches(const char16_t* path) const {
-  bool caseSensitive = request_.caseSensitive;
-  const PathList& excludes = *request_.excludes;
-  return PathHelper::matchPathList(path, *request_.includes, caseSensitive, false) &&
+  bool caseSensitive = scope_.caseSensitive;
+  const PathList& excludes = scope_.excludes;
+  return PathHelper::matchPathList(path, scope_.includes, caseSensitive, false) &&
          (excludes.empty() || !PathHelper::matchPathList(path, excludes, caseSensitive, false));
 }
 
@@ -138,6 +138,6 @@ int32_t ResultEmitter::offer(const FileRow& row) {
   int32_t decided = decide(row.pathId, &included);
   if (decided != CACHE_SUCCESS) return decided;
   if (!included || (filter_ && !filterAccepts(row))) return CACHE_SUCCESS;
-  resultsAddFile(request_.results, directory_, row.name, row.size, row.attr, row.md5, row.crc32, row.q32);
+  resultsAddFile(results_, directory_, row.name, row.size, row.attr, row.md5, row.crc32, row.q32);
   return CACHE_SUCCESS;
 }

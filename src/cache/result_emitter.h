@@ -10,6 +10,7 @@
 #include "paths/drive_helper.h"
 #include "platform/directory_handle.h"
 #include "platform/platform.h"
+#include "walk/walk_scope.h"
 
 class DirectoryPaths;
 class FsResultsBase;
@@ -26,21 +27,13 @@ struct FileRow {
   uint32_t q32 = 0;
 };
 
-// What an extraction is asked for, as the walks hand it on.
-struct ExtractionRequest {
-  FsResultsBase* results = nullptr;
-  const PathList* includes = nullptr;
-  const PathList* excludes = nullptr;
-  bool caseSensitive = false;
-  uint32_t timeoutMs = 0;
-};
-
 class ResultEmitter {
  public:
-  // The budget starts now. filter (may be null) is the host's checksum filter, in force when its
+  // Rows go to results when their directory lies in scope (which must outlive the emitter), whose
+  // budget starts now. filter (may be null) is the host's checksum filter, in force when its
   // activity word is not 0; checksumsKept tells whether the rows hold checksums (else the filter
   // step reads the files).
-  ResultEmitter(const CacheLog& log, DirectoryPaths& paths, const ExtractionRequest& request,
+  ResultEmitter(const CacheLog& log, DirectoryPaths& paths, FsResultsBase* results, const WalkScope& scope,
                 const FsChecksumFilter* filter, bool checksumsKept);
 
   // Decides directory pathId unless it is the one decided last (the first row's PATHID 0 counts
@@ -61,7 +54,8 @@ class ResultEmitter {
 
   const CacheLog& log_;
   DirectoryPaths& paths_;
-  ExtractionRequest request_;
+  FsResultsBase* results_;
+  const WalkScope& scope_;
   const FsChecksumFilter* filter_;
   bool checksumsKept_;
   uint32_t start_;

@@ -35,23 +35,16 @@ void ResultExtractor::traceDamage() {
                         log_.name, FN);
 }
 
-uint32_t ResultExtractor::threadsForWalk() const {
-  // A throttle keeps the process near its share of one processor, pausing the calling thread: a
-  // pool would run beside it unpaced, so under any throttle text the walk stays on that thread.
-  if (throttled_) return 1;
-  uint32_t threads = options_.threads == 0 ? 1 : options_.threads;
-  return threads > CacheOptions::MAX_THREADS ? CacheOptions::MAX_THREADS : threads;
-}
-
-ResultExtractor::Walk ResultExtractor::chooseWalk(CriteriaEvaluator& evaluator, const PathList& includes) {
+ResultExtractor::Walk ResultExtractor::chooseWalk(CriteriaEvaluator& evaluator, const PathList& includes,
+                                                  uint32_t threads) {
   FS_RecordSet* filesSet = files_.filesSet();
   if (filesSet->index()) return Walk::Index;
   // Criteria that did not parse against the buffer are parsed again by the walk's first records,
   // which is the one walk's order alone.
   if (hasText(evaluator.text()) && (evaluator.needsParse() || evaluator.malformed())) return Walk::OneByOne;
-  if (options_.walk != ExtractionWalk::WholeTable) {
+  if (settings_.walk != ExtractionWalk::WholeTable) {
     uint32_t limit = 0xFFFFFFFFu;
-    if (options_.walk == ExtractionWalk::Chosen) {
+    if (settings_.walk == ExtractionWalk::Chosen) {
       TableReader reader(*files_.filesTable());
       uint64_t share = uint64_t(reader.idCount()) * DIRECTORIES_PER_THOUSAND_ROWS / 1000;
       limit = share < MIN_DIRECTORIES ? MIN_DIRECTORIES : uint32_t(share);
@@ -65,7 +58,7 @@ ResultExtractor::Walk ResultExtractor::chooseWalk(CriteriaEvaluator& evaluator, 
         break;
     }
   }
-  return threadsForWalk() > 1 ? Walk::Parallel : Walk::OneByOne;
+  return threads > 1 ? Walk::Parallel : Walk::OneByOne;
 }
 
 int32_t ResultExtractor::walkOneByOne(ResultEmitter& emitter) {
@@ -107,7 +100,7 @@ int32_t ResultExtractor::walkByDirectory(ResultEmitter& emitter, CriteriaEvaluat
 }
 
 int32_t ResultExtractor::walkInParallel(ResultEmitter& emitter, CriteriaEvaluator& evaluator,
-                                        bool caseSensitive, bool* started) {
+                                        bool caseSensitive, uint32_t threads, bool* started) {
   *started = false;
   FS_RecordSet* filesSet = files_.filesSet();
   TableReader reader(*files_.filesTable());
@@ -120,7 +113,7 @@ int32_t ResultExtractor::walkInParallel(ResultEmitter& emitter, CriteriaEvaluato
   if (criteriaFieldsOf(evaluator, *filesSet->fields(), &criteriaFields))
     criteria.criteriaFields = &criteriaFields;
   ParallelWalk walk(reader, criteria);
-  if (!walk.prepare(threadsForWalk())) return CACHE_SUCCESS;
+  if (!walk.prepare(threads)) return CACHE_SUCCESS;
   bool damaged = false;
   int32_t result = walk.run(emitter, log_.logger, started, &damaged);
   if (damaged) traceDamage();
@@ -128,24 +121,21 @@ int32_t ResultExtractor::walkInParallel(ResultEmitter& emitter, CriteriaEvaluato
 }
 
 int32_t ResultExtractor::extractResults(FsResultsBase* results, const char16_t* criteria,
-                                        const PathList& includes, const PathList& excludes,
-                                        bool caseSensitive, uint32_t timeoutMs) {
+                                        const WalkScope& scope, bool throttled) {
   FS_RecordSet* filesSet = files_.filesSet();
   lastWalk_ = Walk::None;
-  if (includes.empty()) {
+  if (scope.includes.empty()) {
     log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - no included paths specified!", log_.name, FN);
     return CACHE_SUCCESS;
   }
+  bool caseSensitive = scope.caseSensitive;
   CriteriaEvaluator evaluator(criteria ? criteria : u"");
   filesSet->setCriteria(&evaluator, caseSensitive);
-  ExtractionRequest request;
-  request.results = results;
-  request.includes = &includes;
-  request.excludes = &excludes;
-  request.caseSensitive = caseSensitive;
-  request.timeoutMs = timeoutMs;
-  ResultEmitter emitter(log_, paths_, request, checksumFilter_, checksumsWanted_);
-  lastWalk_ = chooseWalk(evaluator, includes);
+  ResultEmitter emitter(log_, paths_, results, scope, settings_.checksumFilter, settings_.checksumsKept);
+  // A throttle keeps the process near its share of one processor, pausing the calling thread: a
+  // pool would run beside it unpaced, so under any throttle text the walk stays on that thread.
+  uint32_t threads = throttled ? 1 : settings_.threads;
+  lastWalk_ = chooseWalk(evaluator, scope.includes, threads);
   switch (lastWalk_) {
     case Walk::None:
       traceDamage();
@@ -154,7 +144,7 @@ int32_t ResultExtractor::extractResults(FsResultsBase* results, const char16_t* 
       return walkByDirectory(emitter, evaluator, caseSensitive);
     case Walk::Parallel: {
       bool started = false;
-      int32_t result = walkInParallel(emitter, evaluator, caseSensitive, &started);
+      int32_t result = walkInParallel(emitter, evaluator, caseSensitive, threads, &started);
       if (started) return result;
       lastWalk_ = Walk::OneByOne;
       return walkOneByOne(emitter);

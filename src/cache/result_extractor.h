@@ -21,48 +21,39 @@
 #include "cache/directory_paths.h"
 #include "cache/directory_walk.h"
 #include "paths/drive_helper.h"
+#include "walk/walk_scope.h"
 
 class CacheFiles;
 class CacheSearch;
 class CriteriaEvaluator;
 class FsResultsBase;
 class ResultEmitter;
-struct FsChecksumFilter;
 
 class ResultExtractor {
  public:
   // The walk an extraction took.
   enum class Walk { None, Index, ByDirectory, Parallel, OneByOne };
 
-  ResultExtractor(const CacheLog& log, CacheFiles& files, CacheSearch& search)
+  // settings say how many threads the whole table's walk may take, which walk is taken, whether
+  // the files table keeps checksums and the host's checksum filter.
+  ResultExtractor(const CacheLog& log, CacheFiles& files, CacheSearch& search, const CacheSettings& settings)
       : log_(log),
         files_(files),
         search_(search),
+        settings_(settings),
         paths_(files, search),
         byDirectory_(files, search, paths_) {}
   ResultExtractor(const ResultExtractor&) = delete;
   ResultExtractor& operator=(const ResultExtractor&) = delete;
 
-  // The host's checksum filter (not owned; may be null) and whether the files table keeps
-  // checksums (else the filter step reads the files).
-  void setChecksums(const FsChecksumFilter* filter, bool kept) {
-    checksumFilter_ = filter;
-    checksumsWanted_ = kept;
-  }
-  void setOptions(const CacheOptions& options) { options_ = options; }
-  // Whether the query runs under a throttle text of the host's: the walk then stays on the
-  // calling thread, which the host's throttle paces.
-  void setThrottled(bool throttled) { throttled_ = throttled; }
-  const CacheOptions& options() const { return options_; }
-
-  // CACHE_SUCCESS (also when nothing matched or includes is empty), QUERY_TIMEOUT when the budget ran
-  // out (the rows handed over stay handed over), CACHE_INVALID when a file's directory path
-  // could not be composed or a record could not be read.
-  int32_t extractResults(FsResultsBase* results, const char16_t* criteria, const PathList& includes,
-                         const PathList& excludes, bool caseSensitive, uint32_t timeoutMs);
-  // The full path of directory id into out (units wide); false when a row of the chain is
-  // missing, the chain loops or the path does not fit.
-  bool findPathById(uint32_t id, char16_t* out, size_t units) { return paths_.findPathById(id, out, units); }
+  // Hands results the files that meet criteria in directories of scope, within its budget.
+  // throttled: the query runs under a throttle text of the host's, and the walk stays on the
+  // calling thread, which the host's throttle paces. CACHE_SUCCESS (also when nothing matched or
+  // scope has no includes), QUERY_TIMEOUT when the budget ran out (the rows handed over stay
+  // handed over), CACHE_INVALID when a file's directory path could not be composed or a record
+  // could not be read.
+  int32_t extractResults(FsResultsBase* results, const char16_t* criteria, const WalkScope& scope,
+                         bool throttled);
   // The walk of the last extraction (None before the first, or when it had no includes).
   Walk lastWalk() const { return lastWalk_; }
 
@@ -76,23 +67,19 @@ class ResultExtractor {
  private:
   // The walk for these criteria and includes; Walk::None when finding the included directories
   // met damage.
-  Walk chooseWalk(CriteriaEvaluator& evaluator, const PathList& includes);
-  uint32_t threadsForWalk() const;
+  Walk chooseWalk(CriteriaEvaluator& evaluator, const PathList& includes, uint32_t threads);
   int32_t walkOneByOne(ResultEmitter& emitter);
   int32_t walkByDirectory(ResultEmitter& emitter, CriteriaEvaluator& evaluator, bool caseSensitive);
   // *started is false when no thread could be started (nothing was emitted then).
   int32_t walkInParallel(ResultEmitter& emitter, CriteriaEvaluator& evaluator, bool caseSensitive,
-                         bool* started);
+                         uint32_t threads, bool* started);
   void traceDamage();
 
   const CacheLog& log_;
   CacheFiles& files_;
   CacheSearch& search_;
+  const CacheSettings& settings_;
   DirectoryPaths paths_;
   DirectoryWalk byDirectory_;
-  CacheOptions options_;
-  bool throttled_ = false;
-  const FsChecksumFilter* checksumFilter_ = nullptr;
-  bool checksumsWanted_ = false;
   Walk lastWalk_ = Walk::None;
 };

@@ -8,7 +8,6 @@
 #include "cache/cache_files.h"
 #include "cache/cache_row.h"
 #include "cache/cache_search.h"
-#include "cache/fs_cache.h"
 #include "cache/tree_refresh.h"
 #include "checksums/checksums.h"
 #include "host/cclog.h"
@@ -38,8 +37,7 @@ uint32_t nowSeconds() {
 class CacheBuildWalk final : public WalkVisitor, public WalkTrace {
  public:
   // refresh, when given, changes the stored rows of the tree instead of adding them all.
-  CacheBuildWalk(TreeBuilder& builder, FsQueryBase* query, TreeRefresh* refresh)
-      : builder_(builder), query_(query), refresh_(refresh) {}
+  CacheBuildWalk(TreeBuilder& builder, TreeRefresh* refresh) : builder_(builder), refresh_(refresh) {}
 
   void beginDirectory(uint32_t id) override {
     if (refresh_) refresh_->beginDirectory(id);
@@ -53,7 +51,7 @@ class CacheBuildWalk final : public WalkVisitor, public WalkTrace {
   void file(const char16_t* prefix, const FsFindData& data, uint32_t directoryId,
             const DirectoryHandle& directory) override {
     if (refresh_) return refresh_->file(prefix, data, directory);
-    builder_.addFile(query_, prefix, data, directoryId, directory.get());
+    builder_.addFile(prefix, data, directoryId, directory.get());
   }
 
   void entered(int32_t depth) override { trace("%s::%s - scan - ENTRY [deep %d]", depth); }
@@ -98,7 +96,6 @@ class CacheBuildWalk final : public WalkVisitor, public WalkTrace {
   }
 
   TreeBuilder& builder_;
-  FsQueryBase* query_;
   TreeRefresh* refresh_;
 };
 
@@ -109,11 +106,11 @@ uint32_t TreeBuilder::addDirectory(const FsFindData& data, uint32_t parentId) {
   return id;
 }
 
-void TreeBuilder::addFile(FsQueryBase* query, const char16_t* prefix, const FsFindData& data,
-                          uint32_t parentId, FsDirectory* directory) {
+void TreeBuilder::addFile(const char16_t* prefix, const FsFindData& data, uint32_t parentId,
+                          FsDirectory* directory) {
   ++filesScanned_;
   if (filesScanned_ % CpuThreshold::CPU_THROTTLE_NO_OF_SCANNED_FILES_FACTOR == 0) CpuThreshold::doIteration();
-  if (owner_.acceptFile(query, data.name)) storeFile(prefix, data, parentId, directory);
+  storeFile(prefix, data, parentId, directory);
 }
 
 bool TreeBuilder::insertDirectoryRow(uint32_t id, const char16_t* name, const char16_t* shortName,
@@ -134,7 +131,7 @@ void TreeBuilder::writeAncestors(const ResolvedPath& root, bool caseSensitive) {
   size_t missing = prefixes.size();
   uint32_t parentId = 0;
   for (size_t i = 0; i < prefixes.size(); ++i) {
-    if (findDirectory(prefixes[i].text(), caseSensitive)) {
+    if (locate(prefixes[i].text(), caseSensitive)) {
       parentId = uint32_t(cell(directories, DIR_ID)->getInt32());
       missing = i;
       break;
@@ -147,25 +144,26 @@ void TreeBuilder::writeAncestors(const ResolvedPath& root, bool caseSensitive) {
   }
 }
 
-int32_t TreeBuilder::build(FsQueryBase* query, const ResolvedPath& root, const PathList& includes,
-                           const PathList& excludes, bool caseSensitive, uint32_t timeoutMs, bool inPlace) {
+int32_t TreeBuilder::build(const ResolvedPath& root, const WalkScope& scope, bool inPlace) {
   static const char* const FN = "build";
   CcLogWrapper* logger = log_.logger;
   logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - entry.", log_.name, FN);
   report_.clear();
   ResolvedPath entry(root);
+  bool caseSensitive = scope.caseSensitive;
   int32_t traceDepth = getTraceNestedFolderLimit();
   writeAncestors(entry, caseSensitive);
 
   const char16_t* rootPath = entry.path.text();
   logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - scan %S dir", log_.name, FN, rootPath);
-  if (!rootPath || !findDirectory(rootPath, caseSensitive)) return FS_WALK_DONE;
+  if (!rootPath || !locate(rootPath, caseSensitive)) return FS_WALK_DONE;
   FS_RecordSet* directories = files_.directoriesSet();
   uint32_t rootId = uint32_t(cell(directories, DIR_ID)->getInt32());
   cell(directories, DIR_CREATIONTIME)->setInt32(int32_t(nowSeconds()));
   noteWrite(directories->update());
 
   inPlace_ = inPlace;
+  const PathList& excludes = scope.excludes;
   if (!excludes.empty() && PathHelper::matchPathList(rootPath, excludes, caseSensitive, entry.path.flag())) {
     if (inPlace) removeContents(rootId);
     logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - path '%S' excluded!", log_.name, FN, rootPath);
@@ -180,9 +178,7 @@ int32_t TreeBuilder::build(FsQueryBase* query, const ResolvedPath& root, const P
                      log_.name, FN, rootPath);
     return FS_WALK_DONE;
   }
-  // A budget past the signed range would read as already spent: it is taken as the longest one.
-  int32_t budget = timeoutMs > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(timeoutMs);
-  int32_t result = scan(query, entry, opened, rootId, includes, excludes, caseSensitive, budget, traceDepth);
+  int32_t result = scan(entry, opened, rootId, scope, traceDepth);
   CpuThreshold::doIteration();
   // The walk went on past every directory it could not list and every file it could not read
   // for its checksums; the tree it wrote lacks their entries (or their checksums), which the
@@ -193,21 +189,20 @@ int32_t TreeBuilder::build(FsQueryBase* query, const ResolvedPath& root, const P
   return result;
 }
 
-int32_t TreeBuilder::scan(FsQueryBase* query, const ResolvedPath& entry, const DirectoryHandle& root,
-                          uint32_t parentId, const PathList& includes, const PathList& excludes,
-                          bool caseSensitive, int32_t budgetMs, int32_t traceDepth) {
-  TreeRefresh refresh(*this, query);
-  CacheBuildWalk walk(*this, query, inPlace_ ? &refresh : nullptr);
+int32_t TreeBuilder::scan(const ResolvedPath& entry, const DirectoryHandle& root, uint32_t parentId,
+                          const WalkScope& scope, int32_t traceDepth) {
+  TreeRefresh refresh(*this);
+  CacheBuildWalk walk(*this, inPlace_ ? &refresh : nullptr);
   WalkRules rules;
   rules.retrySharingViolations = true;
   rules.throttle = true;
-  rules.listingThreads = listingThreads_;
+  rules.listingThreads = settings_.threads;
   // Helpers list with redirection off, as the query thread does; they write no message (the
   // host's logger is the query thread's), so the switch is made without its messages.
   Wow64Helper::Detection wow64 = Wow64Helper::detection();
   rules.helperStart = [wow64] { Wow64Helper::disableQuietly(wow64); };
   DirectoryWalker walker(walk, walk, rules, &report_);
-  return walker.walk(entry, &root, parentId, includes, excludes, caseSensitive, budgetMs, traceDepth);
+  return walker.walk(entry, &root, parentId, scope, traceDepth);
 }
 
 void TreeBuilder::storeFile(const char16_t* prefix, const FsFindData& data, uint32_t parentId,
@@ -219,7 +214,7 @@ void TreeBuilder::storeFile(const char16_t* prefix, const FsFindData& data, uint
   cell(filesSet, FILE_ATTR)->setInt32(int32_t(listingModeWord(data.attributes, data.name, data.shortName)));
   cell(filesSet, FILE_PATHID)->setInt32(int32_t(parentId));
   ChecksumRecord record;
-  bool computed = checksumsWanted_ && checksumFile(prefix, data, directory, record);
+  bool computed = settings_.checksumsKept && checksumFile(prefix, data, directory, record);
   if (computed) {
     char16_t text[MD5_TEXT_UNITS];
     md5ToWideText(record.md5, text);
@@ -248,7 +243,16 @@ bool TreeBuilder::checksumFile(const char16_t* prefix, const FsFindData& data, F
   return false;
 }
 
-bool TreeBuilder::findDirectory(const char16_t* path, bool caseSensitive) {
+std::optional<DirectoryRow> TreeBuilder::findDirectory(const char16_t* path, bool caseSensitive) {
+  if (!locate(path, caseSensitive)) return std::nullopt;
+  FS_RecordSet* directories = files_.directoriesSet();
+  DirectoryRow row;
+  row.id = uint32_t(cell(directories, DIR_ID)->getInt32());
+  row.creationTime = uint32_t(cell(directories, DIR_CREATIONTIME)->getInt32());
+  return row;
+}
+
+bool TreeBuilder::locate(const char16_t* path, bool caseSensitive) {
   FS_RecordSet* directories = files_.directoriesSet();
   FS_RecordSet* parents = files_.directoriesSet2();
   PathList prefixes, components;
@@ -282,7 +286,7 @@ bool TreeBuilder::findDirectory(const char16_t* path, bool caseSensitive) {
 }
 
 void TreeBuilder::markTreeStale(const char16_t* path, bool caseSensitive) {
-  if (!findDirectory(path, caseSensitive)) return;
+  if (!locate(path, caseSensitive)) return;
   FS_RecordSet* directories = files_.directoriesSet();
   cell(directories, DIR_CREATIONTIME)->setInt32(0);
   noteWrite(directories->update());

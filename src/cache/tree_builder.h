@@ -12,49 +12,51 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "cache/cache_log.h"
+#include "cache/cache_options.h"
 #include "paths/drive_helper.h"
 #include "paths/resolved_path.h"
 #include "platform/directory_handle.h"
 #include "platform/platform.h"
 #include "walk/walk_report.h"
+#include "walk/walk_scope.h"
 
 class CacheFiles;
 class CacheSearch;
 struct ChecksumRecord;
-class FS_CacheBase;
-class FsQueryBase;
+
+// A directories row found by its path.
+struct DirectoryRow {
+  uint32_t id = 0;
+  uint32_t creationTime = 0;  // CREATIONTIME: when its tree was last scanned (0: never, or stale)
+};
 
 class TreeBuilder {
  public:
-  // owner answers acceptFile for each file; files holds the tables, search their lookups.
-  TreeBuilder(FS_CacheBase& owner, const CacheLog& log, CacheFiles& files, CacheSearch& search)
-      : owner_(owner), log_(log), files_(files), search_(search) {}
+  // files holds the tables, search their lookups; settings say whether files rows keep their
+  // checksums and how many threads list directories (1: the calling thread alone; the rows are
+  // the same for any number).
+  TreeBuilder(const CacheLog& log, CacheFiles& files, CacheSearch& search, const CacheSettings& settings)
+      : log_(log), files_(files), search_(search), settings_(settings) {}
   ~TreeBuilder() { closeLog(); }
   TreeBuilder(const TreeBuilder&) = delete;
   TreeBuilder& operator=(const TreeBuilder&) = delete;
 
-  // Files rows carry their CRC-32, Q32 and MD5 (else "0", 0, 0).
-  void setChecksumsWanted(bool wanted) { checksumsWanted_ = wanted; }
-  // Threads that list directories during a build (1: the calling thread alone). The rows are
-  // the same for any number.
-  void setListingThreads(unsigned threads) { listingThreads_ = threads == 0 ? 1 : threads; }
-
-  // Writes the rows of root: FS_WALK_DONE when the walk finished (also when the root is
-  // excluded, is not a directory, or its row cannot be found), FS_WALK_FAILED when a directory
-  // could not be listed or, with checksums, a file listed as a regular file could not be read
-  // for them (what was read is kept), FS_WALK_TIMEOUT when the budget ran out. The walk report
-  // of the build is report().
+  // Writes the rows of root within scope: FS_WALK_DONE when the walk finished (also when the
+  // root is excluded, is not a directory, or its row cannot be found), FS_WALK_FAILED when a
+  // directory could not be listed or, with checksums, a file listed as a regular file could not
+  // be read for them (what was read is kept), FS_WALK_TIMEOUT when the budget ran out. The walk
+  // report of the build is report().
   // inPlace: root's rows are already stored and are brought up to date (tree_refresh.h) instead
   // of written afresh; the outcome is the same.
-  int32_t build(FsQueryBase* query, const ResolvedPath& root, const PathList& includes,
-                const PathList& excludes, bool caseSensitive, uint32_t timeoutMs, bool inPlace = false);
-  // True when the directories table holds the whole chain of path's components from a root row
-  // down; the directories cursor is then on the row of the last component.
-  bool findDirectory(const char16_t* path, bool caseSensitive);
+  int32_t build(const ResolvedPath& root, const WalkScope& scope, bool inPlace = false);
+  // The row of path's last component when the directories table holds the whole chain of
+  // path's components from a root row down; none otherwise.
+  std::optional<DirectoryRow> findDirectory(const char16_t* path, bool caseSensitive);
   // Deletes the directory row of directoryId, every directory row below it and their files.
   void removeTree(uint32_t directoryId);
   // A tree whose build could not list some of its directories holds only part of its files: its
@@ -70,9 +72,6 @@ class TreeBuilder {
   void writeSummary(int64_t startSeconds);
 
   const WalkReport& report() const { return report_; }
-  // Directories and files counted by the builds over the cache object's life.
-  uint32_t directoriesScanned() const { return directoriesScanned_; }
-  uint32_t filesScanned() const { return filesScanned_; }
   // A row could not be written since clearWriteFailure: the tables miss rows.
   bool rowWriteFailed() const { return rowWriteFailed_; }
   void clearWriteFailure() { rowWriteFailed_ = false; }
@@ -82,17 +81,19 @@ class TreeBuilder {
   friend class TreeRefresh;     // and so does the refresh's
   friend class CacheEngineProbe;
 
+  // True when the directories table holds the whole chain of path's components from a root row
+  // down; the directories cursor is then on the row of the last component (which build and
+  // markTreeStale change there).
+  bool locate(const char16_t* path, bool caseSensitive);
   // Writes the rows of root's components (its ancestors and its own) that the table lacks,
   // shallowest first, below the deepest one it holds.
   void writeAncestors(const ResolvedPath& root, bool caseSensitive);
-  // The walk of root's entry, whose directory root holds open.
-  int32_t scan(FsQueryBase* query, const ResolvedPath& entry, const DirectoryHandle& root, uint32_t parentId,
-               const PathList& includes, const PathList& excludes, bool caseSensitive, int32_t budgetMs,
-               int32_t traceDepth);
+  // The walk of root's entry within scope, whose directory root holds open.
+  int32_t scan(const ResolvedPath& entry, const DirectoryHandle& root, uint32_t parentId,
+               const WalkScope& scope, int32_t traceDepth);
   uint32_t addDirectory(const FsFindData& data, uint32_t parentId);
   // A listed file of the open directory (which its checksums are read through).
-  void addFile(FsQueryBase* query, const char16_t* prefix, const FsFindData& data, uint32_t parentId,
-               FsDirectory* directory);
+  void addFile(const char16_t* prefix, const FsFindData& data, uint32_t parentId, FsDirectory* directory);
   bool insertDirectoryRow(uint32_t id, const char16_t* name, const char16_t* shortName, uint32_t parentId,
                           uint32_t creationTime);
   void storeFile(const char16_t* prefix, const FsFindData& data, uint32_t parentId, FsDirectory* directory);
@@ -116,16 +117,15 @@ class TreeBuilder {
     return written;
   }
 
-  FS_CacheBase& owner_;
   const CacheLog& log_;
   CacheFiles& files_;
   CacheSearch& search_;
+  const CacheSettings& settings_;
   FILE* scannedDirsLog_ = nullptr;
+  // Directories and files counted by the builds over the cache object's life.
   uint32_t directoriesScanned_ = 0;
   uint32_t filesScanned_ = 0;
-  WalkReport report_;  // the current (or last) build's; build clears it
-  bool checksumsWanted_ = false;
-  unsigned listingThreads_ = 1;
+  WalkReport report_;     // the current (or last) build's; build clears it
   bool inPlace_ = false;  // the current build refreshes a stored tree
   bool rowWriteFailed_ = false;
 };

@@ -7,7 +7,6 @@
 #include "cache/cache_files.h"
 #include "cache/cache_row.h"
 #include "cache/cache_search.h"
-#include "cache/fs_cache.h"
 #include "cache/tree_builder.h"
 #include "host/cputhreshold.h"
 #include "store/fs_record_set.h"
@@ -55,7 +54,6 @@ void TreeRefresh::file(const char16_t* prefix, const FsFindData& data, const Dir
   ++builder_.filesScanned_;
   if (builder_.filesScanned_ % CpuThreshold::CPU_THROTTLE_NO_OF_SCANNED_FILES_FACTOR == 0)
     CpuThreshold::doIteration();
-  if (!builder_.owner_.acceptFile(query_, data.name)) return;
   Level& level = current();
   if (level.prefix.empty()) level.prefix = prefix;
   if (!level.directory) level.directory = directory;

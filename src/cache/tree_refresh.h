@@ -19,12 +19,11 @@
 #include "platform/platform.h"
 
 class FS_RecordSet;
-class FsQueryBase;
 class TreeBuilder;
 
 class TreeRefresh {
  public:
-  TreeRefresh(TreeBuilder& builder, FsQueryBase* query) : builder_(builder), query_(query) {}
+  explicit TreeRefresh(TreeBuilder& builder) : builder_(builder) {}
 
   // The walk's visitor calls, in the walk's order.
   void beginDirectory(uint32_t id);
@@ -53,7 +52,6 @@ class TreeRefresh {
   void reconcileRow(FS_RecordSet* set, ListedFiles& files);
 
   TreeBuilder& builder_;
-  FsQueryBase* query_;
   std::vector<Level> levels_;
   size_t depth_ = 0;
   std::set<uint32_t> added_;  // directories this refresh made: nothing of theirs is stored

@@ -2,12 +2,13 @@
 // win32/ (thin calls of the Windows API and C runtime) on Windows, posix/ on the native build
 // (the POSIX layer that stands in for Windows: drive letters map to directories, names Windows
 // form cannot hold are carried Cygwin-style, attributes and volume facts are derived from the
-// POSIX file status and the mount). systemPlatform() answers its one instance.
+// POSIX file status and the mount). systemPlatform() answers its one instance; a test may derive
+// from it to change one call of the real platform.
 #pragma once
 
 #include "platform/platform.h"
 
-class SystemPlatform final : public Platform {
+class SystemPlatform : public Platform {
  public:
   FsFindResult findFirst(const char16_t* pattern, FsFindData* data, FsFindHandle** handle) override;
   FsFindResult findNext(FsFindHandle* handle, FsFindData* data) override;

@@ -60,7 +60,8 @@ extern "C" FsProvider* createProvider(FsConfig* config) {
 
   FsHostOptions* options = configHostOptions(config);
   if (options != nullptr) options->cacheRemoteDrives = 1;
-  ProviderOperations* operations = new (std::nothrow) FS_RemoteCacheProvider(options, cacheDirectory);
+  ProviderOperations* operations =
+      new (std::nothrow) FS_RemoteCacheProvider(options, cacheDirectory, providerCacheOptions(config));
   zytm_free(cacheDirectory);  // the cache object keeps its own copy
   if (operations == nullptr) return nullptr;
   FsProvider* provider = presentProvider(operations);

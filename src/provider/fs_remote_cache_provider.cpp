@@ -1,19 +1,25 @@
 // The remote-cache provider's life: construction, queries and destruction.
 #include "provider/fs_remote_cache_provider.h"
 
-#include <new>
-
 #include "cache/fs_cache.h"
 #include "host/cclog.h"
 #include "host/fshostoptions.h"
 #include "host/log_messages.h"
 #include "provider/provider_answers.h"
-#include "provider/provider_settings.h"
 
-FS_RemoteCacheProvider::FS_RemoteCacheProvider(FsHostOptions* options, const char16_t* cacheDirectory)
+FS_RemoteCacheProvider::FS_RemoteCacheProvider(FsHostOptions* options, const char16_t* cacheDirectory,
+                                               const CacheOptions& cacheOptions)
     : options_(options), logger_(getCcLogFs()) {
-  cache_ = new (std::nothrow) FS_Cache(DIRECTORIES_TABLE, FILES_TABLE, cacheDirectory, /*compressed=*/true,
-                                       /*cacheChecker=*/true, options_, u"provider_remote_cache");
+  CacheSetup setup;
+  setup.directoriesTableName = DIRECTORIES_TABLE;
+  setup.filesTableName = FILES_TABLE;
+  setup.cacheDirectory = cacheDirectory;
+  setup.compressed = true;
+  setup.cacheChecker = true;
+  setup.hostOptions = options_;
+  setup.providerName = u"provider_remote_cache";
+  setup.options = cacheOptions;
+  cacheMade_ = FS_Cache::make(setup, &cache_);
 }
 
 FS_RemoteCacheProvider::~FS_RemoteCacheProvider() {
@@ -32,19 +38,11 @@ FS_RemoteCacheProvider::~FS_RemoteCacheProvider() {
   }
   if (cache_ != nullptr) {
     if (lockHeld_) cache_->unlock();
-    delete cache_;
+    cache_.reset();
   }
 }
 
-int FS_RemoteCacheProvider::init(const FsConfig* config) {
-  if (cache_ != nullptr) {
-    unsigned threads = providerThreads(config);
-    cache_->setBuildThreads(threads);
-    CacheOptions cacheOptions = cache_->options();
-    cacheOptions.threads = threads;
-    cache_->setOptions(cacheOptions);
-    cache_->setRefreshInPlace(providerRefreshInPlace(config));
-  }
+int FS_RemoteCacheProvider::init(const FsConfig*) {
   return 0;
 }
 
@@ -53,7 +51,7 @@ int FS_RemoteCacheProvider::auxOperation(int, void*) {
 }
 
 int32_t FS_RemoteCacheProvider::createCache(uint32_t timeBudgetMs) {
-  if (cache_ == nullptr) return CACHE_FAILURE;
+  if (cache_ == nullptr) return cacheMade_;
   int32_t locked = cache_->lock(timeBudgetMs);
   if (locked == CACHE_LOCK_TIMEOUT) {
     logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__, FS_MSG_CACHE_LOCK_TIMED_OUT);

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "cache/cache_options.h"
 #include "host/abi/provider_object.h"
 #include "host/fsprovider.h"
 
@@ -18,15 +20,18 @@ struct FsHostOptions;
 class FS_RemoteCacheProvider : public ProviderOperations {
  public:
   // Makes the cache object over cacheDirectory (copied by the cache object) with the host
-  // options (read during the cache's construction only). When the cache object cannot be had,
-  // the provider still exists: every query answers 1 and shutdown answers 0.
-  FS_RemoteCacheProvider(FsHostOptions* options, const char16_t* cacheDirectory);
+  // options (read while the cache is made only) and the cache's options (read from the
+  // configuration once, provider_settings.h). When the cache object cannot be had, the provider
+  // still exists: every query answers 1 (the creation failing with the making's code,
+  // CACHE_FAILURE), shutdown answers 0 and the destruction reports compaction as failed.
+  FS_RemoteCacheProvider(FsHostOptions* options, const char16_t* cacheDirectory,
+                         const CacheOptions& cacheOptions);
   // Closes and compacts the cache, releases its lock and frees it.
   ~FS_RemoteCacheProvider() override;
   FS_RemoteCacheProvider(const FS_RemoteCacheProvider&) = delete;
   FS_RemoteCacheProvider& operator=(const FS_RemoteCacheProvider&) = delete;
 
-  // Always 0.
+  // Always 0 (the configuration was read when the provider was made).
   int init(const FsConfig* config) override;
   // Ignores its arguments; always 0.
   int auxOperation(int operation, void* data) override;
@@ -61,8 +66,9 @@ class FS_RemoteCacheProvider : public ProviderOperations {
   // Deletes the global cache's own files below home and the folders left empty.
   void removeGlobalCacheFiles(const char16_t* home);
 
-  FsHostOptions* options_;  // not owned
-  FS_Cache* cache_;         // owned; null when its allocation failed
+  FsHostOptions* options_;           // not owned
+  std::unique_ptr<FS_Cache> cache_;  // null when it could not be made
+  int32_t cacheMade_;                // FS_Cache::make's answer
   bool cacheCreated_ = false;
   CcLogWrapper* logger_;
   // Whether this provider holds the cache's lock (taken by the first query or by shutdown); the

@@ -1,6 +1,7 @@
 // Reading the provider's configuration keys.
 #include "provider/provider_settings.h"
 
+#include "cache/cache_options.h"
 #include "host/abi/fsconfig_calls.h"
 
 std::string providerHome(const FsConfig* config) {
@@ -30,4 +31,11 @@ bool providerRefreshInPlace(const FsConfig* config) {
   if (config == nullptr) return false;
   return configValue(config, PROVIDER_SECTION, PROVIDER_REFRESH_IN_PLACE_KEY,
                      PROVIDER_REFRESH_IN_PLACE_DEFAULT) == "true";
+}
+
+CacheOptions providerCacheOptions(const FsConfig* config) {
+  CacheOptions options;
+  options.threads = providerThreads(config);
+  options.refreshInPlace = providerRefreshInPlace(config);
+  return options;
 }

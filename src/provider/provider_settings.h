@@ -6,6 +6,7 @@
 #include "host/provider_keys.h"
 
 class FsConfig;
+struct CacheOptions;
 
 // The configured home directory (narrow text); the default when config is null or the key is
 // absent.
@@ -22,3 +23,7 @@ unsigned providerThreads(const FsConfig* config);
 // Whether "refreshInPlace" is exactly "true"; false when config is null, the key is absent or
 // holds any other text.
 bool providerRefreshInPlace(const FsConfig* config);
+
+// The cache's options as the configuration sets them, each key read once: "threads"
+// (providerThreads) and "refreshInPlace" (providerRefreshInPlace).
+CacheOptions providerCacheOptions(const FsConfig* config);

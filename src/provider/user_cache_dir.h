@@ -8,7 +8,7 @@
 // With create set, makes the base directory (any failure ignored) and the user's directory; a
 // user's directory made just now gets its own access rights in the same step (full control for
 // the user and the administrators, nobody else), one that existed (whatever it is) is left as it
-// is: the cache checks it before using it (FS_CacheBase::lock).
+// is: the cache checks it before using it (FS_Cache::lock).
 // Null when basePath is null, the user name cannot be found, the user's directory cannot be
 // made (any failure but "already exists"), or the block cannot be had; traceMAX messages say
 // which.

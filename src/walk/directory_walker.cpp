@@ -52,15 +52,14 @@ DirectoryWalker::DirectoryWalker(WalkVisitor& visitor, WalkTrace& trace, WalkRul
 DirectoryWalker::~DirectoryWalker() = default;
 
 int32_t DirectoryWalker::walk(const ResolvedPath& entry, const DirectoryHandle* root, uint32_t id,
-                              const PathList& includes, const PathList& excludes, bool caseSensitive,
-                              int32_t budgetMs, int32_t depth) {
-  includes_ = &includes;
+                              const WalkScope& scope, int32_t depth) {
+  includes_ = &scope.includes;
   descent_.recursive = entry.path.flag();
-  descent_.excludes = &excludes;
-  descent_.caseSensitive = caseSensitive;
+  descent_.excludes = &scope.excludes;
+  descent_.caseSensitive = scope.caseSensitive;
   root_ = root;
   lister_->beginWalk(descent_);
-  int32_t result = walkDirectory(entry, nullptr, id, budgetMs, depth);
+  int32_t result = walkDirectory(entry, nullptr, id, scope.budgetMs, depth);
   lister_->endWalk();
   root_ = nullptr;
   return result;

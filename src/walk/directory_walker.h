@@ -32,6 +32,7 @@
 #include "platform/platform.h"
 #include "walk/directory_lister.h"
 #include "walk/walk_report.h"
+#include "walk/walk_scope.h"
 
 // Results of a walk.
 constexpr int32_t FS_WALK_DONE = 0;     // finished (also: root excluded or not a directory)
@@ -109,18 +110,16 @@ class DirectoryWalker {
   DirectoryWalker& operator=(const DirectoryWalker&) = delete;
 
   // Walks the directory of entry (recursively when entry is recursive; reparse points are not
-  // entered), whose entries are given the number id, within budgetMs milliseconds. root is the
+  // entered), whose entries are given the number id, within scope's budget. root is the
   // directory of entry, held open (openWalkRoot); null: it is opened from entry's path when it
-  // is listed (a link there is refused as not opened). Helper
-  // threads of the walk are joined before it returns. The files of
-  // a directory are visited when includes is empty or matches it and excludes does not (each
-  // entry by its own recursive flag); a subdirectory that a recursive entry of excludes matches
-  // is not entered. FS_WALK_TIMEOUT at once when budgetMs is not positive, and when a
-  // subdirectory's walk or a sharing violation's pause runs out of time (which ends every
-  // enclosing listing); otherwise FS_WALK_DONE: a directory that cannot be listed is noted in
-  // the report and the walk goes on.
-  int32_t walk(const ResolvedPath& entry, const DirectoryHandle* root, uint32_t id, const PathList& includes,
-               const PathList& excludes, bool caseSensitive, int32_t budgetMs, int32_t depth);
+  // is listed (a link there is refused as not opened). Helper threads of the walk are joined
+  // before it returns. The files of a directory are visited as scope's lists decide
+  // (walk_scope.h); scope must outlive the walk. FS_WALK_TIMEOUT at once when the budget is not
+  // positive, and when a subdirectory's walk or a sharing violation's pause runs out of time
+  // (which ends every enclosing listing); otherwise FS_WALK_DONE: a directory that cannot be
+  // listed is noted in the report and the walk goes on.
+  int32_t walk(const ResolvedPath& entry, const DirectoryHandle* root, uint32_t id, const WalkScope& scope,
+               int32_t depth);
 
  private:
   struct Directory;

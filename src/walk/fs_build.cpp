@@ -7,12 +7,13 @@
 #include "host/cclog.h"
 #include "paths/path_helper.h"
 
-int32_t fs_build(FsResultsBase* results, FileFilter* filter, ResolvedPath& root, const PathList& includes,
-                 const PathList& excludes, bool caseSensitive, int32_t budgetMs, WalkReport* report) {
+int32_t fs_build(FsResultsBase* results, FileFilter* filter, ResolvedPath& root, const WalkScope& scope,
+                 WalkReport* report) {
   CcLogWrapper* log = getCcLogFs();
   if (report != nullptr) report->clear();
   const char16_t* text = root.path.text();
-  if (!excludes.empty() && PathHelper::matchPathList(text, excludes, caseSensitive, root.path.flag())) {
+  const PathList& excludes = scope.excludes;
+  if (!excludes.empty() && PathHelper::matchPathList(text, excludes, scope.caseSensitive, root.path.flag())) {
     log->traceMAX(__LINE__, __FILE__, "fs_build", "::fs_build - path '%S' excluded!\n", text);
     return FS_WALK_DONE;
   }
@@ -28,8 +29,7 @@ int32_t fs_build(FsResultsBase* results, FileFilter* filter, ResolvedPath& root,
                   "::fs_build - '%S' is a symbolic link or is not a directory!\n", root.path.text());
     return FS_WALK_DONE;
   }
-  int32_t result =
-      fs_scan(results, filter, root, includes, excludes, caseSensitive, budgetMs, report, &opened);
+  int32_t result = fs_scan(results, filter, root, scope, report, &opened);
   if (result == FS_WALK_DONE && report != nullptr && report->unlistedDirectories > 0) result = FS_WALK_FAILED;
   return result;
 }

@@ -12,6 +12,7 @@
 #include "platform/directory_handle.h"
 #include "walk/directory_walker.h"
 #include "walk/walk_report.h"
+#include "walk/walk_scope.h"
 
 class FsResultsBase;
 
@@ -31,14 +32,12 @@ bool fs_isValidPath(char16_t* path);
 // (none for a refused one; the caller says that it is a link or not a directory).
 bool openWalkRoot(char16_t* path, DirectoryHandle* root);
 
-// Walks root with a budget of budgetMs milliseconds and answers fs_scan's result, or
-// FS_WALK_FAILED when the walk finished but noted a directory it could not list in report
-// (which it clears first; null: nothing is noted). A root that the exclude list covers
-// (recursive-only matching when root is recursive), or that fails fs_isValidPath, gives
-// FS_WALK_DONE, a traceMAX message and no report. root's path loses one trailing backslash, as
-// fs_isValidPath strips it.
-int32_t fs_build(FsResultsBase* results, FileFilter* filter, ResolvedPath& root, const PathList& includes,
-                 const PathList& excludes, bool caseSensitive, int32_t budgetMs,
+// Walks root within scope and answers fs_scan's result, or FS_WALK_FAILED when the walk finished
+// but noted a directory it could not list in report (which it clears first; null: nothing is
+// noted). A root that scope's exclude list covers (recursive-only matching when root is
+// recursive), or that fails fs_isValidPath, gives FS_WALK_DONE, a traceMAX message and no report.
+// root's path loses one trailing backslash, as fs_isValidPath strips it.
+int32_t fs_build(FsResultsBase* results, FileFilter* filter, ResolvedPath& root, const WalkScope& scope,
                  WalkReport* report = nullptr);
 
 // One directory of the walk and, recursively, those below it (when entry is recursive; reparse
@@ -47,12 +46,12 @@ int32_t fs_build(FsResultsBase* results, FileFilter* filter, ResolvedPath& root,
 // unless the drive's file system begins with "fat", the three times) and into the filter's
 // record (MD5 "0", CRC32 and Q32 0); it is handed to results->addFileInfo when the filter's
 // criteria answer 1. A null filter hands over every file; a null results object receives
-// nothing. FS_WALK_TIMEOUT at once when budgetMs is not positive (and from a subdirectory, which
-// ends the listing); otherwise FS_WALK_DONE. What the walk cannot see goes to report (may be
-// null): a directory that cannot be opened, or whose listing fails part-way (it keeps the
-// entries read so far, and the walk goes on with the rest), and the entries whose paths would
-// reach FS_MAX_PATH units. A directory that is gone or empty is not noted. root is entry's
-// directory held open (openWalkRoot); null: it is opened from entry's path.
-int32_t fs_scan(FsResultsBase* results, FileFilter* filter, const ResolvedPath& entry,
-                const PathList& includes, const PathList& excludes, bool caseSensitive, int32_t budgetMs,
+// nothing. Which directories' files are taken and which subdirectories are entered is scope's
+// (walk_scope.h). FS_WALK_TIMEOUT at once when the budget is not positive (and from a
+// subdirectory, which ends the listing); otherwise FS_WALK_DONE. What the walk cannot see goes
+// to report (may be null): a directory that cannot be opened, or whose listing fails part-way
+// (it keeps the entries read so far, and the walk goes on with the rest), and the entries whose
+// paths would reach FS_MAX_PATH units. A directory that is gone or empty is not noted. root is
+// entry's directory held open (openWalkRoot); null: it is opened from entry's path.
+int32_t fs_scan(FsResultsBase* results, FileFilter* filter, const ResolvedPath& entry, const WalkScope& scope,
                 WalkReport* report = nullptr, const DirectoryHandle* root = nullptr);

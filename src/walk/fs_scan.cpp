@@ -119,12 +119,11 @@ class DirectTrace final : public WalkTrace {
 
 }  // namespace
 
-int32_t fs_scan(FsResultsBase* results, FileFilter* filter, const ResolvedPath& entry,
-                const PathList& includes, const PathList& excludes, bool caseSensitive, int32_t budgetMs,
+int32_t fs_scan(FsResultsBase* results, FileFilter* filter, const ResolvedPath& entry, const WalkScope& scope,
                 WalkReport* report, const DirectoryHandle* root) {
   DirectVisitor visitor(results, filter, entry);
   DirectTrace trace;
   // The direct walk neither waits out sharing violations nor yields to the CPU throttle.
   DirectoryWalker walker(visitor, trace, WalkRules(), report);
-  return walker.walk(entry, root, 0, includes, excludes, caseSensitive, budgetMs, 0);
+  return walker.walk(entry, root, 0, scope, 0);
 }

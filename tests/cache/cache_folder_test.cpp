@@ -15,15 +15,22 @@
 
 namespace {
 
-class CacheFolder : public ::testing::Test {
+class CacheFolderCheck : public ::testing::Test {
  protected:
-  CacheFolder() : scoped_(machine_) {
+  CacheFolderCheck() : scoped_(machine_) {
     machine_.addDrive(u"C:", FS_DRIVE_FIXED, u"NTFS");
     machine_.addDir(u"C:\\elsewhere");
   }
   std::unique_ptr<FS_Cache> make(const char16_t* folder) {
-    return std::unique_ptr<FS_Cache>(
-        new FS_Cache(u"fsc_dir", u"fsc_fil", folder, true, true, &options_, u"provider_remote_cache"));
+    CacheSetup setup;
+    setup.directoriesTableName = u"fsc_dir";
+    setup.filesTableName = u"fsc_fil";
+    setup.cacheDirectory = folder;
+    setup.hostOptions = &options_;
+    setup.providerName = u"provider_remote_cache";
+    std::unique_ptr<FS_Cache> cache;
+    EXPECT_EQ(CACHE_SUCCESS, FS_Cache::make(setup, &cache));
+    return cache;
   }
 
   MemoryMachine machine_;
@@ -31,7 +38,7 @@ class CacheFolder : public ::testing::Test {
   FsHostOptions options_;
 };
 
-TEST_F(CacheFolder, ARefusedFolderIsNeitherLockedNorOpenedAndTheLogSaysWhy) {
+TEST_F(CacheFolderCheck, ARefusedFolderIsNeitherLockedNorOpenedAndTheLogSaysWhy) {
   const struct {
     const char* what;
     FsFolderProblem scripted;  // None: the folder is made otherwise (below)
@@ -52,7 +59,7 @@ TEST_F(CacheFolder, ARefusedFolderIsNeitherLockedNorOpenedAndTheLogSaysWhy) {
       ASSERT_TRUE(machine_.addJunction(u"C:\\cache", u"C:\\elsewhere"));
     }
     std::unique_ptr<FS_Cache> cache = make(u"C:\\cache");
-    ASSERT_TRUE(cache->initialised());
+    ASSERT_TRUE(cache);
     HostLogCapture log;
     EXPECT_EQ(cache->lock(1000), CACHE_FAILURE);
     EXPECT_EQ(cache->create(1000, FS_CACHE_OPEN_ALWAYS), CACHE_FAILURE);

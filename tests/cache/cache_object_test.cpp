@@ -16,10 +16,10 @@
 // Reaches the cache object's private steps for the tests.
 class CacheEngineProbe {
  public:
-  static bool insideCacheUpdate(FS_CacheBase& cache) { return cache.files_.insideCacheUpdate(); }
-  static void writeBuildSummary(FS_CacheBase& cache, int64_t start) { cache.builder_.writeSummary(start); }
-  static void reportThrottle(FS_CacheBase& cache, const char* text) { cache.plan_.reportThrottle(text); }
-  static void setScanned(FS_CacheBase& cache, uint32_t files, uint32_t dirs) {
+  static bool insideCacheUpdate(FS_Cache& cache) { return cache.files_.insideCacheUpdate(); }
+  static void writeBuildSummary(FS_Cache& cache, int64_t start) { cache.builder_.writeSummary(start); }
+  static void reportThrottle(FS_Cache& cache, const char* text) { cache.plan_.reportThrottle(text); }
+  static void setScanned(FS_Cache& cache, uint32_t files, uint32_t dirs) {
     cache.builder_.filesScanned_ = files;
     cache.builder_.directoriesScanned_ = dirs;
   }
@@ -53,8 +53,11 @@ class CacheObjectTest : public ::testing::Test {
   }
   std::u16string file(const char16_t* name) const { return dir_.join(name); }
   std::unique_ptr<FS_Cache> make(bool cacheChecker = true) {
-    return std::unique_ptr<FS_Cache>(new FS_Cache(u"fsc_dir", u"fsc_fil", dir_.path().c_str(), true,
-                                                  cacheChecker, &options_, u"provider_remote_cache"));
+    CacheSetup setup = providerSetup(dir_.path(), &options_);
+    setup.cacheChecker = cacheChecker;
+    std::unique_ptr<FS_Cache> cache;
+    EXPECT_EQ(CACHE_SUCCESS, FS_Cache::make(setup, &cache));
+    return cache;
   }
 
   TempDirectory dir_;
@@ -63,7 +66,7 @@ class CacheObjectTest : public ::testing::Test {
 
 TEST_F(CacheObjectTest, ConstructionNamesTheMutexAfterTheDirectory) {
   std::unique_ptr<FS_Cache> cache = make();
-  ASSERT_TRUE(cache->initialised());
+  ASSERT_TRUE(cache);
   EXPECT_STREQ("FS_Cache", cache->name());
   std::u16string expected = dir_.path() + u"_c_mutex";
   for (char16_t& unit : expected) {
@@ -72,15 +75,38 @@ TEST_F(CacheObjectTest, ConstructionNamesTheMutexAfterTheDirectory) {
   EXPECT_EQ(expected, std::u16string(cache->mutexName()));
 }
 
-TEST_F(CacheObjectTest, AnObjectWithoutNamesAnswersFailure) {
-  FS_Cache cache(nullptr, u"fsc_fil", dir_.path().c_str(), true, true, &options_, u"p");
-  EXPECT_FALSE(cache.initialised());
-  EXPECT_EQ(CACHE_FAILURE, cache.create(0, FS_CACHE_OPEN_ALWAYS));
-  FsQuery query = makeQuery({dir_.path()});
-  FsResults results;
-  EXPECT_EQ(CACHE_INVALID, cache.runQuery(results.object(), query.object(), 1000, 1000));
-  EXPECT_FALSE(cache.compact());
-  EXPECT_FALSE(cache.removeCacheFiles());
+// A cache object that cannot be made is none: the making answers CACHE_FAILURE, says why where
+// a step can, and leaves nothing in the folder.
+TEST_F(CacheObjectTest, AnObjectThatCannotBeMadeIsNone) {
+  const std::u16string tooLong = dir_.path() + u"\\" + std::u16string(FS_MAX_PATH, u'a');
+  const struct {
+    const char* what;
+    const char16_t* directoriesTable;
+    const char16_t* filesTable;
+    const char16_t* directory;
+    const char* message;  // null: none
+  } cases[] = {
+      {"no directories table", nullptr, u"fsc_fil", dir_.path().c_str(), nullptr},
+      {"no files table", u"fsc_dir", nullptr, dir_.path().c_str(), nullptr},
+      {"no directory", u"fsc_dir", u"fsc_fil", nullptr, nullptr},
+      {"a directory too long to resolve", u"fsc_dir", u"fsc_fil", tooLong.c_str(),
+       "FS_CacheBase::FS_CacheBase - cachePathName name is NULL, pathHelper.realPath() failed!"},
+  };
+  for (const auto& c : cases) {
+    CacheSetup setup = providerSetup(dir_.path(), &options_);
+    setup.directoriesTableName = c.directoriesTable;
+    setup.filesTableName = c.filesTable;
+    setup.cacheDirectory = c.directory;
+    std::unique_ptr<FS_Cache> cache(make());
+    HostLogCapture capture;
+    EXPECT_EQ(CACHE_FAILURE, FS_Cache::make(setup, &cache)) << c.what;
+    EXPECT_FALSE(cache) << c.what;
+    if (c.message) {
+      EXPECT_NE(std::string::npos, capture.text().find(c.message)) << c.what << capture.text();
+    }
+  }
+  EXPECT_FALSE(fileExists(file(u"fsc_dir.counter")));
+  EXPECT_FALSE(fileExists(file(u"fsc_dir.cuflag")));
 }
 
 TEST_F(CacheObjectTest, CreateTwiceAnswersAlreadyOpenedWhateverTheDisposition) {
@@ -146,11 +172,11 @@ TEST_F(CacheObjectTest, TheCounterDecidesWhetherAnExistingCacheOpens) {
     if (c.marker) {
       ASSERT_TRUE(writeBytes(dir.join(u"fsc_dir.cuflag"), "")) << c.what;
     }
-    FS_Cache cache(u"fsc_dir", u"fsc_fil", dir.path().c_str(), true, true, &options_,
-                   u"provider_remote_cache");
-    EXPECT_EQ(c.opens ? CACHE_SUCCESS : CACHE_FAILURE, cache.create(0, FS_CACHE_OPEN)) << c.what;
-    EXPECT_EQ(!c.opens, cache.discardOnClose()) << c.what;
-    cache.close();
+    std::unique_ptr<FS_Cache> cache;
+    ASSERT_EQ(CACHE_SUCCESS, FS_Cache::make(providerSetup(dir.path(), &options_), &cache)) << c.what;
+    EXPECT_EQ(c.opens ? CACHE_SUCCESS : CACHE_FAILURE, cache->create(0, FS_CACHE_OPEN)) << c.what;
+    EXPECT_EQ(!c.opens, cache->discardOnClose()) << c.what;
+    cache->close();
   }
 }
 

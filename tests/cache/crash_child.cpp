@@ -2,12 +2,15 @@
 #include "cache/crash_child.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "cache/engine_fixture.h"
 #include "host/standin/zytcfg/key_store.h"
 #include "host/zytcfg.h"
 #include "platform/platform.h"
+#include "platform/system_platform.h"
+#include "support/scoped_platform.h"
 
 const char* const CRASH_CHILD_FLAG = "--cache-crash-child";
 
@@ -25,18 +28,25 @@ std::string shellArg(const std::string& arg) {
   return quoted + "'";
 }
 
-// A cache whose process ends when it is about to store its dieAt-th file.
-class DyingCache : public FS_CacheBase {
+// The real platform of a process that ends when a listing hands out its dieAt-th file: the build
+// (which lists on the query thread alone) is then about to store that file's row.
+class DyingPlatform final : public SystemPlatform {
  public:
-  DyingCache(const char16_t* cacheDir, const FsHostOptions* options, unsigned dieAt)
-      : FS_CacheBase(u"fsc_dir", u"fsc_fil", cacheDir, true, true, options, u"provider_remote_cache"),
-        dieAt_(dieAt) {}
-  bool acceptFile(FsQueryBase*, const char16_t*) override {
-    if (++seen_ == dieAt_) std::_Exit(9);
-    return true;
+  explicit DyingPlatform(unsigned dieAt) : dieAt_(dieAt) {}
+  FsFindResult listDirectory(FsDirectory* directory, FsFindData* data, FsFindHandle** handle) override {
+    return counted(SystemPlatform::listDirectory(directory, data, handle), *data);
+  }
+  FsFindResult findNext(FsFindHandle* handle, FsFindData* data) override {
+    return counted(SystemPlatform::findNext(handle, data), *data);
   }
 
  private:
+  FsFindResult counted(const FsFindResult& result, const FsFindData& data) {
+    if (result.status == FsFindStatus::Ok && (data.attributes & FS_ATTR_DIRECTORY) == 0 && ++seen_ == dieAt_)
+      std::_Exit(9);
+    return result;
+  }
+
   unsigned dieAt_;
   unsigned seen_ = 0;
 };
@@ -61,7 +71,11 @@ int runCrashChild(int argc, char** argv) {
   if (!platform.toWide(argv[0], &cacheDir) || !platform.toWide(argv[1], &root)) return 2;
   hostKeysSet("common_trace_path", argv[0]);
   FsHostOptions options;
-  DyingCache cache(cacheDir.c_str(), &options, unsigned(std::strtoul(argv[2], nullptr, 10)));
+  DyingPlatform dying(unsigned(std::strtoul(argv[2], nullptr, 10)));
+  ScopedPlatform scoped(dying);
+  std::unique_ptr<FS_Cache> made;
+  if (FS_Cache::make(providerSetup(cacheDir, &options), &made) != CACHE_SUCCESS) return 3;
+  FS_Cache& cache = *made;
   if (cache.lock(5000) != CACHE_SUCCESS || cache.create(5000, FS_CACHE_OPEN_ALWAYS) != CACHE_SUCCESS)
     return 3;
   FsQuery query = makeQuery({root});

@@ -44,21 +44,59 @@ size_t countLines(const std::string& log, const std::string& part) {
   return count;
 }
 
+CacheSetup providerSetup(const std::u16string& cacheDirectory, const FsHostOptions* hostOptions,
+                         const CacheOptions& options) {
+  CacheSetup setup;
+  setup.directoriesTableName = u"fsc_dir";
+  setup.filesTableName = u"fsc_fil";
+  setup.cacheDirectory = cacheDirectory.c_str();
+  setup.hostOptions = hostOptions;
+  setup.providerName = u"provider_remote_cache";
+  setup.options = options;
+  return setup;
+}
+
+CacheOptions withThreads(unsigned threads) {
+  CacheOptions options;
+  options.threads = threads;
+  return options;
+}
+
 CacheHarness::CacheHarness(const std::u16string& cacheDirectory, const char16_t* providerName,
-                           const FsHostOptions& hostOptions)
-    : directory_(cacheDirectory), providerName_(providerName), options_(hostOptions) {
+                           const FsHostOptions& hostOptions, const CacheOptions& options)
+    : directory_(cacheDirectory), providerName_(providerName), hostOptions_(hostOptions) {
   // Builds write their scanned-directories log into the cache directory (without the key it would
   // go to the root of the current drive); a test that wants it elsewhere sets the key afterwards.
   hostKeysSet("common_trace_path", narrow(directory_).c_str());
-  cache_.reset(
-      new FS_Cache(u"fsc_dir", u"fsc_fil", directory_.c_str(), true, true, &options_, providerName_.c_str()));
+  make(options);
 }
+
+CacheHarness::CacheHarness(const std::u16string& cacheDirectory, const CacheOptions& options,
+                           const FsHostOptions& hostOptions)
+    : CacheHarness(cacheDirectory, u"provider_remote_cache", hostOptions, options) {}
 
 CacheHarness::~CacheHarness() {
   finish();
 }
 
+void CacheHarness::make(const CacheOptions& options) {
+  CacheSetup setup = providerSetup(directory_, &hostOptions_, options);
+  setup.providerName = providerName_.c_str();
+  EXPECT_EQ(CACHE_SUCCESS, FS_Cache::make(setup, &cache_));
+}
+
+int32_t CacheHarness::reopen(const CacheOptions& options) {
+  if (cache_) {
+    cache_->close();
+    cache_->unlock();
+    cache_.reset();
+  }
+  make(options);
+  return cache_ ? open() : CACHE_FAILURE;
+}
+
 int32_t CacheHarness::open(uint32_t timeoutMs) {
+  if (!cache_) return CACHE_FAILURE;
   int32_t locked = cache_->lock(timeoutMs);
   if (locked != CACHE_SUCCESS) return locked;
   return cache_->create(timeoutMs, FS_CACHE_OPEN_ALWAYS);
@@ -74,6 +112,8 @@ void CacheHarness::finish() {
 
 QueryAnswer CacheHarness::run(FsQuery& query, uint32_t maxAge, uint32_t timeoutMs) {
   QueryAnswer answer;
+  answer.code = CACHE_FAILURE;
+  if (!cache_) return answer;
   FsResults results;
   {
     HostLogCapture capture;

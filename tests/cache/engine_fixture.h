@@ -30,28 +30,43 @@ struct QueryAnswer {
 // Counts the lines of log that contain part.
 size_t countLines(const std::string& log, const std::string& part);
 
+// The setup the provider makes its cache object with, over cacheDirectory, with hostOptions (may
+// be null) and options.
+CacheSetup providerSetup(const std::u16string& cacheDirectory, const FsHostOptions* hostOptions,
+                         const CacheOptions& options = CacheOptions());
+// The options of a cache with threads threads (and otherwise the defaults).
+CacheOptions withThreads(unsigned threads);
+
 class CacheHarness {
  public:
-  // The cache's files go to a directory of their own below cacheRoot (which must exist); the
-  // cache object reads hostOptions when it is made.
+  // The cache's files go to cacheDirectory (which must exist); the cache object is made with the
+  // provider's setup over hostOptions and options (a test fails when it cannot be made).
   explicit CacheHarness(const std::u16string& cacheDirectory,
                         const char16_t* providerName = u"provider_remote_cache",
-                        const FsHostOptions& hostOptions = FsHostOptions());
+                        const FsHostOptions& hostOptions = FsHostOptions(),
+                        const CacheOptions& options = CacheOptions());
+  CacheHarness(const std::u16string& cacheDirectory, const CacheOptions& options,
+               const FsHostOptions& hostOptions = FsHostOptions());
   ~CacheHarness();
 
   // lock + create(FS_CACHE_OPEN_ALWAYS), as the provider's first query does.
   int32_t open(uint32_t timeoutMs = 5000);
   // close, compact, unlock and destruction, as the provider's destructor does.
   void finish();
+  // close and unlock (no compaction: the tables stay as they are), then a cache object of its own
+  // over the same folder with options, opened, as the next process with other settings would
+  // use the cache. The open's result.
+  int32_t reopen(const CacheOptions& options);
   QueryAnswer run(FsQuery& query, uint32_t maxAge = 3600, uint32_t timeoutMs = 60000);
 
   FS_Cache* cache() { return cache_.get(); }
-  FsHostOptions& options() { return options_; }
 
  private:
+  void make(const CacheOptions& options);
+
   std::u16string directory_;
   std::u16string providerName_;
-  FsHostOptions options_;
+  FsHostOptions hostOptions_;
   std::unique_ptr<FS_Cache> cache_;
 };
 

@@ -24,11 +24,12 @@ std::u16string wide(const std::string& text) {
   return std::u16string(text.begin(), text.end());
 }
 
+// The cache opened again with threads and walk, as the next process with those settings opens it.
 void setWalk(CacheHarness& harness, uint32_t threads, ExtractionWalk walk) {
   CacheOptions options;
   options.threads = threads;
   options.walk = walk;
-  harness.cache()->setOptions(options);
+  EXPECT_EQ(CACHE_SUCCESS, harness.reopen(options));
 }
 
 // The files of each directory in the order they were reported ("directory|" up to the name).

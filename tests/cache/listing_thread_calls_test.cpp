@@ -52,8 +52,7 @@ TEST(ListingThreadCalls, HelpersWriteNoMessage) {
   ThreadListener listener;
   hostLogSetListener(&listener, CC_LOG_MAX);
   {
-    CacheHarness harness(cache.path());
-    harness.cache()->setBuildThreads(4);
+    CacheHarness harness(cache.path(), withThreads(4));
     ASSERT_EQ(CACHE_SUCCESS, harness.open());
     FsQuery query = makeQuery({u"C:\\data"});
     QueryAnswer answer = harness.run(query);

@@ -68,8 +68,7 @@ Built build(FsQuery& query, unsigned threads) {
   MemoryMachine* machine = dynamic_cast<MemoryMachine*>(&currentPlatform());
   if (machine != nullptr) machine->passThrough(cacheRoot.path());
   {
-    CacheHarness harness(cacheRoot.path());
-    harness.cache()->setBuildThreads(threads);
+    CacheHarness harness(cacheRoot.path(), withThreads(threads));
     EXPECT_EQ(CACHE_SUCCESS, harness.open());
     QueryAnswer answer = harness.run(query, 3600, 600000);
     built.code = answer.code;

@@ -297,8 +297,9 @@ TEST_F(MachineEngineTest, RemoteRootsAreServedFromTheCacheWhenTheHostAsks) {
   harness.finish();
   FsHostOptions options;
   options.cacheRemoteDrives = 1;
-  FS_Cache cache(u"fsc_dir", u"fsc_fil", cacheRoot_.path().c_str(), true, true, &options,
-                 u"provider_remote_cache");
+  std::unique_ptr<FS_Cache> made;
+  ASSERT_EQ(CACHE_SUCCESS, FS_Cache::make(providerSetup(cacheRoot_.path(), &options), &made));
+  FS_Cache& cache = *made;
   ASSERT_EQ(CACHE_SUCCESS, cache.lock(1000));
   ASSERT_EQ(CACHE_SUCCESS, cache.create(1000, FS_CACHE_OPEN_ALWAYS));
   FsQuery query = makeQuery({u"$remote::N:\\share"});

@@ -89,8 +89,7 @@ class ChecksumCache {
   explicit ChecksumCache(const std::u16string& directory) {
     hostKeysSet("common_trace_path", narrow(directory).c_str());
     options_.options = FS_OPTION_CHECKSUMS;
-    cache_.reset(new FS_Cache(u"fsc_dir", u"fsc_fil", directory.c_str(), true, true, &options_,
-                              u"provider_remote_cache"));
+    EXPECT_EQ(CACHE_SUCCESS, FS_Cache::make(providerSetup(directory, &options_), &cache_));
   }
   ~ChecksumCache() {
     cache_->close();

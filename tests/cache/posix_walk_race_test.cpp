@@ -162,9 +162,9 @@ class WalkRace : public ::testing::Test {
   QueryAnswer queryOnce(const std::u16string& directory, const WalkSetup& setup, uint32_t maxAge) {
     FsHostOptions options;
     if (setup.checksums) options.options |= FS_OPTION_CHECKSUMS;
-    CacheHarness harness(directory, u"provider_remote_cache", options);
-    harness.cache()->setBuildThreads(setup.threads);
-    harness.cache()->setRefreshInPlace(setup.inPlace);
+    CacheOptions cacheOptions = withThreads(setup.threads);
+    cacheOptions.refreshInPlace = setup.inPlace;
+    CacheHarness harness(directory, cacheOptions, options);
     QueryAnswer answer;
     answer.code = harness.open();
     if (answer.code != CACHE_SUCCESS) return answer;

@@ -55,9 +55,9 @@ Refreshed refreshAfter(FsQuery& query, MemoryMachine& machine, const std::functi
   change();
   machine.advanceMs(10000);
   {
-    CacheHarness second(cacheRoot.path());
-    second.cache()->setRefreshInPlace(inPlace);
-    second.cache()->setBuildThreads(threads);
+    CacheOptions options = withThreads(threads);
+    options.refreshInPlace = inPlace;
+    CacheHarness second(cacheRoot.path(), options);
     EXPECT_EQ(CACHE_SUCCESS, second.open());
     QueryAnswer answer = second.run(query, /*maxAge=*/5);
     EXPECT_EQ(CACHE_SUCCESS, answer.code);
@@ -160,8 +160,9 @@ TEST_F(RefreshRealTreeTest, ChangedExclusionsBuildTheRootAgain) {
     ASSERT_EQ(CACHE_SUCCESS, first.run(q).code);
   }
   machine_.advanceMs(10000);
-  CacheHarness harness(cacheRoot.path());
-  harness.cache()->setRefreshInPlace(true);
+  CacheOptions options;
+  options.refreshInPlace = true;
+  CacheHarness harness(cacheRoot.path(), options);
   ASSERT_EQ(CACHE_SUCCESS, harness.open());
   FsQuery other = makeQuery({tree_.join(u"root")});
   QueryAnswer answer = harness.run(other, 5);

@@ -39,9 +39,9 @@ QueryAnswer queryOnce(const std::u16string& cache, const WalkSetup& setup, uint3
                       bool checksums = false) {
   FsHostOptions options;
   if (checksums) options.options |= FS_OPTION_CHECKSUMS;
-  CacheHarness harness(cache, u"provider_remote_cache", options);
-  harness.cache()->setBuildThreads(setup.threads);
-  harness.cache()->setRefreshInPlace(setup.inPlace);
+  CacheOptions cacheOptions = withThreads(setup.threads);
+  cacheOptions.refreshInPlace = setup.inPlace;
+  CacheHarness harness(cache, cacheOptions, options);
   QueryAnswer answer;
   answer.code = harness.open();
   if (answer.code != CACHE_SUCCESS) return answer;

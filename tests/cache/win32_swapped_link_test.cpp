@@ -38,8 +38,9 @@ TEST(Win32SwappedLink, ALinkSwappedForAListedFolderIsNeverWalkedThrough) {
     ScopedPlatform scoped(machine);
     std::u16string cache = temp.join(u"cache");
     auto query = [&](uint32_t maxAge) {
-      CacheHarness harness(cache);
-      harness.cache()->setRefreshInPlace(inPlace);
+      CacheOptions options;
+      options.refreshInPlace = inPlace;
+      CacheHarness harness(cache, options);
       EXPECT_EQ(CACHE_SUCCESS, harness.open());
       FsQuery q = makeQuery({temp.join(u"tree")});
       return harness.run(q, maxAge);

@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "cache/cache_codes.h"
+#include "cache/cache_options.h"
 #include "host/standin/objects/inifsconfig.h"
 #include "provider/provider_settings.h"
 
@@ -88,6 +89,35 @@ TEST(ProviderSettings, ThreadsAreADecimalCountFromOneToTheMaximum) {
     EXPECT_EQ(providerThreads(config.object()), c.threads) << (c.value ? c.value : "(absent)");
   }
   EXPECT_EQ(providerThreads(nullptr), PROVIDER_THREADS_DEFAULT);
+}
+
+// The cache's options are the two keys as their own readers take them, read in one place.
+TEST(ProviderSettings, TheCacheOptionsAreTheThreadsAndRefreshKeys) {
+  struct Case {
+    const char* threads;  // null: the key is absent
+    const char* refresh;
+    unsigned wantThreads;
+    bool wantRefresh;
+  } cases[] = {
+      {nullptr, nullptr, PROVIDER_THREADS_DEFAULT, false},
+      {"4", "true", 4, true},
+      {"64", "false", 64, false},
+      {"65", "TRUE", PROVIDER_THREADS_DEFAULT, false},
+      {"2", "true ", 2, false},
+  };
+  for (const Case& c : cases) {
+    IniFsConfig config;
+    if (c.threads != nullptr) config.set(PROVIDER_SECTION, PROVIDER_THREADS_KEY, c.threads);
+    if (c.refresh != nullptr) config.set(PROVIDER_SECTION, PROVIDER_REFRESH_IN_PLACE_KEY, c.refresh);
+    CacheOptions options = providerCacheOptions(config.object());
+    std::string what = std::string(c.threads ? c.threads : "-") + "/" + (c.refresh ? c.refresh : "-");
+    EXPECT_EQ(options.threads, c.wantThreads) << what;
+    EXPECT_EQ(options.refreshInPlace, c.wantRefresh) << what;
+    EXPECT_EQ(options.walk, ExtractionWalk::Chosen) << what;
+  }
+  CacheOptions none = providerCacheOptions(nullptr);
+  EXPECT_EQ(none.threads, PROVIDER_THREADS_DEFAULT);
+  EXPECT_FALSE(none.refreshInPlace);
 }
 
 }  // namespace

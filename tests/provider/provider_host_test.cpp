@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 #include <string>
 #include <thread>
@@ -185,6 +186,36 @@ TEST_F(ProviderHost, InitAndAuxOperationAnswerZero) {
   EXPECT_EQ(providerAuxOperation(provider.get(), 12345, &data), 0);
   EXPECT_EQ(providerAuxOperation(provider.get(), 0, nullptr), 0);
   EXPECT_EQ(data, 7);
+}
+
+// The "refreshInPlace" key, read when the provider is made, decides how the next process scans
+// a tree again that it finds too old: refreshed in place, or removed and built anew.
+TEST_F(ProviderHost, TheRefreshInPlaceKeyDecidesHowAStaleTreeIsScannedAgain) {
+  const char* const refreshed = "is out of date. Refreshing it in place.";
+  const char* const rebuilt = "is not valid. Removing it, then recreating.";
+  struct Case {
+    const char* value;  // null: the key is absent
+    const char* message;
+  } cases[] = {{"true", refreshed}, {nullptr, rebuilt}, {"True", rebuilt}};
+  for (const Case& c : cases) {
+    std::string what = c.value ? c.value : "(absent)";
+    ASSERT_EQ(query(make(config_.get()).get(), nullptr), 0) << what;  // a fresh tree, by another process
+    // With a maximum age of 0, the tree is too old once its second has passed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    std::unique_ptr<IniFsConfig> config = providerConfig(narrowPath(home_).c_str());
+    if (c.value != nullptr) config->set("fscanner.provider_remote_cache", "refreshInPlace", c.value);
+    ProviderPtr provider = make(config.get());
+    ASSERT_NE(provider, nullptr) << what;
+    HostLogCapture capture;
+    FsResults results;
+    FsQuery q;
+    q.addInclude(tree_.c_str(), true);
+    EXPECT_EQ(
+        providerExecuteQueryEx(provider.get(), results.object(), q.object(), /*maxAgeSeconds=*/0, 60000), 0)
+        << what;
+    EXPECT_EQ(results.rows().size(), treeRows().size()) << what;
+    EXPECT_TRUE(contains(capture.text(), c.message)) << what << "\n" << capture.text();
+  }
 }
 
 TEST_F(ProviderHost, ShutdownAfterAQueryAnswersOneAndRemovesNothing) {

@@ -113,8 +113,8 @@ class WalkTest : public ::testing::Test {
     std::unique_ptr<FileFilter> filter = makeFileFilter(criteria, caseSensitive);
     if (!filter) return -1;
     ResolvedPath copy = root;
-    return fs_build(results_.object(), filter.get(), copy, includes, excludes, caseSensitive, budget,
-                    &report_);
+    return fs_build(results_.object(), filter.get(), copy,
+                    WalkScope{includes, excludes, caseSensitive, budget}, &report_);
   }
 
   MemoryMachine machine_;

@@ -92,8 +92,7 @@ TEST_F(DirectWalkTest, DriveRootAndTrailingBackslash) {
   results_.files.clear();
   ResolvedPath root = rootOn(u"N:\\share\\b\\", true);
   std::unique_ptr<FileFilter> filter = makeFileFilter(EVERY_FILE, false);
-  EXPECT_EQ(FS_WALK_DONE,
-            fs_build(results_.object(), filter.get(), root, PathList(), PathList(), false, 1000));
+  EXPECT_EQ(FS_WALK_DONE, fs_build(results_.object(), filter.get(), root, WalkScope{{}, {}, false, 1000}));
   EXPECT_EQ(u"N:\\share\\b", std::u16string(root.path.text()));  // the root lost its backslash
   EXPECT_EQ(Paths{u"N:\\share\\b\\b1.txt"}, results_.paths());
 }
@@ -310,8 +309,8 @@ TEST_F(DirectWalkTest, NoBudgetReturnsTimeoutAtOnce) {
   EXPECT_TRUE(results_.files.empty());
   EXPECT_EQ(2u, machine_.listingCalls());  // the two root checks; no directory was listed
   std::unique_ptr<FileFilter> filter = makeFileFilter(EVERY_FILE, false);
-  EXPECT_EQ(FS_WALK_TIMEOUT, fs_scan(results_.object(), filter.get(), rootOn(u"N:\\share", true), PathList(),
-                                     PathList(), false, 0));
+  EXPECT_EQ(FS_WALK_TIMEOUT, fs_scan(results_.object(), filter.get(), rootOn(u"N:\\share", true),
+                                     WalkScope{{}, {}, false, 0}));
   EXPECT_EQ(2u, machine_.listingCalls());
 }
 
@@ -394,9 +393,10 @@ TEST_F(DirectWalkTest, SubdirectoriesPastThePathLimitArePassedOver) {
 
 TEST_F(DirectWalkTest, WithoutAFilterEveryFileIsReported) {
   ResolvedPath root = rootOn(u"N:\\share", true);
-  EXPECT_EQ(FS_WALK_DONE, fs_build(results_.object(), nullptr, root, PathList(), PathList(), false, 1000));
+  WalkScope scope{{}, {}, false, 1000};
+  EXPECT_EQ(FS_WALK_DONE, fs_build(results_.object(), nullptr, root, scope));
   EXPECT_EQ(everyShareFile, results_.paths());
-  EXPECT_EQ(FS_WALK_DONE, fs_build(nullptr, nullptr, root, PathList(), PathList(), false, 1000));
+  EXPECT_EQ(FS_WALK_DONE, fs_build(nullptr, nullptr, root, scope));
 }
 
 }  // namespace
