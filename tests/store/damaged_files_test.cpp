@@ -22,9 +22,7 @@ std::u16string rowName(int i) {
 
 // True when fields are the files table's columns, names and types.
 bool hasFileColumns(const FieldList& fields) {
-  FS_Table reference(u"reference", u".", true);
-  addFileColumns(reference);
-  const FieldList& expected = reference.fields();
+  FieldList expected = fileSchema();
   if (fields.count() != expected.count()) return false;
   for (uint32_t i = 0; i < fields.count(); ++i)
     if (fields.fieldAt(i)->type() != expected.fieldAt(i)->type() ||
@@ -36,17 +34,16 @@ bool hasFileColumns(const FieldList& fields) {
 class DamagedFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    FS_Table t(u"fsc_fil", dir.win().c_str(), true);
-    addFileColumns(t);
-    ASSERT_TRUE(t.create());
-    ASSERT_TRUE(t.createIndex(u"fsc_fil_FILENAME", u"FILENAME"));
-    ASSERT_TRUE(t.createIndex(u"fsc_fil_PATHID", u"PATHID"));
-    FieldList row(t.fields());
+    TestTable t(dir, u"fsc_fil", true);
+    ASSERT_TRUE(t.create(fileSchema()));
+    ASSERT_TRUE(t->createIndex(u"fsc_fil_FILENAME", u"FILENAME"));
+    ASSERT_TRUE(t->createIndex(u"fsc_fil_PATHID", u"PATHID"));
+    FieldList row(t->fields());
     for (int i = 0; i < ROW_COUNT; ++i) {
       setFileRow(row, rowName(i), i % 2, i);
-      ASSERT_TRUE(t.insertRecord(row));
+      ASSERT_TRUE(t->insertRecord(row));
     }
-    ASSERT_TRUE(t.deleteRecord(3));
+    ASSERT_TRUE(t->deleteRecord(3));
     t.close();
     for (const char* f : CACHE_FILES) pristine.push_back(fileBytes(dir.file(f)));
   }
@@ -56,36 +53,33 @@ class DamagedFilesTest : public ::testing::Test {
   // Opens the table and uses it every way a reader does. Answers whether it opened, and counts
   // the records that read back whole.
   bool exercise(int* readable, size_t* indexes) {
-    FS_Table t(u"fsc_fil", dir.win().c_str(), true);
+    TestTable t(dir, u"fsc_fil", true);
     *readable = 0;
     *indexes = 0;
     if (!t.open()) return false;
-    *indexes = t.indexes().size();
-    FieldList row(t.fields());
+    *indexes = t->indexes().size();
+    FieldList row(t->fields());
     uint32_t id = 0;
     int steps = 0;
-    for (bool more = t.firstRecordId(&id); more && steps < WALK_CAP; more = t.nextRecordId(&id), ++steps) {
-      if (t.readRecord(id, row)) ++*readable;
+    for (bool more = t->firstRecordId(&id); more && steps < WALK_CAP; more = t->nextRecordId(&id), ++steps) {
+      if (t->readRecord(id, row)) ++*readable;
     }
     EXPECT_LT(steps, WALK_CAP);
-    for (FS_Index* index : t.indexes()) {
+    for (const std::unique_ptr<FS_Index>& index : t->indexes()) {
       for (const char16_t* key : {u"0", u"1", u"NAME7", u"NAME0"}) {
-        uint32_t next = 0;
-        steps = 0;
-        for (bool more = t.findFirstInIndex(index, key, &id, &next); more && steps < WALK_CAP;
-             more = t.findNextInIndex(index, &id, &next), ++steps)
-          t.readRecord(id, row);
-        EXPECT_LT(steps, WALK_CAP);
+        std::vector<uint32_t> ids = scanIds(*t, index.get(), key);
+        for (uint32_t found : ids) t->readRecord(found, row);
+        EXPECT_LT(ids.size(), size_t(WALK_CAP));
       }
     }
     // A table that opened keeps working for new records when its schema is the one we know.
-    if (hasFileColumns(t.fields())) {
-      FieldList fresh(t.fields());
+    if (hasFileColumns(t->fields())) {
+      FieldList fresh(t->fields());
       setFileRow(fresh, u"fresh", 1, 77);
-      if (t.insertRecord(fresh)) {
+      if (t->insertRecord(fresh)) {
         uint32_t last = 0, probe = 0;
-        for (bool more = t.firstRecordId(&probe); more; more = t.nextRecordId(&probe)) last = probe;
-        EXPECT_TRUE(t.readRecord(last, row));
+        for (bool more = t->firstRecordId(&probe); more; more = t->nextRecordId(&probe)) last = probe;
+        EXPECT_TRUE(t->readRecord(last, row));
         EXPECT_EQ(row.findField(u"SIZE")->getInt64(), 77);
       }
     }

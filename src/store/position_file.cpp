@@ -1,0 +1,30 @@
+// The position file of an open table: live entries, new entries and cleared ones.
+#include "store/position_file.h"
+
+#include "store/table_io.h"
+
+PositionFile::~PositionFile() {
+  file_->close();
+}
+
+bool PositionFile::firstLive(uint32_t start, uint32_t* id, uint32_t* offset) {
+  uint64_t size = 0;
+  const uint8_t* bytes = file_->mappedView(&size);
+  return firstLivePosition(bytes, size, start, id, offset);
+}
+
+bool PositionFile::append(uint32_t offset, uint32_t* id) {
+  if (!file_->seek(0, FS_SEEK_FROM_END)) return false;
+  uint32_t size = file_->tell();
+  // Open refuses a position file cut inside an entry, so entry i lies at offset 4 i.
+  if (size % POSITION_ENTRY_BYTES != 0) return false;
+  *id = size / POSITION_ENTRY_BYTES;
+  uint8_t entry[POSITION_ENTRY_BYTES];
+  encodePositionEntry(offset, entry);
+  return writeAll(file_.get(), entry, POSITION_ENTRY_BYTES);
+}
+
+bool PositionFile::clear(uint32_t id) {
+  if (id > TABLE_MAX_RECORD_ID) return false;
+  return writeU32At(file_.get(), id * POSITION_ENTRY_BYTES, 0);
+}
