@@ -31,12 +31,3 @@ bool DataFile::rewrite(uint32_t offset, const std::vector<uint8_t>& record) {
   if (offset > TABLE_FILE_MAX_OFFSET || !file_->seek(int32_t(offset), FS_SEEK_FROM_START)) return false;
   return writeAll(file_.get(), record.data(), record.size());
 }
-
-bool DataFile::recordBytes(uint32_t offset, const uint8_t** bytes, size_t* available) {
-  uint64_t size = 0;
-  const uint8_t* view = file_->mappedView(&size);
-  if (!view || offset >= size) return false;
-  *bytes = view + offset;
-  *available = size_t(size - offset);
-  return true;
-}

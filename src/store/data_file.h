@@ -35,7 +35,14 @@ class DataFile {
   bool rewrite(uint32_t offset, const std::vector<uint8_t>& record);
   // The bytes from offset to the end of the file, where a record starting at offset lies; false
   // when offset is not inside the file's records. Valid until the next write.
-  bool recordBytes(uint32_t offset, const uint8_t** bytes, size_t* available);
+  bool recordBytes(uint32_t offset, const uint8_t** bytes, size_t* available) {
+    uint64_t size = 0;
+    const uint8_t* view = file_->mappedView(&size);
+    if (!view || offset >= size) return false;
+    *bytes = view + offset;
+    *available = size_t(size - offset);
+    return true;
+  }
   // The mapped bytes and their number (null when nothing is mapped).
   const uint8_t* view(uint64_t* size) { return file_->mappedView(size); }
 

@@ -47,18 +47,6 @@ FS_Index::~FS_Index() {
   if (file_) file_->close();
 }
 
-uint32_t FS_Index::nodeCount() {
-  uint64_t size = 0;
-  file_->mappedView(&size);
-  return indexNodeCount(size);
-}
-
-bool FS_Index::readNode(uint32_t node, IndexNode* out) {
-  uint64_t size = 0;
-  const uint8_t* bytes = file_->mappedView(&size);
-  return readIndexNode(bytes, size, node, out);
-}
-
 bool FS_Index::writeNode(uint32_t node, const IndexNode& value) {
   if (node > INDEX_MAX_NODE || !file_->seek(int32_t(node * INDEX_NODE_BYTES), FS_SEEK_FROM_START))
     return false;

@@ -35,7 +35,11 @@ class FS_Index {
   FS_Index& operator=(const FS_Index&) = delete;
 
   // Reads node number node; false when the file does not hold it.
-  bool readNode(uint32_t node, IndexNode* out);
+  bool readNode(uint32_t node, IndexNode* out) {
+    uint64_t size = 0;
+    const uint8_t* bytes = file_->mappedView(&size);
+    return readIndexNode(bytes, size, node, out);
+  }
   // Adds recordId at the head of bucket's chain (the old head moves to a new overflow node).
   // False when bucket is no bucket number, the file no longer holds its bucket table, or a
   // write fails.
@@ -48,7 +52,11 @@ class FS_Index {
   // memory for a long key runs out or the entry cannot be written.
   bool addEntryFor(const Field& field, uint32_t recordId, bool unlessPresent);
   // Number of nodes in the file.
-  uint32_t nodeCount();
+  uint32_t nodeCount() {
+    uint64_t size = 0;
+    file_->mappedView(&size);
+    return indexNodeCount(size);
+  }
 
   const char16_t* name() const { return name_.c_str(); }
   const char16_t* fieldName() const { return fieldName_.c_str(); }

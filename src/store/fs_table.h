@@ -19,6 +19,7 @@
 #include "record/stored_form.h"
 #include "store/data_file.h"
 #include "store/fs_index.h"
+#include "store/index_key.h"
 #include "store/position_file.h"
 #include "store/table_files.h"
 #include "store/table_indexes.h"
@@ -99,6 +100,8 @@ class FS_Table {
   // only when its key certainly differs (index_key.h). True whenever that cannot be told (a
   // deleted or damaged record), leaving it to the read and the criteria.
   bool recordMayHaveKey(uint32_t id, uint32_t fieldIndex, const char16_t* keyText, size_t keyLength);
+  // The same with the key made ready once (index_key.h), as a scan asks for every candidate.
+  bool recordMayHaveKey(uint32_t id, uint32_t fieldIndex, const IndexKeyProbe& key);
 
   const TableFiles& files() const { return files_; }
   const char16_t* name() const { return files_.name(); }
@@ -120,7 +123,13 @@ class FS_Table {
 
   bool matchesSchema(const FieldList& fields) const;
   // The data offset of live record id: the one a walk has just found, or its position entry.
-  bool liveOffset(uint32_t id, uint32_t* offset);
+  bool liveOffset(uint32_t id, uint32_t* offset) {
+    if (id == knownLiveId_) {
+      *offset = knownOffset_;
+      return true;
+    }
+    return positions_->entry(id, offset) && *offset != 0;
+  }
   bool buildIndex(const char16_t* indexName, const char16_t* fieldName);
   bool decodeAt(uint32_t id, FieldList* load, std::vector<uint32_t>* textLengths, uint32_t* offset);
   // readRecord(Fields) into a record set's buffer, which is a copy of the schema checked once

@@ -62,21 +62,24 @@ bool keyNumber(const char16_t* key, size_t length, uint32_t* number) {
 
 }  // namespace
 
-bool storedValueMayHaveKey(const StoredValue& value, const char16_t* key, size_t keyLength,
-                           std::vector<char16_t>& scratch) {
-  if (value.type != FIELD_TEXT) {
-    // An integer's key text is the decimal digits of its low 32 bits.
-    uint32_t wanted = 0;
-    return keyNumber(key, keyLength, &wanted) && uint32_t(value.number) == wanted;
-  }
+IndexKeyProbe indexKeyProbe(const char16_t* key, size_t length) {
+  IndexKeyProbe probe;
+  probe.text = key;
+  probe.length = length;
+  probe.numeric = key != nullptr && keyNumber(key, length, &probe.number);
+  return probe;
+}
+
+bool storedTextMayHaveKey(const uint8_t* utf8, uint32_t utf8Length, const IndexKeyProbe& key,
+                          std::vector<char16_t>& scratch) {
   // A text of L bytes decodes to at most L units; one unit more than the key is enough to tell.
-  if (keyLength > value.utf8Length) return false;
+  if (key.length > utf8Length) return false;
   char16_t stack[FILTER_STACK_UNITS];
   char16_t* units = stack;
-  if (keyLength + 2 > FILTER_STACK_UNITS) {
-    if (scratch.size() < keyLength + 2) scratch.resize(keyLength + 2);
+  if (key.length + 2 > FILTER_STACK_UNITS) {
+    if (scratch.size() < key.length + 2) scratch.resize(key.length + 2);
     units = scratch.data();
   }
-  size_t count = fromUtf8(value.utf8, value.utf8Length, units, keyLength + 2);
-  return textMayHaveKey(units, count, key, keyLength);
+  size_t count = fromUtf8(utf8, utf8Length, units, key.length + 2);
+  return textMayHaveKey(units, count, key.text, key.length);
 }

@@ -28,8 +28,29 @@ constexpr size_t INDEX_KEY_STACK_UNITS = 256;
 // (hex) or when memory runs out.
 bool fieldIndexKey(const Field& field, char16_t* buffer, size_t units, char16_t** key);
 
-// Whether a stored value (record/stored_form.h) may have the key text key (key form, keyLength
-// units): false only when it certainly has another key, an integer whose key digits differ or a
-// text whose upper-cased units are not the key's. scratch holds decoded text for long keys.
-bool storedValueMayHaveKey(const StoredValue& value, const char16_t* key, size_t keyLength,
-                           std::vector<char16_t>& scratch);
+// A key text (key form) made ready for testing stored values against it, once for all the
+// candidates of a lookup.
+struct IndexKeyProbe {
+  const char16_t* text = nullptr;
+  size_t length = 0;
+  // Whether the key is the key text of an integer (its decimal digits without leading zeros,
+  // at most 32 bits), and of which: no integer has any other key.
+  bool numeric = false;
+  uint32_t number = 0;
+};
+// The probe of key (length units), which must outlive it.
+IndexKeyProbe indexKeyProbe(const char16_t* key, size_t length);
+
+// Whether a text's stored UTF-8 bytes may have the probe's key.
+bool storedTextMayHaveKey(const uint8_t* utf8, uint32_t utf8Length, const IndexKeyProbe& key,
+                          std::vector<char16_t>& scratch);
+
+// Whether a stored value (record/stored_form.h) may have the probe's key: false only when it
+// certainly has another key, an integer whose key digits differ or a text whose upper-cased units
+// are not the key's. scratch holds decoded text for long keys.
+inline bool storedValueMayHaveKey(const StoredValue& value, const IndexKeyProbe& key,
+                                  std::vector<char16_t>& scratch) {
+  // An integer's key text is the decimal digits of its low 32 bits.
+  if (value.type != FIELD_TEXT) return key.numeric && uint32_t(value.number) == key.number;
+  return storedTextMayHaveKey(value.utf8, value.utf8Length, key, scratch);
+}

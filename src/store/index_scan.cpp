@@ -13,10 +13,10 @@ static_assert(INDEX_BROKEN_LINK > INDEX_MAX_NODE, "the broken-link mark must be 
 }  // namespace
 
 IndexScan::IndexScan(FS_Table& table, FS_Index* index, const char16_t* keyText)
-    : table_(&table), index_(index), key_(keyText) {
-  if (!index_ || !key_) return;
+    : table_(&table), index_(index) {
+  if (!index_ || !keyText) return;
   done_ = Step::Found;
-  keyLength_ = textLength(key_);
+  key_ = indexKeyProbe(keyText, textLength(keyText));
   keyField_ = table.fields().indexOf(index_->fieldName());
 }
 
@@ -26,7 +26,7 @@ IndexScan::Step IndexScan::next() {
     Step step = candidate();
     if (step != Step::Found) return finish(step);
     // A candidate whose stored key field shows another key cannot be a match.
-    if (keyField_ < 0 || table_->recordMayHaveKey(id_, uint32_t(keyField_), key_, keyLength_)) return step;
+    if (keyField_ < 0 || table_->recordMayHaveKey(id_, uint32_t(keyField_), key_)) return step;
   }
 }
 
@@ -36,7 +36,7 @@ IndexScan::Step IndexScan::candidate() {
   IndexNode node;
   if (!started_) {
     started_ = true;
-    uint32_t bucket = indexBucketOf(key_);
+    uint32_t bucket = indexBucketOf(key_.text);
     if (!index_->readNode(bucket, &node)) return Step::Damaged;
     if (node.recordId == INDEX_NONE) return node.next == INDEX_NONE ? Step::End : Step::Damaged;
     return follow(bucket, node.recordId, node.next);

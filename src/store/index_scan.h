@@ -17,6 +17,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "store/index_key.h"
+
 class FS_Index;
 class FS_Table;
 
@@ -48,8 +50,7 @@ class IndexScan {
 
   FS_Table* table_ = nullptr;
   FS_Index* index_ = nullptr;
-  const char16_t* key_ = nullptr;
-  size_t keyLength_ = 0;
+  IndexKeyProbe key_;
   // The schema position of the index's field (-1 when the schema has none: no key filter).
   int keyField_ = -1;
   bool started_ = false;

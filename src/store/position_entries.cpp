@@ -1,19 +1,5 @@
-// The position file's entries: the walk to live ones and the check of the whole file.
+// The position file's check of the whole file against its data file.
 #include "store/position_entries.h"
-
-bool firstLivePosition(const uint8_t* bytes, uint64_t size, uint32_t start, uint32_t* id, uint32_t* offset) {
-  uint32_t entries = positionEntryCount(size);
-  if (bytes == nullptr) return false;
-  for (uint32_t i = start; i < entries; ++i) {
-    uint32_t entry = loadLE32(bytes + size_t(i) * POSITION_ENTRY_BYTES);
-    if (entry != 0) {
-      *id = i;
-      *offset = entry;
-      return true;
-    }
-  }
-  return false;
-}
 
 PositionDamage checkPositionEntries(const uint8_t* bytes, uint64_t size, TableCounts counts,
                                     uint32_t recordsStart, uint64_t dataSize) {

@@ -34,7 +34,20 @@ inline bool positionEntryAt(const uint8_t* bytes, uint64_t size, uint32_t id, ui
 
 // The first live (non-zero) entry at or above id start: its id and offset. False when there is
 // none.
-bool firstLivePosition(const uint8_t* bytes, uint64_t size, uint32_t start, uint32_t* id, uint32_t* offset);
+inline bool firstLivePosition(const uint8_t* bytes, uint64_t size, uint32_t start, uint32_t* id,
+                              uint32_t* offset) {
+  uint32_t entries = positionEntryCount(size);
+  if (bytes == nullptr) return false;
+  for (uint32_t i = start; i < entries; ++i) {
+    uint32_t entry = loadLE32(bytes + size_t(i) * POSITION_ENTRY_BYTES);
+    if (entry != 0) {
+      *id = i;
+      *offset = entry;
+      return true;
+    }
+  }
+  return false;
+}
 
 // The bytes of an entry holding offset.
 inline void encodePositionEntry(uint32_t offset, uint8_t out[POSITION_ENTRY_BYTES]) {

@@ -7,12 +7,6 @@ PositionFile::~PositionFile() {
   file_->close();
 }
 
-bool PositionFile::firstLive(uint32_t start, uint32_t* id, uint32_t* offset) {
-  uint64_t size = 0;
-  const uint8_t* bytes = file_->mappedView(&size);
-  return firstLivePosition(bytes, size, start, id, offset);
-}
-
 bool PositionFile::append(uint32_t offset, uint32_t* id) {
   if (!file_->seek(0, FS_SEEK_FROM_END)) return false;
   uint32_t size = file_->tell();

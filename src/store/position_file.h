@@ -24,7 +24,11 @@ class PositionFile {
     return positionEntryAt(bytes, size, id, offset);
   }
   // The first live entry at or above start: its id and offset; false when there is none.
-  bool firstLive(uint32_t start, uint32_t* id, uint32_t* offset);
+  bool firstLive(uint32_t start, uint32_t* id, uint32_t* offset) {
+    uint64_t size = 0;
+    const uint8_t* bytes = file_->mappedView(&size);
+    return firstLivePosition(bytes, size, start, id, offset);
+  }
   // Appends an entry holding offset; *id is the new record's id. False when the file is cut
   // inside an entry or the write fails.
   bool append(uint32_t offset, uint32_t* id);

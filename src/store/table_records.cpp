@@ -9,15 +9,6 @@ bool FS_Table::matchesSchema(const FieldList& fields) const {
   return true;
 }
 
-bool FS_Table::liveOffset(uint32_t id, uint32_t* offset) {
-  // A walk that has just found id live knows its offset already.
-  if (id == knownLiveId_) {
-    *offset = knownOffset_;
-    return true;
-  }
-  return positions_->entry(id, offset) && *offset != 0;
-}
-
 // Decodes the stored record of id straight from the data file's mapping into load (or, with load
 // null, collects its text lengths). Every read is bounded by the file's logical size: a record
 // that runs past it, or an offset beyond it, answers false.

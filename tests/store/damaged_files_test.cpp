@@ -1,6 +1,6 @@
 // Damaged table files: truncated, zero-filled, random and specifically corrupted data, position,
 // catalog and index files must give false answers or skipped entries, never a read outside a
-// file or an endless walk.
+// file or an endless walk; and the read-only reader judges every one of them as the table does.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +8,7 @@
 
 #include "base/little_endian.h"
 #include "store/fs_table.h"
+#include "store/table_file_reader.h"
 #include "store_test_util.h"
 
 namespace {
@@ -51,12 +52,19 @@ class DamagedFilesTest : public ::testing::Test {
     for (size_t i = 0; i < pristine.size(); ++i) writeFileBytes(dir.file(CACHE_FILES[i]), pristine[i]);
   }
   // Opens the table and uses it every way a reader does. Answers whether it opened, and counts
-  // the records that read back whole.
+  // the records that read back whole. The read-only reader (fscan status's) is asked first about
+  // the same files: it must open exactly when the table does and meet damage exactly when some
+  // live record does not read back whole.
   bool exercise(int* readable, size_t* indexes) {
+    ReaderVerdict reader = readOnly();
     TestTable t(dir, u"fsc_fil", true);
     *readable = 0;
     *indexes = 0;
-    if (!t.open()) return false;
+    if (!t.open()) {
+      EXPECT_FALSE(reader.opened) << "the read-only reader opened what the table refuses";
+      return false;
+    }
+    EXPECT_TRUE(reader.opened) << "the read-only reader refused what the table opens: " << reader.why;
     *indexes = t->indexes().size();
     FieldList row(t->fields());
     uint32_t id = 0;
@@ -65,6 +73,10 @@ class DamagedFilesTest : public ::testing::Test {
       if (t->readRecord(id, row)) ++*readable;
     }
     EXPECT_LT(steps, WALK_CAP);
+    EXPECT_EQ(reader.damaged, *readable < steps);
+    if (!reader.damaged) {
+      EXPECT_EQ(reader.records, *readable);
+    }
     for (const std::unique_ptr<FS_Index>& index : t->indexes()) {
       for (const char16_t* key : {u"0", u"1", u"NAME7", u"NAME0"}) {
         std::vector<uint32_t> ids = scanIds(*t, index.get(), key);
@@ -84,6 +96,25 @@ class DamagedFilesTest : public ::testing::Test {
       }
     }
     return true;
+  }
+  struct ReaderVerdict {
+    bool opened = false;
+    bool damaged = false;
+    int records = 0;
+    std::string why;
+  };
+  ReaderVerdict readOnly() {
+    ReaderVerdict verdict;
+    TableFileReader reader;
+    verdict.opened = reader.open(dir.win(), u"fsc_fil", /*compressed=*/true);
+    verdict.why = reader.why();
+    if (!verdict.opened) return verdict;
+    FieldList fields(reader.schema());
+    FieldMask every;
+    every.set();
+    while (verdict.records < WALK_CAP && reader.next(&fields, every)) ++verdict.records;
+    verdict.damaged = reader.damaged();
+    return verdict;
   }
   static constexpr const char* CACHE_FILES[5] = {"fsc_fil.dat", "fsc_fil.pxx", "fsc_fil_idx.dat",
                                                  "fsc_fil_FILENAME.idx", "fsc_fil_PATHID.idx"};
