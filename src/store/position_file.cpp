@@ -19,6 +19,9 @@ bool PositionFile::append(uint32_t offset, uint32_t* id) {
 }
 
 bool PositionFile::clear(uint32_t id) {
-  if (id > TABLE_MAX_RECORD_ID) return false;
-  return writeU32At(file_.get(), id * POSITION_ENTRY_BYTES, 0);
+  if (id > TABLE_MAX_RECORD_ID || !file_->seek(int32_t(id * POSITION_ENTRY_BYTES), FS_SEEK_FROM_START))
+    return false;
+  uint8_t entry[POSITION_ENTRY_BYTES];
+  encodePositionEntry(0, entry);
+  return writeAll(file_.get(), entry, POSITION_ENTRY_BYTES);
 }
