@@ -75,9 +75,9 @@ class FS_Table {
   // id lies beyond the position file or its record is already deleted.
   bool deleteRecord(uint32_t id);
   // The lowest live id; false when there is none.
-  bool firstRecordId(uint32_t* id);
+  bool firstRecordId(uint32_t* id) { return liveIdFrom(0, id); }
   // The next live id above *id; false when there is none.
-  bool nextRecordId(uint32_t* id);
+  bool nextRecordId(uint32_t* id) { return *id < TABLE_MAX_RECORD_ID && liveIdFrom(*id + 1, id); }
 
   // Cursors (fs_record_set.h). openRecordSet sets *recordSet to a new cursor owned by the table,
   // or to null when none can be made (its buffer would not hold the table's records).
@@ -138,6 +138,13 @@ class FS_Table {
   bool appendRecord(const FieldList& fields, uint32_t* newId);
   bool updateInPlace(uint32_t id, const FieldList& fields, bool* done);
 
+  // The first live id at or above start, remembered with its offset for the read that follows.
+  bool liveIdFrom(uint32_t start, uint32_t* id) {
+    uint32_t offset = 0;
+    if (!positions_->firstLive(start, id, &offset)) return false;
+    rememberLive(*id, offset);
+    return true;
+  }
   void rememberLive(uint32_t id, uint32_t offset) {
     knownLiveId_ = id;
     knownOffset_ = offset;

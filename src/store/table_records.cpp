@@ -1,4 +1,4 @@
-// Records of a table: insert, read, update, delete and the walks over live ids.
+// Records of a table: insert, read, update and delete.
 #include "store/fs_table.h"
 
 bool FS_Table::matchesSchema(const FieldList& fields) const {
@@ -109,18 +109,4 @@ bool FS_Table::updateRecord(uint32_t id, const FieldList& fields) {
   if (!positions_->entry(id, &offset) || offset == 0) return false;
   if (!insertRecord(fields)) return false;
   return deleteRecord(id);
-}
-
-bool FS_Table::firstRecordId(uint32_t* id) {
-  uint32_t offset = 0;
-  if (!positions_->firstLive(0, id, &offset)) return false;
-  rememberLive(*id, offset);
-  return true;
-}
-
-bool FS_Table::nextRecordId(uint32_t* id) {
-  uint32_t offset = 0;
-  if (*id >= TABLE_MAX_RECORD_ID || !positions_->firstLive(*id + 1, id, &offset)) return false;
-  rememberLive(*id, offset);
-  return true;
 }
