@@ -7,7 +7,7 @@
 #   position_entries  the position file against a data file's counts and size
 #   index_catalog     the index catalog
 #   index_file        one index file's buckets and chains
-# Usage: tests/store/fuzz/run.sh [seconds per target] [jobs]
+# Usage: tests/store/fuzz/run.sh [seconds per target] [jobs]   (FS_JOBS caps the build's jobs)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../../.." && pwd)"
@@ -16,7 +16,7 @@ jobs="${2:-1}"
 build="$root/build/table-fuzz"
 targets=(table table_header position_entries index_catalog index_file)
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DFS_BUILD_FUZZ=ON -DFS_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target "${targets[@]/#/fuzz_}" -j "$(nproc)" >/dev/null
+cmake --build "$build" --target "${targets[@]/#/fuzz_}" -j "${FS_JOBS:-$(nproc)}" >/dev/null
 extra=()
 [ "$jobs" -le 1 ] || extra+=(-fork="$jobs")
 status=0
