@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of the tests (native, clang + libFuzzer under AddressSanitizer): each
 # folder tests/*/fuzz that has a run.sh builds its target and fuzzes it for the given time from
-# the seed corpus kept beside it (today: criteria texts, and table files opened from arbitrary
-# bytes). CI runs this after the test suite with about a minute per target.
+# the seed corpus kept beside it (today: criteria texts; table files opened from arbitrary bytes
+# through both of the store's readers, and each stored format's codec; random provider queries).
+# CI runs this after the test suite with about a minute per target.
 # Usage: scripts/fuzz.sh [SECONDS-PER-TARGET] [JOBS]      (default 600 s, 1 job)
 # Exit: 0 when no target found anything; 1 when any target failed to build, crashed, timed out
 # or ran out of memory (its input is saved and printed as hex, see scripts/fuzz-target.sh).

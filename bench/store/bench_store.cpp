@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "record/cache_schema.h"
 #include "store/fs_record_set.h"
 #include "store/fs_table.h"
+#include "store/index_scan.h"
 
 namespace {
 
@@ -78,7 +80,7 @@ struct Result {
   double insertRate = 0, lookupRate = 0, walkRate = 0, bytesPerRow = 0;
   uint64_t lookupRows = 0, walkMatches = 0;
   // Store only: the parts of a lookup and of the walk, timed alone.
-  double lookupStageSeconds[3] = {0, 0, 0};           // index walk; + key filter; + reads of kept records
+  double lookupStageSeconds[3] = {0, 0, 0};           // chain; index scan; + reads of its matches
   double lookupEvalSeconds = 0, walkEvalSeconds = 0;  // one criteria evaluation
   double walkIdSeconds = 0, walkReadSeconds = 0;
   uint64_t candidates = 0, keptCandidates = 0;
@@ -108,14 +110,18 @@ Result runStore(const std::filesystem::path& dir, uint32_t rows, uint32_t lookup
   std::u16string win = wide(text);
   for (char16_t& c : win)
     if (c == u'/') c = u'\\';
-  FS_Table t(u"fsc_fil", win.c_str(), true);
-  addCacheColumns(t, FILE_COLUMNS);
-  if (!t.create() || !t.createIndex(u"fsc_fil_FILENAME", u"FILENAME") ||
-      !t.createIndex(u"fsc_fil_SHORTFILENAME", u"SHORTFILENAME") ||
-      !t.createIndex(u"fsc_fil_PATHID", u"PATHID")) {
+  std::unique_ptr<TableFiles> files = TableFiles::make(u"fsc_fil", win.c_str(), true);
+  FieldList schema;
+  addCacheColumns(schema, FILE_COLUMNS);
+  std::unique_ptr<FS_Table> table;
+  if (!files || FS_Table::create(*files, schema, &table) != TableStatus::Ok ||
+      !table->createIndex(u"fsc_fil_FILENAME", u"FILENAME") ||
+      !table->createIndex(u"fsc_fil_SHORTFILENAME", u"SHORTFILENAME") ||
+      !table->createIndex(u"fsc_fil_PATHID", u"PATHID")) {
     std::fprintf(stderr, "store: cannot create the table in %s\n", dir.string().c_str());
     std::exit(1);
   }
+  FS_Table& t = *table;
   FS_RecordSet* set = nullptr;
   t.openRecordSet(&set);
   std::vector<Row> data;
@@ -163,10 +169,10 @@ Result runStore(const std::filesystem::path& dir, uint32_t rows, uint32_t lookup
                    });
   if (!set->index()) std::fprintf(stderr, "store: lookups did not use the index\n");
 
-  // Where a lookup's time goes: the index walk alone, then with the key filter, then with each
-  // candidate the filter keeps read into a buffer; the rest is criteria and cursor.
+  // Where a lookup's time goes: the bucket's chain read node by node, then the index scan (the
+  // chain with its checks and the key filter), then each match the scan answers read into a
+  // buffer; the rest is criteria and cursor.
   FS_Index* pathIndex = t.findIndexByField(u"PATHID");
-  uint32_t pathField = uint32_t(t.fields().indexOf(u"PATHID"));
   FieldList buffer(t.fields());
   char16_t keyText[16];
   for (int stage = 0; stage < 3; ++stage) {
@@ -175,18 +181,20 @@ Result runStore(const std::filesystem::path& dir, uint32_t rows, uint32_t lookup
       candidates = kept = 0;
       for (uint32_t i = 0; i < lookups; ++i) {
         formatUInt32(mix(i) % dirs, keyText);
-        size_t keyLength = textLength(keyText);
-        uint32_t id = 0, next = 0;
-        for (bool more = t.findFirstInIndex(pathIndex, keyText, &id, &next); more;
-             more = t.findNextInIndex(pathIndex, &id, &next)) {
-          ++candidates;
-          if (stage == 0 || !t.recordMayHaveKey(id, pathField, keyText, keyLength)) continue;
+        if (stage == 0) {
+          IndexNode node;
+          bool more = pathIndex->readNode(indexBucketOf(keyText), &node) && node.recordId != INDEX_NONE;
+          for (; more; more = node.next != INDEX_NONE && pathIndex->readNode(node.next, &node)) ++candidates;
+          continue;
+        }
+        IndexScan scan(t, pathIndex, keyText);
+        for (IndexScan::Step step = scan.next(); step == IndexScan::Step::Found; step = scan.next()) {
           ++kept;
-          if (stage == 2) t.readRecord(id, buffer);
+          if (stage == 2) t.readRecord(scan.id(), buffer);
         }
       }
     });
-    res.candidates = candidates;
+    if (stage == 0) res.candidates = candidates;
     if (stage > 0) res.keptCandidates = kept;
   }
   // One evaluation of the lookup criteria on a loaded record, timed alone.
@@ -224,7 +232,7 @@ Result runStore(const std::filesystem::path& dir, uint32_t rows, uint32_t lookup
     res.walkEvalSeconds = seconds(t0, t1) / rows;
     if (selected == 1) std::printf("\n");
   }
-  t.close();
+  table.reset();
   res.bytesPerRow = double(bytesOnDisk(dir, "fsc_fil")) / rows;
   return res;
 }
@@ -323,9 +331,9 @@ void printParts(const Result& s, uint32_t lookups, uint32_t rows) {
   double stage[3];
   for (int i = 0; i < 3; ++i) stage[i] = 1e9 * s.lookupStageSeconds[i] / lookups;
   std::printf(
-      "store lookup: %.0f ns = index walk %.0f + key filter %.0f + record reads %.0f + criteria and cursor "
-      "%.0f;"
-      " %.2f candidates, %.2f kept by the key filter, one evaluation %.0f ns\n",
+      "store lookup: %.0f ns = chain %.0f + scan's checks and key filter %.0f + record reads %.0f + criteria "
+      "and cursor %.0f;"
+      " %.2f candidates, %.2f answered by the scan, one evaluation %.0f ns\n",
       perLookup, stage[0], stage[1] - stage[0], stage[2] - stage[1], perLookup - stage[2],
       double(s.candidates) / lookups, double(s.keptCandidates) / lookups, 1e9 * s.lookupEvalSeconds);
   double perRow = 1e9 / s.walkRate, ids = 1e9 * s.walkIdSeconds / rows,

@@ -34,37 +34,40 @@ std::string narrowOf(const std::u16string& text) {
   return narrow;
 }
 
-// Makes a table from the schema columns and its indexes (index name = table name + suffix).
+// Makes a table from the schema columns and its indexes (index name = table name + suffix) in
+// *slot; false, with *slot empty, when its files or the table cannot be made.
 template <size_t N, size_t M>
-bool createCacheTable(FS_Table** slot, const char16_t* tableName, const char16_t* cacheDir, bool compressed,
-                      const CacheColumn (&columns)[N], const char16_t* const (&indexed)[M]) {
-  *slot = new FS_Table(tableName, cacheDir, compressed);
-  if (!addCacheColumns(**slot, columns) || !(*slot)->create()) {
-    delete *slot;
-    *slot = nullptr;
+bool createCacheTable(CacheTableSlot* slot, const char16_t* tableName, const char16_t* cacheDir,
+                      bool compressed, const CacheColumn (&columns)[N], const char16_t* const (&indexed)[M]) {
+  slot->files = TableFiles::make(tableName, cacheDir, compressed);
+  FieldList schema;
+  if (!slot->files || !addCacheColumns(schema, columns) ||
+      FS_Table::create(*slot->files, schema, &slot->table) != TableStatus::Ok) {
+    slot->table.reset();
+    slot->files.reset();
     return false;
   }
   for (const char16_t* column : indexed) {
     std::u16string indexName = std::u16string(tableName) + u"_" + column;
-    (*slot)->createIndex(indexName.c_str(), column);
+    slot->table->createIndex(indexName.c_str(), column);
   }
   return true;
 }
 
-// Opens the existing files of table tableName in cacheDir: the table, or null (traced as the
-// cache object's openTable).
-FS_Table* openCacheTable(const CacheLog& log, const char16_t* tableName, const char16_t* cacheDir,
-                         bool compressed) {
+// Opens the existing files of table tableName in cacheDir into *slot; false, with *slot empty,
+// when they cannot be (traced as the cache object's openTable).
+bool openCacheTable(const CacheLog& log, CacheTableSlot* slot, const char16_t* tableName,
+                    const char16_t* cacheDir, bool compressed) {
   static const char* const FN = "openTable";
   log.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - entering... [%ls]", log.name, FN, tableName);
-  FS_Table* table = new FS_Table(tableName, cacheDir, compressed);
-  bool done = table->open();
+  slot->files = TableFiles::make(tableName, cacheDir, compressed);
+  bool done = slot->files && FS_Table::open(*slot->files, &slot->table) == TableStatus::Ok;
   if (!done) {
-    delete table;
-    table = nullptr;
+    slot->table.reset();
+    slot->files.reset();
   }
   log.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - exit. [retValue is %d]", log.name, FN, done ? 1 : 0);
-  return table;
+  return done;
 }
 
 // True when the tables' schemas are the cache's columns, in order and with their types.
@@ -152,22 +155,16 @@ void CacheFiles::unlock() {
 }
 
 void CacheFiles::releaseTables() {
-  // Record sets belong to their tables and go with them.
-  filesSet_ = nullptr;
-  directoriesSet_ = nullptr;
-  directoriesSet2_ = nullptr;
-  if (filesTable_) filesTable_->close();
-  if (directoriesTable_) directoriesTable_->close();
-  delete filesTable_;
-  delete directoriesTable_;
-  filesTable_ = nullptr;
-  directoriesTable_ = nullptr;
+  closeTables();
+  filesTable_.files.reset();
+  directoriesTable_.files.reset();
 }
 
 void CacheFiles::closeTables() {
-  if (filesTable_) filesTable_->close();
-  if (directoriesTable_) directoriesTable_->close();
+  // Record sets belong to their tables and go with them.
   filesSet_ = directoriesSet_ = directoriesSet2_ = nullptr;
+  filesTable_.table.reset();
+  directoriesTable_.table.reset();
 }
 
 bool CacheFiles::compact() {
@@ -179,8 +176,8 @@ bool CacheFiles::compact() {
   beginCacheUpdate();
   // Compaction rewrites closed tables; an open one (a compact without close) is closed first.
   closeTables();
-  bool compacted = directoriesTable_->compact(COMPACT_THRESHOLD_PERCENT) == 1 &&
-                   filesTable_->compact(COMPACT_THRESHOLD_PERCENT) == 1;
+  bool compacted = directoriesTable_.files->compact(COMPACT_THRESHOLD_PERCENT) == 1 &&
+                   filesTable_.files->compact(COMPACT_THRESHOLD_PERCENT) == 1;
   if (!compacted) discardOnClose_ = true;
   // The record of the rewritten files is in place before the marker goes.
   sealTables();
@@ -195,8 +192,8 @@ bool CacheFiles::removeFiles() {
   beginCacheUpdate();
   currentPlatform().removeFile(sideFilePath(INTEGRITY_RECORD_SUFFIX).c_str());
   sealed_ = false;
-  bool filesGone = filesTable_->deleteFiles() == 1;
-  bool directoriesGone = directoriesTable_->deleteFiles() == 1;
+  bool filesGone = filesTable_.files->deleteFiles() == 1;
+  bool directoriesGone = directoriesTable_.files->deleteFiles() == 1;
   deleteSideFiles();
   removeTableEntries();
   // Only the marker's own removal ends the update: a marker that could not be made is not one.
@@ -205,8 +202,8 @@ bool CacheFiles::removeFiles() {
 }
 
 uint64_t CacheFiles::tableChanges() const {
-  return (filesTable_ ? filesTable_->changeCount() : 0) +
-         (directoriesTable_ ? directoriesTable_->changeCount() : 0);
+  return (filesTable_.files ? filesTable_.files->changeCount() : 0) +
+         (directoriesTable_.files ? directoriesTable_.files->changeCount() : 0);
 }
 
 bool CacheFiles::sealTables() {
@@ -268,9 +265,9 @@ void CacheFiles::deleteSideFiles() {
 }
 
 void CacheFiles::openRecordSets() {
-  filesTable_->openRecordSet(&filesSet_);
-  directoriesTable_->openRecordSet(&directoriesSet_);
-  directoriesTable_->openRecordSet(&directoriesSet2_);
+  filesTable_.table->openRecordSet(&filesSet_);
+  directoriesTable_.table->openRecordSet(&directoriesSet_);
+  directoriesTable_.table->openRecordSet(&directoriesSet2_);
 }
 
 bool CacheFiles::createTables() {
@@ -281,8 +278,7 @@ bool CacheFiles::createTables() {
   removeTableEntries();
   if (!createFilesTable()) return false;
   if (!createDirectoriesTable()) {
-    delete filesTable_;
-    filesTable_ = nullptr;
+    releaseTables();
     return false;
   }
   discardOnClose_ = false;
@@ -331,7 +327,8 @@ bool CacheFiles::openCache() {
       sealedAt_ = 0;
       // Files that open but are not this cache's tables, or a counter behind the IDs the
       // directories table already holds (new IDs would repeat old ones), are a corrupt cache.
-      if (!hasColumns(filesTable_, FILE_COLUMNS) || !hasColumns(directoriesTable_, DIRECTORY_COLUMNS) ||
+      if (!hasColumns(filesTable_.table.get(), FILE_COLUMNS) ||
+          !hasColumns(directoriesTable_.table.get(), DIRECTORY_COLUMNS) ||
           search_.selectById(directoriesSet_, directoriesIndex_ + 1)) {
         releaseTables();
         corrupt = true;
@@ -355,16 +352,13 @@ bool CacheFiles::openCache() {
 bool CacheFiles::openTables() {
   static const char* const FN = "openCache";
   releaseTables();
-  filesTable_ = openCacheTable(log_, filesTableName_, cacheDir_, compressed_);
-  if (!filesTable_) {
+  if (!openCacheTable(log_, &filesTable_, filesTableName_, cacheDir_, compressed_)) {
     log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - open tbFiles failed!", log_.name, FN);
     return false;
   }
-  directoriesTable_ = openCacheTable(log_, directoriesTableName_, cacheDir_, compressed_);
-  if (!directoriesTable_) {
+  if (!openCacheTable(log_, &directoriesTable_, directoriesTableName_, cacheDir_, compressed_)) {
     log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - open tbDirectories failed!", log_.name, FN);
-    delete filesTable_;
-    filesTable_ = nullptr;
+    releaseTables();
     return false;
   }
   log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s() - directoriesIndex = %d", log_.name, FN,

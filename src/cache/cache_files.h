@@ -22,17 +22,25 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "cache/cache_folder.h"
 #include "cache/cache_log.h"
 #include "cache/cache_options.h"
 #include "sidefiles/directory_counter.h"
+#include "store/fs_table.h"
 
 class AbstractMutex;
 class CacheSearch;
 class FS_RecordSet;
-class FS_Table;
+
+// One of the cache's tables: its files, kept while the cache object may use them, and the table
+// open over them (null while closed).
+struct CacheTableSlot {
+  std::unique_ptr<TableFiles> files;
+  std::unique_ptr<FS_Table> table;
+};
 
 class CacheFiles {
  public:
@@ -66,7 +74,7 @@ class CacheFiles {
   // Writes the integrity record of the (closed) tables when they changed since it was last
   // written or checked; false when it had to be written and could not be (it is then removed).
   bool sealTables();
-  // Closes both tables (the table objects stay; their cursors go).
+  // Closes both tables (their files stay known, for compaction and removal; their cursors go).
   void closeTables();
   // Deletes both tables' files and the side files (counter, integrity record, roots' reports,
   // ex_hash), inside the update marker; false without both tables, else whether both tables'
@@ -86,15 +94,16 @@ class CacheFiles {
   // The cache is deleted by close instead of being kept.
   bool discardOnClose() const { return discardOnClose_; }
   void markForDiscard() { discardOnClose_ = true; }
-  bool hasTables() const { return filesTable_ != nullptr && directoriesTable_ != nullptr; }
+  bool hasTables() const { return filesTable_.files != nullptr && directoriesTable_.files != nullptr; }
 
   // cacheDir, a backslash unless it ends with one, the directories table's name and suffix.
   std::u16string sideFilePath(const char16_t* suffix) const;
   const char16_t* exHashPath() const { return exHashPath_; }
   const char16_t* cacheDir() const { return cacheDir_; }
   const char16_t* mutexName() const { return mutexName_; }
-  FS_Table* filesTable() const { return filesTable_; }
-  FS_Table* directoriesTable() const { return directoriesTable_; }
+  // The open tables; null while they are closed.
+  FS_Table* filesTable() const { return filesTable_.table.get(); }
+  FS_Table* directoriesTable() const { return directoriesTable_.table.get(); }
   // The cursors of build, scan, lookup and extraction; null while the tables are closed.
   FS_RecordSet* filesSet() const { return filesSet_; }
   FS_RecordSet* directoriesSet() const { return directoriesSet_; }
@@ -114,7 +123,7 @@ class CacheFiles {
   void removeTableEntries();
   void deleteSideFiles();
   void releaseTables();
-  // Both tables' change counts added up (table objects count from their construction).
+  // Both tables' change counts added up (each table's files count from when they were made).
   uint64_t tableChanges() const;
   bool verifyIntegrity();
 
@@ -124,11 +133,11 @@ class CacheFiles {
   const CacheLog& log_;
   CacheSearch& search_;
   AbstractMutex* accessMutex_ = nullptr;
-  FS_Table* filesTable_ = nullptr;
+  CacheTableSlot filesTable_;
   FS_RecordSet* filesSet_ = nullptr;
   char16_t* filesTableName_ = nullptr;  // zytm_malloc
   uint32_t directoriesIndex_ = 0;
-  FS_Table* directoriesTable_ = nullptr;
+  CacheTableSlot directoriesTable_;
   FS_RecordSet* directoriesSet_ = nullptr;
   FS_RecordSet* directoriesSet2_ = nullptr;
   char16_t* directoriesTableName_ = nullptr;  // zytm_malloc

@@ -14,6 +14,7 @@
 #include "record/text_block.h"
 #include "store/fs_record_set.h"
 #include "store/fs_table.h"
+#include "store/index_scan.h"
 #include "store/table_reader.h"
 
 namespace {
@@ -57,13 +58,9 @@ bool DirectoryPaths::readThroughIndex(uint32_t id, char16_t* name, size_t units,
   read.set(DIR_PARENTID);
   read.set(DIR_PATHNAME);
   char16_t digits[16];
-  const char16_t* key = formatUInt32(id, digits);
-  size_t keyLength = textLength(key);
-  uint32_t recordId = 0, next = 0;
-  WalkStep step = table->firstInIndex(index, key, &recordId, &next);
-  for (; step == WalkStep::Found; step = table->nextInIndex(index, &recordId, &next)) {
-    if (!table->recordMayHaveKey(recordId, DIR_ID, key, keyLength)) continue;
-    RecordRead outcome = reader.read(recordId, *row_, &read);
+  IndexScan scan(*table, index, formatUInt32(id, digits));
+  for (IndexScan::Step step = scan.next(); step == IndexScan::Step::Found; step = scan.next()) {
+    RecordRead outcome = reader.read(scan.id(), *row_, &read);
     if (outcome == RecordRead::Damaged) return false;
     if (outcome != RecordRead::Loaded || uint32_t(row_->fieldAt(DIR_ID)->getInt32()) != id) continue;
     const char16_t* text = row_->fieldAt(DIR_PATHNAME)->getText();

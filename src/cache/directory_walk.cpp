@@ -18,6 +18,7 @@
 #include "paths/path_helper.h"
 #include "platform/platform.h"
 #include "store/fs_table.h"
+#include "store/index_scan.h"
 #include "store/table_reader.h"
 
 namespace {
@@ -91,13 +92,10 @@ bool DirectoryWalk::addDescendants(std::vector<uint32_t>& roots, uint32_t limit)
     frontier.pop_back();
     if (!expanded.insert(parent).second) continue;
     char16_t digits[16];
-    const char16_t* key = formatUInt32(parent, digits);
-    size_t keyLength = textLength(key);
-    uint32_t id = 0, next = 0;
-    WalkStep step = table->firstInIndex(index, key, &id, &next);
-    for (; step == WalkStep::Found; step = table->nextInIndex(index, &id, &next)) {
-      if (!table->recordMayHaveKey(id, DIR_PARENTID, key, keyLength)) continue;
-      RecordRead outcome = reader.read(id, row, &read);
+    IndexScan scan(*table, index, formatUInt32(parent, digits));
+    IndexScan::Step step = scan.next();
+    for (; step == IndexScan::Step::Found; step = scan.next()) {
+      RecordRead outcome = reader.read(scan.id(), row, &read);
       if (outcome == RecordRead::Damaged) return false;
       if (outcome != RecordRead::Loaded || uint32_t(row.fieldAt(DIR_PARENTID)->getInt32()) != parent)
         continue;
@@ -106,7 +104,7 @@ bool DirectoryWalk::addDescendants(std::vector<uint32_t>& roots, uint32_t limit)
       directories_.push_back(child);
       if (directories_.size() > limit) return true;
     }
-    if (step == WalkStep::Damaged) return false;
+    if (step == IndexScan::Step::Damaged) return false;
   }
   return true;
 }
@@ -133,14 +131,11 @@ bool DirectoryWalk::collectFiles(uint32_t directory) {
   FS_Table* table = files_.filesTable();
   FS_Index* index = table->findIndexByField(u"PATHID");
   char16_t key[16];
-  const char16_t* keyText = formatUInt32(directory, key);
-  size_t keyLength = textLength(keyText);
   size_t first = fileIds_.size();
-  uint32_t id = 0, next = 0;
-  WalkStep step = table->firstInIndex(index, keyText, &id, &next);
-  for (; step == WalkStep::Found; step = table->nextInIndex(index, &id, &next))
-    if (table->recordMayHaveKey(id, FILE_PATHID, keyText, keyLength)) fileIds_.push_back(id);
-  if (step == WalkStep::Damaged) return false;
+  IndexScan scan(*table, index, formatUInt32(directory, key));
+  IndexScan::Step step = scan.next();
+  for (; step == IndexScan::Step::Found; step = scan.next()) fileIds_.push_back(scan.id());
+  if (step == IndexScan::Step::Damaged) return false;
   // The chain runs newest first; the answer keeps the stored order.
   std::sort(fileIds_.begin() + ptrdiff_t(first), fileIds_.end());
   fileIds_.erase(std::unique(fileIds_.begin() + ptrdiff_t(first), fileIds_.end()), fileIds_.end());

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "record/field.h"
+#include "record/field_list.h"
 
 struct CacheColumn {
   const char16_t* name;
@@ -43,9 +43,9 @@ constexpr CacheColumn FILE_COLUMNS[] = {
 constexpr const char16_t* DIRECTORY_INDEX_COLUMNS[] = {u"PATHNAME", u"SHORTPATHNAME", u"ID", u"PARENTID"};
 constexpr const char16_t* FILE_INDEX_COLUMNS[] = {u"FILENAME", u"SHORTFILENAME", u"PATHID"};
 
-// Appends the columns to a schema (a FieldList or an FS_Table); false as soon as one is refused.
-template <typename Schema, size_t N>
-bool addCacheColumns(Schema& schema, const CacheColumn (&columns)[N]) {
+// Appends the columns to a schema; false as soon as one is refused.
+template <size_t N>
+bool addCacheColumns(FieldList& schema, const CacheColumn (&columns)[N]) {
   for (const CacheColumn& column : columns) {
     if (!schema.addField(column.name, column.type)) return false;
   }

@@ -2,15 +2,10 @@
 #include "store/fs_record_set.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "host/zytm.h"
 #include "store/fs_table.h"
-
-FS_RecordSet::FS_RecordSet(FS_Table* table, const FieldList& schema)
-    : table_(table), fields_(new FieldList(schema)) {
-  // A copy that lost a field (memory ran out) cannot hold the table's records.
-  bufferMatches_ = table_->matchesSchema(*fields_) ? 1 : 0;
-}
 
 FS_RecordSet::~FS_RecordSet() {
   zytm_free(keyText_);
@@ -19,7 +14,11 @@ FS_RecordSet::~FS_RecordSet() {
 
 void FS_Table::openRecordSet(FS_RecordSet** recordSet) {
   if (!recordSet) return;
-  *recordSet = new FS_RecordSet(this, fields_);
+  *recordSet = nullptr;
+  std::unique_ptr<FieldList> buffer(new FieldList(fields_));
+  // A copy that lost a field (memory ran out) cannot hold the table's records.
+  if (!matchesSchema(*buffer)) return;
+  *recordSet = new FS_RecordSet(this, buffer.release());
   recordSets_.push_back(*recordSet);
 }
 
@@ -33,42 +32,29 @@ bool FS_Table::closeRecordSet(FS_RecordSet** recordSet) {
   return true;
 }
 
-void FS_Table::destroyRecordSets() {
-  for (FS_RecordSet* set : recordSets_) delete set;
-  recordSets_.clear();
+bool FS_RecordSet::nextCandidate() {
+  if (!index_) return table_->nextRecordId(&currentId_);
+  IndexScan::Step step = scan_.next();
+  if (step == IndexScan::Step::Found) currentId_ = scan_.id();
+  if (step == IndexScan::Step::Damaged) readFailed_ = 1;
+  return step == IndexScan::Step::Found;
 }
 
-// Reads candidates until one is selected: step says whether a candidate id is at hand; each
-// rejected candidate is followed by the next one of the index chain or of the id walk. A record
-// that cannot be read, or a walk that meets damage, ends the move with readFailed set.
-// In an index walk, a candidate whose stored key field shows another key than the one searched
-// for cannot meet the criteria's equality on that key: it is passed over without being read.
-bool FS_RecordSet::selectFromHere(WalkStep step) {
-  bool useIndex = index_ && keyText_;
-  bool filter = useIndex && keyField_ >= 0;
-  while (step == WalkStep::Found) {
-    bool candidate =
-        !filter || table_->recordMayHaveKey(currentId_, uint32_t(keyField_), keyText_, keyLength_);
-    if (candidate) {
-      bool selected = false;
-      if (!readCandidate(&selected)) {
-        readFailed_ = 1;
-        return false;
-      }
-      if (selected) return true;
+// A record that cannot be read, or a walk that meets damage, ends the move with readFailed set.
+bool FS_RecordSet::selectFromHere(bool found) {
+  for (; found; found = nextCandidate()) {
+    bool selected = false;
+    if (!readCandidate(&selected)) {
+      readFailed_ = 1;
+      return false;
     }
-    if (useIndex)
-      step = table_->nextInIndex(index_, &currentId_, &next_);
-    else
-      step = table_->nextRecordId(&currentId_) ? WalkStep::Found : WalkStep::End;
+    if (selected) return true;
   }
-  readFailed_ = step == WalkStep::Damaged ? 1 : 0;
   return false;
 }
 
 bool FS_RecordSet::readCandidate(bool* selected) {
   *selected = false;
-  if (!bufferMatches_) return false;
   if (!hasCriteria_ || !partialRead_) {
     if (!table_->readOwnRecord(currentId_, *fields_, nullptr)) return false;
     *selected = !hasCriteria_ || isSelected();
@@ -82,22 +68,16 @@ bool FS_RecordSet::readCandidate(bool* selected) {
 
 bool FS_RecordSet::moveFirst() {
   readFailed_ = 0;
-  WalkStep step = WalkStep::End;
-  if (index_ && keyText_)
-    step = table_->firstInIndex(index_, keyText_, &currentId_, &next_);
-  else if (table_->firstRecordId(&currentId_))
-    step = WalkStep::Found;
-  return selectFromHere(step);
+  if (index_) {
+    scan_ = IndexScan(*table_, index_, keyText_);
+    return selectFromHere(nextCandidate());
+  }
+  return selectFromHere(table_->firstRecordId(&currentId_));
 }
 
 bool FS_RecordSet::moveNext() {
   readFailed_ = 0;
-  WalkStep step = WalkStep::End;
-  if (index_ && keyText_)
-    step = table_->nextInIndex(index_, &currentId_, &next_);
-  else if (table_->nextRecordId(&currentId_))
-    step = WalkStep::Found;
-  return selectFromHere(step);
+  return selectFromHere(nextCandidate());
 }
 
 bool FS_RecordSet::addNew() {

@@ -2,10 +2,10 @@
 // optionally restricted by criteria, walking one hash bucket when the criteria pin an indexed
 // field to one value and every live record otherwise.
 //
-// An index walk passes over a candidate whose stored key field shows another key than the one
-// searched for (a record that merely shares the hash bucket) without reading it into the buffer
-// or evaluating the criteria: the key is an equality every match satisfies, so such a record
-// cannot be selected. What cannot be told from the stored field alone goes to the criteria.
+// An index walk (index_scan.h) passes over a candidate whose stored key field shows another key
+// than the one searched for (a record that merely shares the hash bucket) without reading it into
+// the buffer or evaluating the criteria: the key is an equality every match satisfies, so such a
+// record cannot be selected. What cannot be told from the stored field alone goes to the criteria.
 //
 // With criteria that read only some fields, a candidate is first loaded with those fields alone
 // (the whole stored record is still checked, so damage is found as before), and the other fields
@@ -15,16 +15,16 @@
 #include <cstdint>
 
 #include "record/field_list.h"
+#include "store/index_scan.h"
 
 class CriteriaEvaluator;
 class FS_Index;
 class FS_Table;
-enum class WalkStep;
 
 class FS_RecordSet {
  public:
-  // Made only by FS_Table::openRecordSet and destroyed by the table.
-  FS_RecordSet(FS_Table* table, const FieldList& schema);
+  // Made only by FS_Table::openRecordSet, whole (its buffer a copy of the schema) or not at all,
+  // and destroyed by the table.
   ~FS_RecordSet();
 
   // Sets (or with null or an empty text, drops) the criteria and chooses an index for them.
@@ -64,10 +64,17 @@ class FS_RecordSet {
   const char16_t* keyText() const { return keyText_; }
 
  private:
+  friend class FS_Table;
+  // A record set over table with buffer, a copy of the table's schema.
+  FS_RecordSet(FS_Table* table, FieldList* buffer) : table_(table), fields_(buffer) {}
   FS_RecordSet(const FS_RecordSet&) = delete;
   FS_RecordSet& operator=(const FS_RecordSet&) = delete;
   bool isSelected();
-  bool selectFromHere(WalkStep step);
+  // Reads candidates from the one at currentId_ (found says whether there is one) until one is
+  // selected, taking each next one from the index scan or the id walk.
+  bool selectFromHere(bool found);
+  // The next candidate of the walk: the index scan's next match, or the next live id.
+  bool nextCandidate();
   // Loads the candidate at currentId_ and tells whether it is selected; false when it cannot be
   // read.
   bool readCandidate(bool* selected);
@@ -78,17 +85,12 @@ class FS_RecordSet {
   FS_Table* table_;
   FieldList* fields_;
   char16_t* keyText_ = nullptr;
-  uint32_t next_ = 0;
   FS_Index* index_ = nullptr;
-  // Schema position of the index's field and the key's length, for the key filter of index
-  // walks (keyField_ is -1 when the schema lacks the field).
-  int keyField_ = -1;
-  size_t keyLength_ = 0;
+  // The walk through index_ for keyText_, begun by moveFirst.
+  IndexScan scan_;
   uint8_t caseSensitive_ = 0;
   uint8_t hasCriteria_ = 0;
   uint8_t readFailed_ = 0;
-  // Whether the buffer has the table's fields, checked once at construction.
-  uint8_t bufferMatches_ = 0;
   // Set when the criteria read fewer fields than the buffer holds: criteriaFields_ are loaded
   // for the criteria, otherFields_ for a selected record.
   uint8_t partialRead_ = 0;

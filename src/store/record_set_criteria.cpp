@@ -19,11 +19,11 @@ static char16_t* keyTextOf(const CriteriaValue& key) {
 }
 
 bool FS_RecordSet::setCriteria(CriteriaEvaluator* criteria, bool caseSensitive) {
+  // The scan reads keyText_: it goes first.
+  scan_ = IndexScan();
   zytm_free(keyText_);
   keyText_ = nullptr;
   index_ = nullptr;
-  keyField_ = -1;
-  keyLength_ = 0;
   partialRead_ = 0;
   criteria_ = criteria;
   const char16_t* text = criteria ? criteria->text() : nullptr;
@@ -34,10 +34,6 @@ bool FS_RecordSet::setCriteria(CriteriaEvaluator* criteria, bool caseSensitive) 
       index_ = table_->findIndexByField(key->name.c_str());
       if (index_) keyText_ = keyTextOf(*key);
       if (!keyText_) index_ = nullptr;
-      if (index_) {
-        keyField_ = table_->fields().indexOf(index_->fieldName());
-        keyLength_ = textLength(keyText_);
-      }
     }
     hasCriteria_ = 1;
     choosePartialRead();

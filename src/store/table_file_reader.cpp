@@ -1,9 +1,9 @@
 // Reading a table's records without opening it for writing.
 #include "store/table_file_reader.h"
 
-#include "base/little_endian.h"
 #include "platform/platform.h"
-#include "store/table_layout.h"
+#include "store/position_entries.h"
+#include "store/table_header.h"
 
 namespace {
 
@@ -59,39 +59,43 @@ bool TableFileReader::open(const std::u16string& directory, const std::u16string
   }
   std::fclose(positions);
   if (!read) return fail("its position file cannot be read");
-  if (positions_.size() % POSITION_ENTRY_BYTES != 0) return fail("its position file is cut inside an entry");
-  // Every record ever inserted keeps its entry.
-  if (positions_.size() / POSITION_ENTRY_BYTES < uint64_t(storedCount_) + deletedCount_)
-    return fail("its position file holds fewer entries than its records");
-  return true;
+  TableCounts counts{storedCount_, deletedCount_};
+  switch (checkPositionEntries(positions_.data(), positions_.size(), counts, firstRecordOffset_, dataSize_)) {
+    case PositionDamage::None:
+      return true;
+    case PositionDamage::CutInsideEntry:
+      return fail("its position file is cut inside an entry");
+    case PositionDamage::FewerEntries:
+      return fail("its position file holds fewer entries than its records");
+    case PositionDamage::OutsideRecords:
+      return fail("its position file points outside its records");
+    case PositionDamage::CountMismatch:
+      break;
+  }
+  return fail("its position file holds other live records than its header counts");
 }
 
-// The header and the field descriptors after it: type u32, name byte length u32, UTF-16LE name.
+// The header and the field descriptors after it (table_header.h), read from the file's start.
 bool TableFileReader::readSchema() {
-  uint8_t header[TABLE_HEADER_BYTES];
-  if (dataSize_ < TABLE_HEADER_BYTES || !readAt(data_, 0, header, sizeof header))
+  std::vector<uint8_t> header(
+      size_t(dataSize_ < TABLE_HEADER_MAX_BYTES ? dataSize_ : TABLE_HEADER_MAX_BYTES));
+  if (!header.empty() && !readAt(data_, 0, header.data(), header.size()))
     return fail("its data file has no header");
-  storedCount_ = loadLE32(header + HEADER_STORED_COUNT);
-  deletedCount_ = loadLE32(header + HEADER_DELETED_COUNT);
-  uint32_t fieldCount = loadLE32(header + HEADER_FIELD_COUNT);
-  if (fieldCount > FIELD_LIST_MAX_FIELDS) return fail("its data file's header is damaged");
-  uint64_t at = TABLE_HEADER_BYTES;
-  for (uint32_t i = 0; i < fieldCount; ++i) {
-    uint8_t descriptor[8];
-    if (at + sizeof descriptor > dataSize_ || !readAt(data_, at, descriptor, sizeof descriptor))
+  TableCounts counts;
+  switch (decodeTableHeader(header.data(), header.size(), &schema_, &counts, &firstRecordOffset_)) {
+    case HeaderDamage::None:
+      break;
+    case HeaderDamage::NoHeader:
+      return fail("its data file has no header");
+    case HeaderDamage::FieldCount:
+      return fail("its data file's header is damaged");
+    case HeaderDamage::DescriptorCut:
       return fail("a field descriptor is cut short");
-    uint32_t type = loadLE32(descriptor), bytes = loadLE32(descriptor + 4);
-    at += sizeof descriptor;
-    if (bytes % 2 != 0 || bytes > STORED_NAME_MAX_BYTES || at + bytes > dataSize_)
+    case HeaderDamage::Descriptor:
       return fail("a field descriptor is damaged");
-    std::vector<uint8_t> raw(bytes);
-    if (bytes > 0 && !readAt(data_, at, raw.data(), bytes)) return fail("a field descriptor is cut short");
-    std::u16string fieldName;
-    for (uint32_t b = 0; b < bytes; b += 2) fieldName.push_back(char16_t(raw[b] | raw[b + 1] << 8));
-    at += bytes;
-    if (!schema_.addField(fieldName.c_str(), type)) return fail("a field descriptor is damaged");
   }
-  firstRecordOffset_ = uint32_t(at);
+  storedCount_ = counts.stored;
+  deletedCount_ = counts.deleted;
   return true;
 }
 
@@ -113,10 +117,11 @@ bool TableFileReader::window(uint64_t offset, size_t want, const uint8_t** bytes
 bool TableFileReader::next(FieldList* fields, const FieldMask& mask) {
   if (data_ == nullptr || damaged_) return false;
   for (; uint64_t(nextId_) * POSITION_ENTRY_BYTES < positions_.size(); ++nextId_) {
-    uint32_t offset = loadLE32(positions_.data() + size_t(nextId_) * POSITION_ENTRY_BYTES);
+    uint32_t offset = 0;
+    positionEntryAt(positions_.data(), positions_.size(), nextId_, &offset);
     if (offset == 0) continue;
     ++nextId_;
-    if (offset < firstRecordOffset_ || offset >= dataSize_) return damaged_ = true, false;
+    if (!positionInsideRecords(offset, firstRecordOffset_, dataSize_)) return damaged_ = true, false;
     // Widened until the record fits or the file ends: most records fit the first window.
     for (size_t want = WINDOW_BYTES;; want *= 4) {
       const uint8_t* bytes = nullptr;

@@ -5,8 +5,10 @@
 // process that opens the table.
 //
 // The files are outside input, and another process may be writing them: every read is bounded
-// by what the file holds, and what cannot be read is reported as damage, never read past.
-// The layout is the one fs_table.h describes.
+// by what the file holds, and what cannot be read is reported as damage, never read past. The
+// header and the position file are checked by the codecs the table itself opens them with
+// (table_header.h, position_entries.h), so that this reader refuses exactly what a table's open
+// refuses.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +31,9 @@ class TableFileReader {
 
   // Opens the files of table name in directory (Windows form) and reads the header, the schema
   // and every position entry. False, with why(), when a file is missing or cannot be read, or
-  // the header, a field descriptor or the position file is damaged (cut inside an entry, or
-  // fewer entries than the header's records).
+  // the header, a field descriptor or the position file is damaged (cut inside an entry, fewer
+  // entries than the header's records, an entry outside the records, or live entries that the
+  // header's stored count does not bear out).
   bool open(const std::u16string& directory, const std::u16string& name, bool compressed);
 
   // The schema read from the data file.

@@ -22,7 +22,7 @@ enum class RecordRead {
 
 class TableReader {
  public:
-  // The view of table's files as mapped now; not usable when the table is not open.
+  // The view of table's files as mapped now.
   explicit TableReader(FS_Table& table);
 
   bool usable() const { return data_ != nullptr && positions_ != nullptr; }

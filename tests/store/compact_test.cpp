@@ -1,6 +1,7 @@
 // Compaction: thresholds, the rewritten files, renumbered ids and rebuilt indexes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "host/standin/cclog/host_logger.h"
@@ -14,17 +15,16 @@ class CompactTest : public ::testing::Test {
  protected:
   // A closed files table with live + deleted records (the deleted ones first) and two indexes.
   void build(int live, int deleted) {
-    FS_Table t(u"fsc_fil", dir.win().c_str(), true);
-    addFileColumns(t);
-    ASSERT_TRUE(t.create());
-    ASSERT_TRUE(t.createIndex(u"fsc_fil_PATHID", u"PATHID"));
-    ASSERT_TRUE(t.createIndex(u"fsc_fil_FILENAME", u"FILENAME"));
-    FieldList row(t.fields());
+    TestTable t(dir, u"fsc_fil", true);
+    ASSERT_TRUE(t.create(fileSchema()));
+    ASSERT_TRUE(t->createIndex(u"fsc_fil_PATHID", u"PATHID"));
+    ASSERT_TRUE(t->createIndex(u"fsc_fil_FILENAME", u"FILENAME"));
+    FieldList row(t->fields());
     for (int i = 0; i < live + deleted; ++i) {
       setFileRow(row, u"n" + toU16(std::to_string(i)), i % 4, i);
-      ASSERT_TRUE(t.insertRecord(row));
+      ASSERT_TRUE(t->insertRecord(row));
     }
-    for (int i = 0; i < deleted; ++i) ASSERT_TRUE(t.deleteRecord(uint32_t(i)));
+    for (int i = 0; i < deleted; ++i) ASSERT_TRUE(t->deleteRecord(uint32_t(i)));
   }
   bool anyTemporaryFile() {
     for (auto& entry : std::filesystem::directory_iterator(dir.native()))
@@ -43,10 +43,10 @@ TEST_F(CompactTest, ThresholdDecidesBetweenSkipAndCompaction) {
   for (const Case& c : cases) {
     build(c.live, c.deleted);
     std::vector<uint8_t> before = fileBytes(dir.file("fsc_fil.dat"));
-    FS_Table t(u"fsc_fil", dir.win().c_str(), true);
+    TestTable t(dir, u"fsc_fil", true);
     HostLogCapture capture;
-    EXPECT_EQ(t.compact(c.threshold), 1);
-    EXPECT_FALSE(t.isOpen());
+    EXPECT_EQ(t.files->compact(c.threshold), 1);
+    EXPECT_FALSE(t.files->inUse());
     std::string log = capture.text();
     std::string counts = "FS_Table::compact - [" + std::to_string(c.threshold) +
                          "] [stored: " + std::to_string(c.live) + "] [deleted: " + std::to_string(c.deleted) +
@@ -68,8 +68,8 @@ TEST_F(CompactTest, ThresholdDecidesBetweenSkipAndCompaction) {
 
 TEST_F(CompactTest, EmptiedTableKeepsOnlyHeaderAndDescriptors) {
   build(0, 1);
-  FS_Table t(u"fsc_fil", dir.win().c_str(), true);
-  ASSERT_EQ(t.compact(30), 1);
+  TestTable t(dir, u"fsc_fil", true);
+  ASSERT_EQ(t.files->compact(30), 1);
   // 12 + 8 descriptors of 8 bytes + names FILENAME SHORTFILENAME ATTR SIZE PATHID MD5 CRC32 Q32.
   EXPECT_EQ(fileBytes(dir.file("fsc_fil.dat")).size(), 12u + 64 + 2 * (8 + 13 + 4 + 4 + 6 + 3 + 5 + 3));
   EXPECT_EQ(fileBytes(dir.file("fsc_fil_PATHID.idx")).size(), 524288u);
@@ -77,41 +77,35 @@ TEST_F(CompactTest, EmptiedTableKeepsOnlyHeaderAndDescriptors) {
 
 TEST_F(CompactTest, LiveRecordsAreRenumberedInOrderAndIndexedAgain) {
   {
-    FS_Table t(u"fsc_fil", dir.win().c_str(), true);
-    addFileColumns(t);
-    ASSERT_TRUE(t.create());
-    ASSERT_TRUE(t.createIndex(u"fsc_fil_PATHID", u"PATHID"));
-    FieldList row(t.fields());
+    TestTable t(dir, u"fsc_fil", true);
+    ASSERT_TRUE(t.create(fileSchema()));
+    ASSERT_TRUE(t->createIndex(u"fsc_fil_PATHID", u"PATHID"));
+    FieldList row(t->fields());
     for (int i = 0; i < 10; ++i) {
       setFileRow(row, u"n" + toU16(std::to_string(i)), i == 5 ? 1 : 2, i);
-      ASSERT_TRUE(t.insertRecord(row));
+      ASSERT_TRUE(t->insertRecord(row));
     }
-    for (uint32_t id : {1, 2, 3, 4, 6, 7, 8}) ASSERT_TRUE(t.deleteRecord(id));
+    for (uint32_t id : {1, 2, 3, 4, 6, 7, 8}) ASSERT_TRUE(t->deleteRecord(id));
   }
-  FS_Table t(u"fsc_fil", dir.win().c_str(), true);
-  ASSERT_EQ(t.compact(30), 1);
+  TestTable t(dir, u"fsc_fil", true);
+  ASSERT_EQ(t.files->compact(30), 1);
   ASSERT_TRUE(t.open());
-  ASSERT_EQ(t.indexes().size(), 1u);
-  EXPECT_EQ(std::u16string(t.indexes()[0]->name()), u"fsc_fil_PATHID");
-  FieldList back(t.fields());
+  ASSERT_EQ(t->indexes().size(), 1u);
+  EXPECT_EQ(std::u16string(t->indexes()[0]->name()), u"fsc_fil_PATHID");
+  FieldList back(t->fields());
   std::vector<int64_t> sizes;
   uint32_t id = 0;
-  for (bool more = t.firstRecordId(&id); more; more = t.nextRecordId(&id)) {
-    ASSERT_TRUE(t.readRecord(id, back));
+  for (bool more = t->firstRecordId(&id); more; more = t->nextRecordId(&id)) {
+    ASSERT_TRUE(t->readRecord(id, back));
     EXPECT_EQ(id, sizes.size());
     sizes.push_back(back.findField(u"SIZE")->getInt64());
   }
   EXPECT_EQ(sizes, (std::vector<int64_t>{0, 5, 9}));
-  uint32_t next = 0;
-  FS_Index* index = t.indexes()[0];
-  ASSERT_TRUE(t.findFirstInIndex(index, u"1", &id, &next));
-  EXPECT_EQ(id, 1u);
-  EXPECT_FALSE(t.findNextInIndex(index, &id, &next));
-  std::vector<uint32_t> two;
-  for (bool more = t.findFirstInIndex(index, u"2", &id, &next); more;
-       more = t.findNextInIndex(index, &id, &next))
-    two.push_back(id);
-  EXPECT_EQ(two, (std::vector<uint32_t>{2, 0}));
+  FS_Index* index = t->indexes()[0].get();
+  IndexScan::Step end = IndexScan::Step::Found;
+  EXPECT_EQ(scanIds(*t, index, u"1", &end), (std::vector<uint32_t>{1}));
+  EXPECT_EQ(end, IndexScan::Step::End);
+  EXPECT_EQ(scanIds(*t, index, u"2"), (std::vector<uint32_t>{2, 0}));
   // Every chain holds live ids only: the index file has no overflow node beyond the one needed.
   t.close();
   EXPECT_EQ(fileBytes(dir.file("fsc_fil_PATHID.idx")).size(), 524288u + 8);
@@ -119,15 +113,15 @@ TEST_F(CompactTest, LiveRecordsAreRenumberedInOrderAndIndexedAgain) {
 
 TEST_F(CompactTest, OpenTablesAndMissingTablesAreRefused) {
   build(1, 5);
-  FS_Table t(u"fsc_fil", dir.win().c_str(), true);
+  TestTable t(dir, u"fsc_fil", true);
   ASSERT_TRUE(t.open());
   std::vector<uint8_t> before = fileBytes(dir.file("fsc_fil.dat"));
-  EXPECT_EQ(t.compact(30), 0);
-  EXPECT_TRUE(t.isOpen());
+  EXPECT_EQ(t.files->compact(30), 0);
+  EXPECT_TRUE(t.files->inUse());
   t.close();
   EXPECT_EQ(fileBytes(dir.file("fsc_fil.dat")), before);
-  FS_Table missing(u"nothing", dir.win().c_str(), true);
-  EXPECT_EQ(missing.compact(30), 0);
+  TestTable missing(dir, u"nothing", true);
+  EXPECT_EQ(missing.files->compact(30), 0);
 }
 
 // A record that cannot be read stops the compaction and leaves the table's files as they were.
@@ -138,8 +132,8 @@ TEST_F(CompactTest, DamagedRecordLeavesTheTableUntouched) {
   positions[4 * 3 + 2] = 0x70;
   writeFileBytes(dir.file("fsc_fil.pxx"), positions);
   std::vector<uint8_t> data = fileBytes(dir.file("fsc_fil.dat"));
-  FS_Table t(u"fsc_fil", dir.win().c_str(), true);
-  EXPECT_EQ(t.compact(30), 0);
+  TestTable t(dir, u"fsc_fil", true);
+  EXPECT_EQ(t.files->compact(30), 0);
   EXPECT_EQ(fileBytes(dir.file("fsc_fil.dat")), data);
   EXPECT_EQ(fileBytes(dir.file("fsc_fil.pxx")), positions);
   EXPECT_FALSE(std::filesystem::exists(dir.file("fsc_fil_cpt_idx.dat")));
@@ -190,8 +184,8 @@ TEST_F(CompactTest, OpenFinishesASwitchThatACrashInterrupted) {
   TempDir old;
   for (auto& entry : std::filesystem::directory_iterator(dir.native()))
     copyFileBytes(entry.path(), old.native() / entry.path().filename());
-  FS_Table compacted(u"fsc_fil", dir.win().c_str(), true);
-  ASSERT_EQ(compacted.compact(30), 1);
+  TestTable compacted(dir, u"fsc_fil", true);
+  ASSERT_EQ(compacted.files->compact(30), 1);
   const char* originals[] = {"fsc_fil.dat", "fsc_fil.pxx", "fsc_fil_PATHID.idx", "fsc_fil_FILENAME.idx"};
   const char* copies[] = {"fsc_fil_cpt.dat", "fsc_fil_cpt.pxx", "fsc_fil_PATHID_cpt.idx",
                           "fsc_fil_FILENAME_cpt.idx"};
@@ -211,27 +205,23 @@ TEST_F(CompactTest, OpenFinishesASwitchThatACrashInterrupted) {
     }
     if (replaced >= 0) writeFileBytes(crashed.file("fsc_fil_cpt.ready"), marker);
 
-    FS_Table t(u"fsc_fil", crashed.win().c_str(), true);
+    TestTable t(crashed, u"fsc_fil", true);
     ASSERT_TRUE(t.open());
-    ASSERT_EQ(t.indexes().size(), 2u);
+    ASSERT_EQ(t->indexes().size(), 2u);
     uint32_t stored = 0, deleted = 0;
-    ASSERT_TRUE(t.headerCounts(&stored, &deleted));
+    ASSERT_TRUE(t->headerCounts(&stored, &deleted));
     EXPECT_EQ(stored, 5u);
     EXPECT_EQ(deleted, replaced < 0 ? 5u : 0u);
     // Every record is found through each index with the files of one generation.
-    FieldList row(t.fields());
+    FieldList row(t->fields());
     uint32_t id = 0, found = 0;
-    for (bool more = t.firstRecordId(&id); more; more = t.nextRecordId(&id)) {
-      ASSERT_TRUE(t.readRecord(id, row));
+    for (bool more = t->firstRecordId(&id); more; more = t->nextRecordId(&id)) {
+      ASSERT_TRUE(t->readRecord(id, row));
       std::u16string key = row.findField(u"FILENAME")->getText();
       for (char16_t& c : key)
         if (c >= u'a' && c <= u'z') c = char16_t(c - 32);
-      uint32_t hit = 0, next = 0;
-      bool inIndex = false;
-      for (bool m = t.findFirstInIndex(t.findIndexByField(u"FILENAME"), key.c_str(), &hit, &next);
-           m && !inIndex; m = t.findNextInIndex(t.findIndexByField(u"FILENAME"), &hit, &next))
-        inIndex = hit == id;
-      EXPECT_TRUE(inIndex) << id;
+      std::vector<uint32_t> hits = scanIds(*t, t->findIndexByField(u"FILENAME"), key.c_str());
+      EXPECT_NE(std::find(hits.begin(), hits.end(), id), hits.end()) << id;
       ++found;
     }
     EXPECT_EQ(found, 5u);
@@ -249,14 +239,13 @@ TEST_F(CompactTest, CreateDisarmsALeftoverSwitch) {
   build(2, 0);
   writeFileBytes(dir.file("fsc_fil_cpt.ready"), {});
   writeFileBytes(dir.file("fsc_fil_cpt.dat"), {1, 2, 3});
-  FS_Table t(u"fsc_fil", dir.win().c_str(), true);
-  addFileColumns(t);
-  ASSERT_TRUE(t.create());
+  TestTable t(dir, u"fsc_fil", true);
+  ASSERT_TRUE(t.create(fileSchema()));
   t.close();
   ASSERT_TRUE(t.open());
   uint32_t id = 0;
-  EXPECT_FALSE(t.firstRecordId(&id));
-  EXPECT_EQ(t.fields().count(), 8u);
+  EXPECT_FALSE(t->firstRecordId(&id));
+  EXPECT_EQ(t->fields().count(), 8u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // completed, and at most the one in flight in addition (and then whole).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -52,11 +53,10 @@ std::u16string nameOf(int i) {
 }
 
 // Opens a files table in dir through watched files, with its three indexes and base records.
-std::unique_ptr<FS_Table> newWatchedTable(const TempDir& dir, int base) {
-  std::unique_ptr<FS_Table> t(new FS_Table(u"fsc_fil", dir.win().c_str(), true));
-  t->setFileFactory(watchedFile);
-  addFileColumns(*t);
-  EXPECT_TRUE(t->create());
+std::unique_ptr<TestTable> newWatchedTable(const TempDir& dir, int base) {
+  std::unique_ptr<TestTable> holder(new TestTable(dir, u"fsc_fil", true, watchedFile));
+  TestTable& t = *holder;
+  EXPECT_TRUE(t.create(fileSchema()));
   EXPECT_TRUE(t->createIndex(u"fsc_fil_FILENAME", u"FILENAME"));
   EXPECT_TRUE(t->createIndex(u"fsc_fil_SHORTFILENAME", u"SHORTFILENAME"));
   EXPECT_TRUE(t->createIndex(u"fsc_fil_PATHID", u"PATHID"));
@@ -65,22 +65,22 @@ std::unique_ptr<FS_Table> newWatchedTable(const TempDir& dir, int base) {
     setFileRow(row, nameOf(i), i % 3, i);
     EXPECT_TRUE(t->insertRecord(row));
   }
-  return t;
+  return holder;
 }
 
 // Checks a reopened copy: records 0..complete-1 as written, at most record `complete` beside
 // them, every complete record found through each index, and new inserts still working.
 void checkCopy(const TempDir& copy, int complete, int attempt) {
   SCOPED_TRACE("write " + std::to_string(attempt) + ", complete " + std::to_string(complete));
-  FS_Table t(u"fsc_fil", copy.win().c_str(), true);
+  TestTable t(copy, u"fsc_fil", true);
   ASSERT_TRUE(t.open());
-  ASSERT_EQ(t.indexes().size(), 3u);
-  FieldList row(t.fields());
+  ASSERT_EQ(t->indexes().size(), 3u);
+  FieldList row(t->fields());
   uint32_t id = 0;
   int seen = 0;
-  for (bool more = t.firstRecordId(&id); more; more = t.nextRecordId(&id), ++seen) {
+  for (bool more = t->firstRecordId(&id); more; more = t->nextRecordId(&id), ++seen) {
     ASSERT_LE(int(id), complete);
-    ASSERT_TRUE(t.readRecord(id, row)) << id;
+    ASSERT_TRUE(t->readRecord(id, row)) << id;
     EXPECT_EQ(std::u16string(row.findField(u"FILENAME")->getText()), nameOf(int(id)));
     EXPECT_EQ(row.findField(u"SIZE")->getInt64(), int64_t(id));
     EXPECT_EQ(row.findField(u"PATHID")->getInt32(), int32_t(id % 3));
@@ -92,17 +92,14 @@ void checkCopy(const TempDir& copy, int complete, int attempt) {
       if (c >= u'a' && c <= u'z') c = char16_t(c - 32);
     std::u16string pathKey = toU16(std::to_string(i % 3));
     for (auto& probe : {std::make_pair(0, upper), std::make_pair(1, upper), std::make_pair(2, pathKey)}) {
-      FS_Index* index = t.indexes()[size_t(probe.first)];
-      bool found = false;
-      uint32_t next = 0;
-      for (bool more = t.findFirstInIndex(index, probe.second.c_str(), &id, &next); more && !found;
-           more = t.findNextInIndex(index, &id, &next))
-        found = id == uint32_t(i);
-      EXPECT_TRUE(found) << "record " << i << " in index " << probe.first;
+      FS_Index* index = t->indexes()[size_t(probe.first)].get();
+      std::vector<uint32_t> hits = scanIds(*t, index, probe.second.c_str());
+      EXPECT_NE(std::find(hits.begin(), hits.end(), uint32_t(i)), hits.end())
+          << "record " << i << " in index " << probe.first;
     }
   }
   setFileRow(row, u"after.txt", 9, 9);
-  ASSERT_TRUE(t.insertRecord(row));
+  ASSERT_TRUE(t->insertRecord(row));
 }
 
 TEST(CrashSnapshot, EveryWriteOfAnInsertLeavesAReopenableTable) {
@@ -114,10 +111,10 @@ TEST(CrashSnapshot, EveryWriteOfAnInsertLeavesAReopenableTable) {
     auto t = newWatchedTable(dir, base);
     watch = WriteWatch();
     watch.counting = true;
-    FieldList row(t->fields());
+    FieldList row((*t)->fields());
     for (int i = base; i < base + extra; ++i) {
       setFileRow(row, nameOf(i), i % 3, i);
-      ASSERT_TRUE(t->insertRecord(row));
+      ASSERT_TRUE((*t)->insertRecord(row));
     }
     writesPerRun = watch.writes;
     watch = WriteWatch();
@@ -137,10 +134,10 @@ TEST(CrashSnapshot, EveryWriteOfAnInsertLeavesAReopenableTable) {
       taken = true;
       checkCopy(copy, complete, at);
     };
-    FieldList row(t->fields());
+    FieldList row((*t)->fields());
     for (int i = base; i < base + extra; ++i) {
       setFileRow(row, nameOf(i), i % 3, i);
-      ASSERT_TRUE(t->insertRecord(row));
+      ASSERT_TRUE((*t)->insertRecord(row));
       complete = i + 1;
     }
     watch = WriteWatch();

@@ -58,20 +58,19 @@ WalkAnswer walk(FS_Table& table, const char16_t* criteria) {
 class DamageVisibleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    FS_Table t(u"fsc_fil", dir.win().c_str(), true);
-    addFileColumns(t);
-    ASSERT_TRUE(t.create());
-    ASSERT_TRUE(t.createIndex(u"fsc_fil_FILENAME", u"FILENAME"));
-    ASSERT_TRUE(t.createIndex(u"fsc_fil_SHORTFILENAME", u"SHORTFILENAME"));
-    ASSERT_TRUE(t.createIndex(u"fsc_fil_PATHID", u"PATHID"));
-    FieldList row(t.fields());
+    TestTable t(dir, u"fsc_fil", true);
+    ASSERT_TRUE(t.create(fileSchema()));
+    ASSERT_TRUE(t->createIndex(u"fsc_fil_FILENAME", u"FILENAME"));
+    ASSERT_TRUE(t->createIndex(u"fsc_fil_SHORTFILENAME", u"SHORTFILENAME"));
+    ASSERT_TRUE(t->createIndex(u"fsc_fil_PATHID", u"PATHID"));
+    FieldList row(t->fields());
     for (int i = 0; i < ROW_COUNT; ++i) {
       setFileRow(row, rowName(i), i % 4, i);
-      ASSERT_TRUE(t.insertRecord(row));
+      ASSERT_TRUE(t->insertRecord(row));
     }
-    for (uint32_t id : {5u, 6u, 30u}) ASSERT_TRUE(t.deleteRecord(id));
+    for (uint32_t id : {5u, 6u, 30u}) ASSERT_TRUE(t->deleteRecord(id));
     for (const char16_t* criteria : CRITERIA_TEXTS) {
-      WalkAnswer answer = walk(t, criteria);
+      WalkAnswer answer = walk(*t, criteria);
       ASSERT_FALSE(answer.readFailed);
       expected.push_back(answer.ids);
     }
@@ -89,11 +88,11 @@ class DamageVisibleTest : public ::testing::Test {
   // Opens the table over the damaged files; every walk must answer as the sound table did or
   // report the damage (counted in *reported). Answers whether the table opened.
   bool checkWalks(int* reported = nullptr) {
-    FS_Table t(u"fsc_fil", dir.win().c_str(), true);
+    TestTable t(dir, u"fsc_fil", true);
     if (!t.open()) return false;
     for (size_t q = 0; q < expected.size(); ++q) {
       SCOPED_TRACE("criteria " + std::to_string(q));
-      WalkAnswer answer = walk(t, CRITERIA_TEXTS[q]);
+      WalkAnswer answer = walk(*t, CRITERIA_TEXTS[q]);
       if (!answer.readFailed) {
         EXPECT_EQ(answer.ids, expected[q]);
       } else if (reported) {
@@ -143,12 +142,12 @@ TEST_F(DamageVisibleTest, DamagedFilesNeverAnswerWithPartOfTheTable) {
 // A zero-filled index: its buckets link to node 0, which breaks every chain's order.
 TEST_F(DamageVisibleTest, ZeroFilledIndexReportsItsWalksAsFailed) {
   damage(5, std::vector<uint8_t>(pristine[5].size(), 0));
-  FS_Table t(u"fsc_fil", dir.win().c_str(), true);
+  TestTable t(dir, u"fsc_fil", true);
   ASSERT_TRUE(t.open());
-  WalkAnswer answer = walk(t, u"[PATHID]==3");
+  WalkAnswer answer = walk(*t, u"[PATHID]==3");
   EXPECT_TRUE(answer.readFailed);
   // A walk over every record does not use the index and is whole.
-  answer = walk(t, u"[SIZE]>=0");
+  answer = walk(*t, u"[SIZE]>=0");
   EXPECT_FALSE(answer.readFailed);
   EXPECT_EQ(answer.ids, expected[6]);
 }
@@ -158,17 +157,17 @@ TEST_F(DamageVisibleTest, RecordCutByTheEndOfTheDataFileFailsTheWalk) {
   std::vector<uint8_t> data = pristine[0];
   data.resize(data.size() - 2);
   damage(0, data);
-  FS_Table t(u"fsc_fil", dir.win().c_str(), true);
+  TestTable t(dir, u"fsc_fil", true);
   ASSERT_TRUE(t.open());
-  WalkAnswer answer = walk(t, u"");
+  WalkAnswer answer = walk(*t, u"");
   EXPECT_TRUE(answer.readFailed);
   EXPECT_EQ(answer.ids.size(), expected[0].size() - 1);
   // Criteria that read one field load only that field, yet the record is checked whole.
-  answer = walk(t, u"[FILENAME]=={\"*.txt\"}");
+  answer = walk(*t, u"[FILENAME]=={\"*.txt\"}");
   EXPECT_TRUE(answer.readFailed);
   EXPECT_EQ(answer.ids.size(), expected[0].size() - 1);
   // The selection simply ending is no failure.
-  answer = walk(t, u"[FILENAME]==\"name7.txt\"");
+  answer = walk(*t, u"[FILENAME]==\"name7.txt\"");
   EXPECT_FALSE(answer.readFailed);
   EXPECT_EQ(answer.ids, expected[3]);
 }

@@ -1,6 +1,6 @@
 // Damaged table files: truncated, zero-filled, random and specifically corrupted data, position,
 // catalog and index files must give false answers or skipped entries, never a read outside a
-// file or an endless walk.
+// file or an endless walk; and the read-only reader judges every one of them as the table does.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +8,7 @@
 
 #include "base/little_endian.h"
 #include "store/fs_table.h"
+#include "store/table_file_reader.h"
 #include "store_test_util.h"
 
 namespace {
@@ -22,9 +23,7 @@ std::u16string rowName(int i) {
 
 // True when fields are the files table's columns, names and types.
 bool hasFileColumns(const FieldList& fields) {
-  FS_Table reference(u"reference", u".", true);
-  addFileColumns(reference);
-  const FieldList& expected = reference.fields();
+  FieldList expected = fileSchema();
   if (fields.count() != expected.count()) return false;
   for (uint32_t i = 0; i < fields.count(); ++i)
     if (fields.fieldAt(i)->type() != expected.fieldAt(i)->type() ||
@@ -36,17 +35,16 @@ bool hasFileColumns(const FieldList& fields) {
 class DamagedFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    FS_Table t(u"fsc_fil", dir.win().c_str(), true);
-    addFileColumns(t);
-    ASSERT_TRUE(t.create());
-    ASSERT_TRUE(t.createIndex(u"fsc_fil_FILENAME", u"FILENAME"));
-    ASSERT_TRUE(t.createIndex(u"fsc_fil_PATHID", u"PATHID"));
-    FieldList row(t.fields());
+    TestTable t(dir, u"fsc_fil", true);
+    ASSERT_TRUE(t.create(fileSchema()));
+    ASSERT_TRUE(t->createIndex(u"fsc_fil_FILENAME", u"FILENAME"));
+    ASSERT_TRUE(t->createIndex(u"fsc_fil_PATHID", u"PATHID"));
+    FieldList row(t->fields());
     for (int i = 0; i < ROW_COUNT; ++i) {
       setFileRow(row, rowName(i), i % 2, i);
-      ASSERT_TRUE(t.insertRecord(row));
+      ASSERT_TRUE(t->insertRecord(row));
     }
-    ASSERT_TRUE(t.deleteRecord(3));
+    ASSERT_TRUE(t->deleteRecord(3));
     t.close();
     for (const char* f : CACHE_FILES) pristine.push_back(fileBytes(dir.file(f)));
   }
@@ -54,42 +52,69 @@ class DamagedFilesTest : public ::testing::Test {
     for (size_t i = 0; i < pristine.size(); ++i) writeFileBytes(dir.file(CACHE_FILES[i]), pristine[i]);
   }
   // Opens the table and uses it every way a reader does. Answers whether it opened, and counts
-  // the records that read back whole.
+  // the records that read back whole. The read-only reader (fscan status's) is asked first about
+  // the same files: it must open exactly when the table does and meet damage exactly when some
+  // live record does not read back whole.
   bool exercise(int* readable, size_t* indexes) {
-    FS_Table t(u"fsc_fil", dir.win().c_str(), true);
+    ReaderVerdict reader = readOnly();
+    TestTable t(dir, u"fsc_fil", true);
     *readable = 0;
     *indexes = 0;
-    if (!t.open()) return false;
-    *indexes = t.indexes().size();
-    FieldList row(t.fields());
+    if (!t.open()) {
+      EXPECT_FALSE(reader.opened) << "the read-only reader opened what the table refuses";
+      return false;
+    }
+    EXPECT_TRUE(reader.opened) << "the read-only reader refused what the table opens: " << reader.why;
+    *indexes = t->indexes().size();
+    FieldList row(t->fields());
     uint32_t id = 0;
     int steps = 0;
-    for (bool more = t.firstRecordId(&id); more && steps < WALK_CAP; more = t.nextRecordId(&id), ++steps) {
-      if (t.readRecord(id, row)) ++*readable;
+    for (bool more = t->firstRecordId(&id); more && steps < WALK_CAP; more = t->nextRecordId(&id), ++steps) {
+      if (t->readRecord(id, row)) ++*readable;
     }
     EXPECT_LT(steps, WALK_CAP);
-    for (FS_Index* index : t.indexes()) {
+    EXPECT_EQ(reader.damaged, *readable < steps);
+    if (!reader.damaged) {
+      EXPECT_EQ(reader.records, *readable);
+    }
+    for (const std::unique_ptr<FS_Index>& index : t->indexes()) {
       for (const char16_t* key : {u"0", u"1", u"NAME7", u"NAME0"}) {
-        uint32_t next = 0;
-        steps = 0;
-        for (bool more = t.findFirstInIndex(index, key, &id, &next); more && steps < WALK_CAP;
-             more = t.findNextInIndex(index, &id, &next), ++steps)
-          t.readRecord(id, row);
-        EXPECT_LT(steps, WALK_CAP);
+        std::vector<uint32_t> ids = scanIds(*t, index.get(), key);
+        for (uint32_t found : ids) t->readRecord(found, row);
+        EXPECT_LT(ids.size(), size_t(WALK_CAP));
       }
     }
     // A table that opened keeps working for new records when its schema is the one we know.
-    if (hasFileColumns(t.fields())) {
-      FieldList fresh(t.fields());
+    if (hasFileColumns(t->fields())) {
+      FieldList fresh(t->fields());
       setFileRow(fresh, u"fresh", 1, 77);
-      if (t.insertRecord(fresh)) {
+      if (t->insertRecord(fresh)) {
         uint32_t last = 0, probe = 0;
-        for (bool more = t.firstRecordId(&probe); more; more = t.nextRecordId(&probe)) last = probe;
-        EXPECT_TRUE(t.readRecord(last, row));
+        for (bool more = t->firstRecordId(&probe); more; more = t->nextRecordId(&probe)) last = probe;
+        EXPECT_TRUE(t->readRecord(last, row));
         EXPECT_EQ(row.findField(u"SIZE")->getInt64(), 77);
       }
     }
     return true;
+  }
+  struct ReaderVerdict {
+    bool opened = false;
+    bool damaged = false;
+    int records = 0;
+    std::string why;
+  };
+  ReaderVerdict readOnly() {
+    ReaderVerdict verdict;
+    TableFileReader reader;
+    verdict.opened = reader.open(dir.win(), u"fsc_fil", /*compressed=*/true);
+    verdict.why = reader.why();
+    if (!verdict.opened) return verdict;
+    FieldList fields(reader.schema());
+    FieldMask every;
+    every.set();
+    while (verdict.records < WALK_CAP && reader.next(&fields, every)) ++verdict.records;
+    verdict.damaged = reader.damaged();
+    return verdict;
   }
   static constexpr const char* CACHE_FILES[5] = {"fsc_fil.dat", "fsc_fil.pxx", "fsc_fil_idx.dat",
                                                  "fsc_fil_FILENAME.idx", "fsc_fil_PATHID.idx"};

@@ -39,9 +39,8 @@ class IndexDifferentialTest : public testing::TestWithParam<Scenario> {
   void SetUp() override {
     locale.reset(new LocaleScope(GetParam().locale));
     if (!locale->active()) GTEST_SKIP() << "this C library knows no locale beyond C";
-    table.reset(new FS_Table(u"fsc_fil", dir.win().c_str(), GetParam().compressed));
-    addFileColumns(*table);
-    ASSERT_TRUE(table->create());
+    table.make(dir, u"fsc_fil", GetParam().compressed);
+    ASSERT_TRUE(table.create(fileSchema()));
     ASSERT_TRUE(table->createIndex(u"fsc_fil_FILENAME", u"FILENAME"));
     ASSERT_TRUE(table->createIndex(u"fsc_fil_SHORTFILENAME", u"SHORTFILENAME"));
     ASSERT_TRUE(table->createIndex(u"fsc_fil_PATHID", u"PATHID"));
@@ -171,7 +170,7 @@ class IndexDifferentialTest : public testing::TestWithParam<Scenario> {
 
   TempDir dir;
   std::unique_ptr<LocaleScope> locale;
-  std::unique_ptr<FS_Table> table;
+  TestTable table;
   uint32_t expectedDeleted = 0;
   size_t nameCount = 0;
   const std::u16string* names = foldSensitiveNames(&nameCount);
@@ -181,8 +180,8 @@ TEST_P(IndexDifferentialTest, IndexedWalksEqualFullWalksAfterEveryKindOfChange) 
   runOperations();
   expectIndexedWalksEqualFullWalks();
   // The same files, opened anew.
-  table->close();
-  ASSERT_TRUE(table->open());
+  table.close();
+  ASSERT_TRUE(table.open());
   EXPECT_EQ(table->indexes().size(), 3u);
   expectIndexedWalksEqualFullWalks();
 }

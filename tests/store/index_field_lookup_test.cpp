@@ -14,10 +14,10 @@ namespace {
 class IndexFieldLookup : public ::testing::Test {
  protected:
   void SetUp() override {
-    table.reset(new FS_Table(u"pairs", dir.win().c_str(), true));
-    ASSERT_TRUE(table->addField(u"LEFT", FIELD_TEXT));
-    ASSERT_TRUE(table->addField(u"RIGHT", FIELD_TEXT));
-    ASSERT_TRUE(table->create());
+    FieldList schema;
+    ASSERT_TRUE(schema.addField(u"LEFT", FIELD_TEXT));
+    ASSERT_TRUE(schema.addField(u"RIGHT", FIELD_TEXT));
+    ASSERT_TRUE(table.create(schema));
     ASSERT_TRUE(table->createIndex(u"pairs_RIGHT", u"RIGHT"));
   }
   // A list of two text fields with these names and values.
@@ -32,17 +32,11 @@ class IndexFieldLookup : public ::testing::Test {
   }
   // The ids the index holds under key (upper case), in chain order.
   std::vector<uint32_t> idsUnder(const char16_t* key) {
-    std::vector<uint32_t> ids;
-    FS_Index* index = table->findIndexByName(u"pairs_RIGHT");
-    uint32_t id = 0, next = 0;
-    for (bool more = table->findFirstInIndex(index, key, &id, &next); more && ids.size() < 100;
-         more = table->findNextInIndex(index, &id, &next))
-      ids.push_back(id);
-    return ids;
+    return chainIds(table->findIndexByName(u"pairs_RIGHT"), key);
   }
 
   TempDir dir;
-  std::unique_ptr<FS_Table> table;
+  TestTable table{dir, u"pairs", true};
 };
 
 TEST_F(IndexFieldLookup, TheKeyComesFromTheFieldOfThatNameInEachList) {

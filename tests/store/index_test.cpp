@@ -11,33 +11,23 @@ namespace {
 
 class IndexTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    table.reset(new FS_Table(u"fsc_dir", dir.win().c_str(), true));
-    addDirectoryColumns(*table);
-    ASSERT_TRUE(table->create());
-  }
+  void SetUp() override { ASSERT_TRUE(table.create(directorySchema())); }
   void insert(int32_t id, const char16_t* path, int32_t parent) {
     FieldList row(table->fields());
     setDirectoryRow(row, id, path, parent, 0);
     ASSERT_TRUE(table->insertRecord(row));
   }
-  // Every id that a lookup of key in index yields, in chain order.
+  // Every id that a scan of index for key yields, in chain order.
   std::vector<uint32_t> lookup(const char16_t* indexName, const char16_t* key) {
-    std::vector<uint32_t> ids;
-    FS_Index* index = table->findIndexByName(indexName);
-    uint32_t id = 0, next = 0;
-    for (bool more = table->findFirstInIndex(index, key, &id, &next); more && ids.size() < 1000;
-         more = table->findNextInIndex(index, &id, &next))
-      ids.push_back(id);
-    return ids;
+    return scanIds(*table, table->findIndexByName(indexName), key);
   }
   TempDir dir;
-  std::unique_ptr<FS_Table> table;
+  TestTable table{dir, u"fsc_dir", true};
 };
 
 TEST_F(IndexTest, NewIndexFileIsAllEmptyBuckets) {
   ASSERT_TRUE(table->createIndex(u"fsc_dir_PATHNAME", u"PATHNAME"));
-  table->close();
+  table.close();
   std::vector<uint8_t> bytes = fileBytes(dir.file("fsc_dir_PATHNAME.idx"));
   ASSERT_EQ(bytes.size(), 524288u);
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), uint8_t(0xFF)), 524288);
@@ -57,7 +47,7 @@ TEST_F(IndexTest, SameBucketTextsChainNewestFirst) {
   insert(1, u"ABC", 0);
   insert(2, u"abc", 0);
   EXPECT_EQ(lookup(u"fsc_dir_PATHNAME", u"ABC"), (std::vector<uint32_t>{1, 0}));
-  table->close();
+  table.close();
   std::vector<uint8_t> bytes = fileBytes(dir.file("fsc_dir_PATHNAME.idx"));
   ASSERT_EQ(bytes.size(), 524288u + 8);
   EXPECT_EQ(le32At(bytes, 42942 * 8), 1u);
@@ -103,7 +93,7 @@ TEST_F(IndexTest, CreateIndexRefusesDuplicatesAndUnknownFields) {
   EXPECT_FALSE(table->createIndex(u"x", nullptr));
   ASSERT_EQ(table->indexes().size(), 1u);
   EXPECT_EQ(std::u16string(table->findIndexByName(u"fsc_dir_ID")->fieldName()), u"ID");
-  EXPECT_EQ(table->findIndexByField(u"ID"), table->indexes()[0]);
+  EXPECT_EQ(table->findIndexByField(u"ID"), table->indexes()[0].get());
   EXPECT_EQ(table->findIndexByField(u"id"), nullptr);
   EXPECT_FALSE(std::filesystem::exists(dir.file("fsc_dir_NONE.idx")));
 }
@@ -112,8 +102,8 @@ TEST_F(IndexTest, BuiltIndexCoversExistingRecordsAndSurvivesReopen) {
   for (int i = 0; i < 500; ++i) insert(i, toU16("C:\\dir" + std::to_string(i % 50)).c_str(), i % 7);
   ASSERT_TRUE(table->createIndex(u"fsc_dir_PATHNAME", u"PATHNAME"));
   ASSERT_TRUE(table->createIndex(u"fsc_dir_PARENTID", u"PARENTID"));
-  table->close();
-  ASSERT_TRUE(table->open());
+  table.close();
+  ASSERT_TRUE(table.open());
   ASSERT_EQ(table->indexes().size(), 2u);
   insert(500, u"C:\\DIR3", 3);  // key text is upper-cased: same key as C:\dir3
   FieldList back(table->fields());
@@ -133,16 +123,16 @@ TEST_F(IndexTest, BuiltIndexCoversExistingRecordsAndSurvivesReopen) {
 TEST_F(IndexTest, CatalogEntriesNotInUseAndMissingCatalogs) {
   ASSERT_TRUE(table->createIndex(u"fsc_dir_ID", u"ID"));
   ASSERT_TRUE(table->createIndex(u"fsc_dir_PARENTID", u"PARENTID"));
-  table->close();
+  table.close();
   std::vector<uint8_t> catalog = fileBytes(dir.file("fsc_dir_idx.dat"));
   catalog[0] = 0x64;  // first entry no longer in use
   writeFileBytes(dir.file("fsc_dir_idx.dat"), catalog);
-  ASSERT_TRUE(table->open());
+  ASSERT_TRUE(table.open());
   ASSERT_EQ(table->indexes().size(), 1u);
   EXPECT_EQ(std::u16string(table->indexes()[0]->name()), u"fsc_dir_PARENTID");
-  table->close();
+  table.close();
   std::filesystem::remove(dir.file("fsc_dir_idx.dat"));
-  ASSERT_TRUE(table->open());
+  ASSERT_TRUE(table.open());
   EXPECT_TRUE(table->indexes().empty());
   insert(1, u"x", 2);
 }
@@ -150,15 +140,14 @@ TEST_F(IndexTest, CatalogEntriesNotInUseAndMissingCatalogs) {
 TEST_F(IndexTest, CreatingOverAnOldTableRemovesItsCatalog) {
   ASSERT_TRUE(table->createIndex(u"fsc_dir_ID", u"ID"));
   insert(1, u"a", 0);
-  table->close();
-  FS_Table again(u"fsc_dir", dir.win().c_str(), true);
-  addDirectoryColumns(again);
-  ASSERT_TRUE(again.create());
-  EXPECT_TRUE(again.indexes().empty());
+  table.close();
+  TestTable again(dir, u"fsc_dir", true);
+  ASSERT_TRUE(again.create(directorySchema()));
+  EXPECT_TRUE(again->indexes().empty());
   EXPECT_FALSE(std::filesystem::exists(dir.file("fsc_dir_idx.dat")));
   EXPECT_TRUE(std::filesystem::exists(dir.file("fsc_dir_ID.idx")));
   again.close();
-  EXPECT_EQ(again.deleteFiles(), 1);
+  EXPECT_EQ(again.files->deleteFiles(), 1);
   // Without a catalog the old index file is not known to the table and stays.
   EXPECT_TRUE(std::filesystem::exists(dir.file("fsc_dir_ID.idx")));
 }
@@ -166,8 +155,8 @@ TEST_F(IndexTest, CreatingOverAnOldTableRemovesItsCatalog) {
 TEST_F(IndexTest, DeleteFilesRemovesIndexFiles) {
   ASSERT_TRUE(table->createIndex(u"fsc_dir_ID", u"ID"));
   ASSERT_TRUE(table->createIndex(u"fsc_dir_PATHNAME", u"PATHNAME"));
-  table->close();
-  EXPECT_EQ(table->deleteFiles(), 1);
+  table.close();
+  EXPECT_EQ(table.files->deleteFiles(), 1);
   EXPECT_TRUE(std::filesystem::is_empty(dir.native()));
 }
 
@@ -175,22 +164,15 @@ TEST_F(IndexTest, DeleteFilesRemovesIndexFiles) {
 // changing a value back to a key whose chain holds the id already adds no second entry, so a
 // lookup never yields the record twice.
 TEST_F(IndexTest, UpdateInPlaceIndexesTheNewKeysOnce) {
-  FS_Table plain(u"plain_dir", dir.win().c_str(), false);
-  addDirectoryColumns(plain);
-  ASSERT_TRUE(plain.create());
-  ASSERT_TRUE(plain.createIndex(u"plain_dir_PATHNAME", u"PATHNAME"));
-  ASSERT_TRUE(plain.createIndex(u"plain_dir_PARENTID", u"PARENTID"));
-  FieldList row(plain.fields());
+  TestTable plain(dir, u"plain_dir", false);
+  ASSERT_TRUE(plain.create(directorySchema()));
+  ASSERT_TRUE(plain->createIndex(u"plain_dir_PATHNAME", u"PATHNAME"));
+  ASSERT_TRUE(plain->createIndex(u"plain_dir_PARENTID", u"PARENTID"));
+  FieldList row(plain->fields());
   setDirectoryRow(row, 1, u"AAA", 10, 0);
-  ASSERT_TRUE(plain.insertRecord(row));
+  ASSERT_TRUE(plain->insertRecord(row));
   auto ids = [&](const char16_t* indexName, const char16_t* key) {
-    std::vector<uint32_t> found;
-    uint32_t id = 0, next = 0;
-    FS_Index* index = plain.findIndexByName(indexName);
-    for (bool more = plain.findFirstInIndex(index, key, &id, &next); more && found.size() < 100;
-         more = plain.findNextInIndex(index, &id, &next))
-      found.push_back(id);
-    return found;
+    return scanIds(*plain, plain->findIndexByName(indexName), key);
   };
   const struct {
     const char16_t* path;
@@ -198,9 +180,9 @@ TEST_F(IndexTest, UpdateInPlaceIndexesTheNewKeysOnce) {
   } steps[] = {{u"BBB", 20}, {u"AAA", 10}, {u"aaa", 20}, {u"CCC", 30}};
   for (const auto& step : steps) {
     setDirectoryRow(row, 1, step.path, step.parent, 0);
-    ASSERT_TRUE(plain.updateRecord(0, row));
-    FieldList back(plain.fields());
-    ASSERT_TRUE(plain.readRecord(0, back));  // still id 0: rewritten in place
+    ASSERT_TRUE(plain->updateRecord(0, row));
+    FieldList back(plain->fields());
+    ASSERT_TRUE(plain->readRecord(0, back));  // still id 0: rewritten in place
     std::u16string upper = step.path;
     toUpperInPlace(&upper[0]);
     EXPECT_EQ(ids(u"plain_dir_PATHNAME", upper.c_str()), (std::vector<uint32_t>{0}));

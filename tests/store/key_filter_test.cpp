@@ -20,12 +20,13 @@ constexpr uint32_t NAME_COLUMN = 1, NUMBER_COLUMN = 2, BIG_COLUMN = 3;
 class KeyFilterTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    table.reset(new FS_Table(u"kf", dir.win().c_str(), GetParam()));
-    table->addField(u"PAD", FIELD_TEXT);
-    table->addField(u"NAME", FIELD_TEXT);
-    table->addField(u"N", FIELD_INT32);
-    table->addField(u"BIG", FIELD_INT64);
-    ASSERT_TRUE(table->create());
+    table.make(dir, u"kf", GetParam());
+    FieldList schema;
+    schema.addField(u"PAD", FIELD_TEXT);
+    schema.addField(u"NAME", FIELD_TEXT);
+    schema.addField(u"N", FIELD_INT32);
+    schema.addField(u"BIG", FIELD_INT64);
+    ASSERT_TRUE(table.create(schema));
     ASSERT_TRUE(table->createIndex(u"kf_NAME", u"NAME"));
     ASSERT_TRUE(table->createIndex(u"kf_N", u"N"));
     variables.addField(u"n", FIELD_INT32);
@@ -58,16 +59,10 @@ class KeyFilterTest : public ::testing::TestWithParam<bool> {
   }
   // Every id in the bucket chain of keyText (what the index alone hands out).
   std::vector<uint32_t> chain(const char16_t* indexName, const char16_t* keyText) {
-    FS_Index* index = table->findIndexByName(indexName);
-    std::vector<uint32_t> ids;
-    uint32_t id = 0, next = 0;
-    for (bool more = table->findFirstInIndex(index, keyText, &id, &next); more && ids.size() < 1000;
-         more = table->findNextInIndex(index, &id, &next))
-      ids.push_back(id);
-    return ids;
+    return chainIds(table->findIndexByName(indexName), keyText);
   }
   TempDir dir;
-  std::unique_ptr<FS_Table> table;
+  TestTable table;
   FieldList variables;
   uint32_t inserted = 0;
 };
@@ -204,11 +199,11 @@ TEST_P(KeyFilterTest, WalkThroughASharedBucketYieldsOnlyTheKeysRecords) {
 TEST_P(KeyFilterTest, DamagedRecordOfTheKeyStillFailsTheWalk) {
   insert(u"a.dll", 5, 1);
   insert(u"b.dll", 5, 1LL << 40);  // newest: first in the chain, its last field is cut below
-  table->close();
+  table.close();
   std::vector<uint8_t> bytes = fileBytes(dir.file("kf.dat"));
   bytes.pop_back();
   writeFileBytes(dir.file("kf.dat"), bytes);
-  ASSERT_TRUE(table->open());
+  ASSERT_TRUE(table.open());
   CriteriaEvaluator criteria(u"[N]==n");
   variables.findField(u"n")->setInt32(5);
   CriteriaValue key;

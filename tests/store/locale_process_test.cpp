@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "fold_sensitive_names.h"
+#include "record/cache_schema.h"
 #include "second_process.h"
 #include "store/fs_table.h"
 #include "store_test_util.h"
@@ -22,19 +23,22 @@ std::string writeTable(const std::vector<std::string>& args) {
   if (args.size() != 2) return "bad arguments";
   LocaleScope locale(args[1]);
   if (!locale.active()) return "no locale " + args[1];
-  FS_Table table(u"fsc_fil", toU16(args[0]).c_str(), true);
-  addFileColumns(table);
-  if (!table.create() || !table.createIndex(u"fsc_fil_FILENAME", u"FILENAME") ||
-      !table.createIndex(u"fsc_fil_SHORTFILENAME", u"SHORTFILENAME") ||
-      !table.createIndex(u"fsc_fil_PATHID", u"PATHID"))
+  std::unique_ptr<TableFiles> files = TableFiles::make(u"fsc_fil", toU16(args[0]).c_str(), true);
+  std::unique_ptr<FS_Table> table;
+  FieldList schema;
+  addCacheColumns(schema, FILE_COLUMNS);
+  if (!files || FS_Table::create(*files, schema, &table) != TableStatus::Ok ||
+      !table->createIndex(u"fsc_fil_FILENAME", u"FILENAME") ||
+      !table->createIndex(u"fsc_fil_SHORTFILENAME", u"SHORTFILENAME") ||
+      !table->createIndex(u"fsc_fil_PATHID", u"PATHID"))
     return "table not created";
   size_t count = 0;
   const std::u16string* names = foldSensitiveNames(&count);
-  FieldList row(table.fields());
+  FieldList row(table->fields());
   for (size_t i = 0; i < count; ++i) {
     setFileRow(row, names[i], int32_t(i % PATH_IDS), int64_t(i));
     row.findField(u"SHORTFILENAME")->setText(swapAsciiCase(names[i]).c_str());
-    if (!table.insertRecord(row)) return "insert failed";
+    if (!table->insertRecord(row)) return "insert failed";
   }
   return "wrote " + std::to_string(count);
 }
@@ -45,15 +49,16 @@ std::string searchTable(const std::vector<std::string>& args) {
   if (args.size() != 2) return "bad arguments";
   LocaleScope locale(args[1]);
   if (!locale.active()) return "no locale " + args[1];
-  FS_Table table(u"fsc_fil", toU16(args[0]).c_str(), true);
-  if (!table.open()) return "table not opened";
-  if (table.indexes().size() != 3) return "indexes: " + std::to_string(table.indexes().size());
+  std::unique_ptr<TableFiles> files = TableFiles::make(u"fsc_fil", toU16(args[0]).c_str(), true);
+  std::unique_ptr<FS_Table> table;
+  if (!files || FS_Table::open(*files, &table) != TableStatus::Ok) return "table not opened";
+  if (table->indexes().size() != 3) return "indexes: " + std::to_string(table->indexes().size());
   int searches = 0, found = 0;
   std::string firstMiss;
-  FieldList row(table.fields());
+  FieldList row(table->fields());
   uint32_t id = 0;
-  for (bool more = table.firstRecordId(&id); more; more = table.nextRecordId(&id)) {
-    if (!table.readRecord(id, row)) return "record " + std::to_string(id) + " unreadable";
+  for (bool more = table->firstRecordId(&id); more; more = table->nextRecordId(&id)) {
+    if (!table->readRecord(id, row)) return "record " + std::to_string(id) + " unreadable";
     std::vector<std::u16string> criteria;
     for (const char16_t* field : {u"FILENAME", u"SHORTFILENAME"}) {
       std::u16string value = row.findField(field)->getText();
@@ -64,7 +69,7 @@ std::string searchTable(const std::vector<std::string>& args) {
     for (size_t k = 0; k < criteria.size(); ++k) {
       const std::u16string& text = criteria[k];
       bool usedIndex = false;
-      std::vector<uint32_t> ids = indexedWalk(table, text, false, &usedIndex);
+      std::vector<uint32_t> ids = indexedWalk(*table, text, false, &usedIndex);
       ++searches;
       if (usedIndex && std::find(ids.begin(), ids.end(), id) != ids.end())
         ++found;

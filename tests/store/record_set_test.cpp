@@ -13,9 +13,7 @@ namespace {
 class RecordSetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    table.reset(new FS_Table(u"fsc_fil", dir.win().c_str(), true));
-    addFileColumns(*table);
-    ASSERT_TRUE(table->create());
+    ASSERT_TRUE(table.create(fileSchema()));
     variables.addField(u"pathid", FIELD_INT32);
     variables.addField(u"filename", FIELD_TEXT);
     table->openRecordSet(&set);
@@ -36,7 +34,7 @@ class RecordSetTest : public ::testing::Test {
     return ids;
   }
   TempDir dir;
-  std::unique_ptr<FS_Table> table;
+  TestTable table{dir, u"fsc_fil", true};
   FieldList variables;
   FS_RecordSet* set = nullptr;
 };
@@ -207,11 +205,10 @@ TEST_F(RecordSetTest, IndexWalkDoesNotMeetItsOwnUpdates) {
 }
 
 TEST_F(RecordSetTest, CloseRecordSetOnlyForItsOwnTable) {
-  FS_Table other(u"other", dir.win().c_str(), true);
-  addFileColumns(other);
-  ASSERT_TRUE(other.create());
+  TestTable other(dir, u"other", true);
+  ASSERT_TRUE(other.create(fileSchema()));
   FS_RecordSet* mine = set;
-  EXPECT_FALSE(other.closeRecordSet(&mine));
+  EXPECT_FALSE(other->closeRecordSet(&mine));
   EXPECT_EQ(mine, set);
   EXPECT_TRUE(table->closeRecordSet(&set));
   EXPECT_EQ(set, nullptr);

@@ -64,12 +64,32 @@ uint32_t le32At(const std::vector<uint8_t>& bytes, size_t offset) {
   return loadLE32(bytes.data() + offset);
 }
 
-void addDirectoryColumns(FS_Table& table) {
-  ASSERT_TRUE(addCacheColumns(table, DIRECTORY_COLUMNS));
+FieldList directorySchema() {
+  FieldList schema;
+  EXPECT_TRUE(addCacheColumns(schema, DIRECTORY_COLUMNS));
+  return schema;
 }
 
-void addFileColumns(FS_Table& table) {
-  ASSERT_TRUE(addCacheColumns(table, FILE_COLUMNS));
+FieldList fileSchema() {
+  FieldList schema;
+  EXPECT_TRUE(addCacheColumns(schema, FILE_COLUMNS));
+  return schema;
+}
+
+void TestTable::make(const TempDir& dir, const char16_t* name, bool compressed, MmFileFactory factory) {
+  table.reset();
+  files = TableFiles::make(name, dir.win().c_str(), compressed, factory);
+  EXPECT_NE(files, nullptr);
+}
+
+TableStatus TestTable::createStatus(const FieldList& schema) {
+  table.reset();
+  return FS_Table::create(*files, schema, &table);
+}
+
+TableStatus TestTable::openStatus() {
+  table.reset();
+  return FS_Table::open(*files, &table);
 }
 
 void setDirectoryRow(FieldList& row, int32_t id, const char16_t* path, int32_t parent, int32_t time) {
@@ -92,4 +112,23 @@ void setFileRow(FieldList& row, const std::u16string& name, int32_t pathId, int6
   row.findField(u"MD5")->setText(u"0");
   row.findField(u"CRC32")->setInt32(int32_t(size * 2654435761u));
   row.findField(u"Q32")->setInt32(0);
+}
+
+std::vector<uint32_t> scanIds(FS_Table& table, FS_Index* index, const char16_t* key, IndexScan::Step* end) {
+  std::vector<uint32_t> ids;
+  IndexScan scan(table, index, key);
+  IndexScan::Step step = scan.next();
+  for (; step == IndexScan::Step::Found && ids.size() < 1000000; step = scan.next()) ids.push_back(scan.id());
+  if (end) *end = step;
+  return ids;
+}
+
+std::vector<uint32_t> chainIds(FS_Index* index, const char16_t* key) {
+  std::vector<uint32_t> ids;
+  IndexNode node;
+  if (!index || !index->readNode(indexBucketOf(key), &node) || node.recordId == INDEX_NONE) return ids;
+  for (;;) {
+    ids.push_back(node.recordId);
+    if (node.next == INDEX_NONE || ids.size() >= 1000 || !index->readNode(node.next, &node)) return ids;
+  }
 }

@@ -58,28 +58,29 @@ void fillRow(FieldList& row, Sequence& s) {
 
 // The series of changes, then the checksum of each file in the order of CACHE_FILES.
 std::vector<uint64_t> writeSeries(const TempDir& dir, bool compressed) {
-  FS_Table table(u"golden", dir.win().c_str(), compressed);
-  EXPECT_TRUE(table.addField(u"NAME", FIELD_TEXT));
-  EXPECT_TRUE(table.addField(u"SHORT", FIELD_TEXT));
-  EXPECT_TRUE(table.addField(u"SMALL", FIELD_INT8));
-  EXPECT_TRUE(table.addField(u"MID", FIELD_INT16));
-  EXPECT_TRUE(table.addField(u"ID", FIELD_INT32));
-  EXPECT_TRUE(table.addField(u"BIG", FIELD_INT64));
-  EXPECT_TRUE(table.create());
-  EXPECT_TRUE(table.createIndex(u"golden_NAME", u"NAME"));
-  EXPECT_TRUE(table.createIndex(u"golden_SHORT", u"SHORT"));
-  EXPECT_TRUE(table.createIndex(u"golden_ID", u"ID"));
+  TestTable table(dir, u"golden", compressed);
+  FieldList schema;
+  EXPECT_TRUE(schema.addField(u"NAME", FIELD_TEXT));
+  EXPECT_TRUE(schema.addField(u"SHORT", FIELD_TEXT));
+  EXPECT_TRUE(schema.addField(u"SMALL", FIELD_INT8));
+  EXPECT_TRUE(schema.addField(u"MID", FIELD_INT16));
+  EXPECT_TRUE(schema.addField(u"ID", FIELD_INT32));
+  EXPECT_TRUE(schema.addField(u"BIG", FIELD_INT64));
+  EXPECT_TRUE(table.create(schema));
+  EXPECT_TRUE(table->createIndex(u"golden_NAME", u"NAME"));
+  EXPECT_TRUE(table->createIndex(u"golden_SHORT", u"SHORT"));
+  EXPECT_TRUE(table->createIndex(u"golden_ID", u"ID"));
   Sequence s{compressed ? 7u : 8u};
-  FieldList row(table.fields());
+  FieldList row(table->fields());
   for (int i = 0; i < 3000; ++i) {
     fillRow(row, s);
-    EXPECT_TRUE(table.insertRecord(row)) << i;
+    EXPECT_TRUE(table->insertRecord(row)) << i;
     if (i == 1500) {
-      EXPECT_TRUE(table.createIndex(u"golden_BIG", u"BIG"));  // built over the rows so far
+      EXPECT_TRUE(table->createIndex(u"golden_BIG", u"BIG"));  // built over the rows so far
     }
   }
   for (uint32_t id = 3; id < 3000; id += 7) {
-    if (!table.readRecord(id, row)) continue;
+    if (!table->readRecord(id, row)) continue;
     if (id % 2) {
       row.fieldAt(4)->setInt32(int32_t(s.next()));  // same text lengths: rewritten in place when plain
     } else {
@@ -87,9 +88,9 @@ std::vector<uint64_t> writeSeries(const TempDir& dir, bool compressed) {
           std::u16string(row.fieldAt(0)->getText() ? row.fieldAt(0)->getText() : u"") + u"+";
       row.fieldAt(0)->setText(longer.c_str());  // a longer text moves the record
     }
-    EXPECT_TRUE(table.updateRecord(id, row)) << id;
+    EXPECT_TRUE(table->updateRecord(id, row)) << id;
   }
-  for (uint32_t id = 5; id < 3000; id += 11) table.deleteRecord(id);
+  for (uint32_t id = 5; id < 3000; id += 11) table->deleteRecord(id);
   table.close();
   std::vector<uint64_t> sums;
   for (const char* file : {"golden.dat", "golden.pxx", "golden_idx.dat", "golden_NAME.idx",

@@ -1,7 +1,10 @@
 // Fuzz target: a table opened from arbitrary bytes (data, position, catalog and index files cut
-// from the input) and used every way the cache uses one: id walks, reads, index lookups,
-// record-set walks through each index with a key, inserts, updates, deletes and a compaction.
-// Any crash, read outside a mapping or hang is a finding.
+// from the input) and used every way the cache uses one: id walks, reads, index scans, record-set
+// walks through each index with a key, inserts, updates, deletes and a compaction. The same files
+// are read by the read-only reader (fscan status's), which must agree with the mapped table: both
+// open through the same codecs, so one opens exactly when the other does, with the same schema and
+// counts, and the read-only reader meets damage exactly when some live record does not read.
+// Any crash, read outside a mapping, hang or disagreement is a finding.
 //
 // Build and run (native, clang with libFuzzer):
 //   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DFS_BUILD_FUZZ=ON -DFS_BUILD_BENCH=OFF
@@ -24,6 +27,8 @@
 #include "criteria/criteria_evaluator.h"
 #include "store/fs_record_set.h"
 #include "store/fs_table.h"
+#include "store/index_scan.h"
+#include "store/table_file_reader.h"
 
 namespace {
 
@@ -73,26 +78,60 @@ std::vector<uint8_t> slice(const uint8_t*& data, size_t& size) {
   return out;
 }
 
-void exercise(FS_Table& t) {
+// Whether every live record of t reads whole (what the read-only reader's walk must agree with).
+bool everyRecordReads(FS_Table& t, uint32_t* live) {
   FieldList row(t.fields());
   uint32_t id = 0;
   int steps = 0;
-  for (bool more = t.firstRecordId(&id); more && steps < CAP; more = t.nextRecordId(&id), ++steps)
-    t.readRecord(id, row);
+  bool whole = true;
+  *live = 0;
+  for (bool more = t.firstRecordId(&id); more && steps < CAP; more = t.nextRecordId(&id), ++steps) {
+    whole = t.readRecord(id, row) && whole;
+    ++*live;
+  }
   if (steps >= CAP) __builtin_trap();
-  for (FS_Index* index : t.indexes()) {
+  return whole;
+}
+
+// The read-only reader over the same files agrees with the open table t (or, t null, refuses).
+void compareReaders(const std::u16string& dir, bool compressed, FS_Table* t) {
+  TableFileReader reader;
+  bool opened = reader.open(dir, u"t", compressed);
+  if (opened != (t != nullptr)) __builtin_trap();
+  if (!t) return;
+  uint32_t stored = 0, deleted = 0, live = 0;
+  if (!t->headerCounts(&stored, &deleted) || reader.storedCount() != stored) __builtin_trap();
+  if (reader.schema().count() != t->fields().count()) __builtin_trap();
+  for (uint32_t i = 0; i < t->fields().count(); ++i)
+    if (reader.schema().fieldAt(i)->type() != t->fields().fieldAt(i)->type() ||
+        !fieldNamesEqual(reader.schema().fieldAt(i)->name(), t->fields().fieldAt(i)->name()))
+      __builtin_trap();
+  bool whole = everyRecordReads(*t, &live);
+  FieldList fields(reader.schema());
+  FieldMask every;
+  every.set();
+  uint32_t read = 0;
+  while (read <= live && reader.next(&fields, every)) ++read;
+  if (reader.damaged() == whole || (whole && read != live)) __builtin_trap();
+}
+
+void exercise(FS_Table& t) {
+  FieldList row(t.fields());
+  uint32_t id = 0, live = 0;
+  everyRecordReads(t, &live);
+  for (const std::unique_ptr<FS_Index>& index : t.indexes()) {
     for (const char16_t* key : {u"0", u"1", u"7", u"A", u"NAME", u"C:\\"}) {
-      uint32_t next = 0;
-      steps = 0;
-      for (bool more = t.findFirstInIndex(index, key, &id, &next); more && steps < CAP;
-           more = t.findNextInIndex(index, &id, &next), ++steps)
-        t.readRecord(id, row);
+      IndexScan scan(t, index.get(), key);
+      int steps = 0;
+      for (IndexScan::Step step = scan.next(); step == IndexScan::Step::Found && steps < CAP;
+           step = scan.next(), ++steps)
+        t.readRecord(scan.id(), row);
       if (steps >= CAP) __builtin_trap();
     }
   }
   // Cursor walks through each index with a key given as the cache engine gives it: the key
   // filter reads the stored key field of every candidate before the record is read.
-  for (FS_Index* index : t.indexes()) {
+  for (const std::unique_ptr<FS_Index>& index : t.indexes()) {
     std::u16string text = std::u16string(u"[") + index->fieldName() + u"]>=0";
     CriteriaEvaluator criteria(text.c_str());
     for (const char16_t* key : {u"0", u"7", u"NAME"}) {
@@ -109,7 +148,7 @@ void exercise(FS_Table& t) {
       t.openRecordSet(&set);
       if (!set) continue;
       set->setCriteria(&criteria, false);
-      steps = 0;
+      int steps = 0;
       for (bool more = set->moveFirst(); more && steps < CAP; more = set->moveNext(), ++steps) {
       }
       if (steps >= CAP) __builtin_trap();
@@ -152,12 +191,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   writeFile(dir / "t_K.idx", index.data(), index.size());
   std::u16string win = winForm(dir);
   {
-    FS_Table t(u"t", win.c_str(), (dat.empty() ? 0 : dat[0]) & 1);
-    if (t.open()) {
-      exercise(t);
-      t.close();
-      t.compact(0);
-      if (t.open()) exercise(t);
+    bool compressed = ((dat.empty() ? 0 : dat[0]) & 1) != 0;
+    std::unique_ptr<TableFiles> files = TableFiles::make(u"t", win.c_str(), compressed);
+    std::unique_ptr<FS_Table> t;
+    FS_Table::open(*files, &t);
+    compareReaders(win, compressed, t.get());
+    if (t) {
+      exercise(*t);
+      t.reset();
+      files->compact(0);
+      if (FS_Table::open(*files, &t) == TableStatus::Ok) exercise(*t);
     }
   }
   std::error_code ignored;
