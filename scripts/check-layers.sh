@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the source folders are layers: the folder graph is drawn from the #include lines of
-# src/ and tools/, and the check fails on an include from a folder to one above it in LAYERS, on
-# a circle between folders, and on a folder LAYERS does not place. With a configured build
+# src/ and tools/, and the check fails on an include from a folder to one above it in the list of
+# src/layers.txt, on a circle between folders, and on a folder the list does not place. With a configured build
 # folder it also compares CMake's library graph (cmake --graphviz) with the include graph: each
 # folder's library links exactly the libraries of the folders it includes.
 # Usage: scripts/check-layers.sh [--dot FILE] [--cmake BUILD_DIR]
@@ -22,33 +22,14 @@ done
 exec python3 - "$dot" "$build" <<'EOF'
 import os, re, subprocess, sys, tempfile
 
-# The folders from the bottom layer up, each with the library it builds. A folder may include
-# only folders before it. host/ holds the host's declarations; its library fshost is the host's
-# services as the plug-in links them (an interface library). host/abi is the host's binary
-# interface; host/standin the stand-in host: its shared helpers, the three service libraries
-# (which implement the declarations of host/) and the host's objects.
-LAYERS = [
-    ("base", "fsbase"),
-    ("host", "fshost"),
-    ("host/abi", "fshostabi"),
-    ("host/standin", "fshoststandin"),
-    ("host/standin/cclog", "hostlog"),
-    ("host/standin/base", "hostbase"),
-    ("host/standin/zytcfg", "hostcfg"),
-    ("host/standin/objects", "fshostobjects"),
-    ("platform", "fsplatform"),
-    ("record", "fsrecord"),
-    ("criteria", "fscriteria"),
-    ("store", "fsstore"),
-    ("checksums", "fschecksums"),
-    ("sidefiles", "fssidefiles"),
-    ("survey", "fssurvey"),
-    ("paths", "fspaths"),
-    ("walk", "fswalk"),
-    ("cache", "fscache"),
-    ("provider", "fsprovider"),
-    ("tools/fscan", "fscan_core"),
-]
+# The folders from the bottom layer up, each with the library it builds, as src/layers.txt lists
+# them (CMake adds the folders from the same list). A folder may include only folders before it.
+LAYERS = []
+with open("src/layers.txt", encoding="utf-8") as f:
+    for line in f:
+        if line.strip() and not line.startswith("#"):
+            fields = line.split()
+            LAYERS.append((fields[0], fields[1]))
 # The host's service libraries implement the declarations of host/ and reach one another as a
 # host's libraries do, by name: what each links follows what it calls, not its includes.
 SERVICES = {"host/standin/cclog", "host/standin/base", "host/standin/zytcfg"}
