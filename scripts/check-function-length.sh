@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a function of the given source folders is longer than the limit (80 lines, from the
-# first line of its signature to its closing brace), so that the engine and the walker stay
-# readable one function at a time. Usage: scripts/check-function-length.sh [--max N] FOLDER...
+# first line of its signature to its closing brace), so that the code stays readable one function
+# at a time (CI runs it over src/ and tools/). Usage: scripts/check-function-length.sh [--max N] FOLDER...
 set -euo pipefail
 cd "$(dirname "$0")/.."
 max=80

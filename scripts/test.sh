@@ -2,6 +2,7 @@
 # Sets up the machine, builds both builds and runs the whole test suite in each:
 #   native  (g++, AddressSanitizer + UndefinedBehaviorSanitizer)  in build/native
 #   windows (mingw-w64 cross build, tests under Wine)             in build/windows
+# Both are built with warnings as errors.
 # Usage: scripts/test.sh [native|windows]...   (default: both)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,8 +21,8 @@ total_passed=0 total_failed=0 total_skipped=0
 for b in "${builds[@]}"; do
   dir=build/$b
   case $b in
-    native)  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFS_SANITIZE=ON >/dev/null ;;
-    windows) cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release \
+    native)  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFS_SANITIZE=ON -DFS_WERROR=ON >/dev/null ;;
+    windows) cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DFS_WERROR=ON \
                -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null ;;
     *) echo "unknown build: $b" >&2; exit 2 ;;
   esac

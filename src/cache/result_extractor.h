@@ -39,7 +39,6 @@ class ResultExtractor {
   ResultExtractor(const CacheLog& log, CacheFiles& files, CacheSearch& search, const CacheSettings& settings)
       : log_(log),
         files_(files),
-        search_(search),
         settings_(settings),
         paths_(files, search),
         byDirectory_(files, search, paths_) {}
@@ -77,7 +76,6 @@ class ResultExtractor {
 
   const CacheLog& log_;
   CacheFiles& files_;
-  CacheSearch& search_;
   const CacheSettings& settings_;
   DirectoryPaths paths_;
   DirectoryWalk byDirectory_;

@@ -118,7 +118,7 @@ TEST_F(DamageTest, EveryFileKindDamagedEveryWay) {
         CacheHarness harness(cache.path());
         int32_t opened = harness.open();
         FsQuery q = query();
-        QueryAnswer answer = opened == CACHE_SUCCESS ? harness.run(q) : QueryAnswer{opened, {}, ""};
+        QueryAnswer answer = opened == CACHE_SUCCESS ? harness.run(q) : QueryAnswer{opened, {}, "", {}};
         if (answer.code == CACHE_SUCCESS) {
           EXPECT_EQ(fresh, answer.rows) << what;
           continue;

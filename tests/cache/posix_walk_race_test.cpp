@@ -144,10 +144,11 @@ class WalkRace : public ::testing::Test {
     ASSERT_TRUE(writeNative(tree_ + ".stop", ""));
     EXPECT_EQ(finishChild(racer), 0) << "the racer made no exchange";
     unlink((tree_ + ".stop").c_str());
-    if (!isDirectory(tree_ + "/sub"))
+    if (!isDirectory(tree_ + "/sub")) {
       ASSERT_EQ(syscall(SYS_renameat2, AT_FDCWD, (tree_ + "/sub").c_str(), AT_FDCWD,
                         (tree_ + "/swap").c_str(), RENAME_EXCHANGE),
                 0);
+    }
   }
 
   // How a query's cache object is set up: the listing threads, refreshing in place, checksums.

@@ -79,7 +79,9 @@ TEST(SwappedEntries, AJunctionInPlaceOfAListedDirectoryIsNeverWalked) {
         << raced.log;
     EXPECT_EQ(1u, countLines(raced.log, "1 directories could not be listed")) << raced.log;
     EXPECT_EQ(1u, countLines(raced.log, "directory not listed: 'C:\\data\\sub'")) << raced.log;
-    if (setup.inPlace) EXPECT_EQ(1u, countLines(raced.log, "Refreshing it in place")) << raced.log;
+    if (setup.inPlace) {
+      EXPECT_EQ(1u, countLines(raced.log, "Refreshing it in place")) << raced.log;
+    }
     // The tree is told to be built again; the next query, within the maximum age, does so.
     machine.exchange(u"C:\\data\\sub", u"C:\\data\\swap");
     QueryAnswer after = queryOnce(cache.path(), setup, 3600);

@@ -16,6 +16,15 @@ std::u16string repeat(const std::u16string& part, size_t times) {
   return out;
 }
 
+// before, count letters s, after: built in place (a literal added in front of a long temporary
+// string draws a false overlap warning from some releases of the standard library).
+std::u16string around(const char16_t* before, size_t count, const char16_t* after) {
+  std::u16string out(before);
+  out.append(count, u's');
+  out += after;
+  return out;
+}
+
 struct HostileCase {
   std::u16string text;
   int result;
@@ -44,10 +53,10 @@ TEST(Robustness, NestingAndLengthLimits) {
       {repeat(u"{\"a\"}+", CRITERIA_MAX_PATTERN_LISTS) + u"\"\" == \"\"", 0, ""},
       {repeat(u"{\"a\"}+", CRITERIA_MAX_PATTERN_LISTS + 1) + u"\"\" == \"\"", -1,
        "SyntaxAnalyzer::factor - unexpected sequence!\n"},
-      {u"\"" + std::u16string(CRITERIA_TEXT_LIMIT - 1, u's') + u"\" == \"\"", 0, ""},
-      {u"\"" + std::u16string(CRITERIA_TEXT_LIMIT, u's') + u"\" == \"\"", -1,
+      {around(u"\"", CRITERIA_TEXT_LIMIT - 1, u"\" == \"\""), 0, ""},
+      {around(u"\"", CRITERIA_TEXT_LIMIT, u"\" == \"\""), -1,
        "SyntaxAnalyzer::factor - unexpected sequence!\n"},
-      {u"[F]=={\"" + std::u16string(CRITERIA_TEXT_LIMIT, u's') + u"\"}", -1,
+      {around(u"[F]=={\"", CRITERIA_TEXT_LIMIT, u"\"}"), -1,
        "SyntaxAnalyzer::factor - unexpected sequence!\n"},
       {std::u16string(CRITERIA_NAME_LIMIT, u'v'), -1, "SyntaxAnalyzer::factor - unexpected sequence!\n"},
       {std::u16string(CRITERIA_NAME_LIMIT - 1, u'v'), -1,

@@ -135,13 +135,17 @@ TEST_F(PosixOpenDirectories, ASubdirectoryOpensOnlyAsTheDirectoryListed) {
       {"nothing", u"gone", u"sub", nullptr, nullptr, FsFindStatus::NotFound},
   };
   for (const Case& c : cases) {
-    if (c.swapA != nullptr) ASSERT_TRUE(exchange(c.swapA, c.swapB)) << c.label;
+    if (c.swapA != nullptr) {
+      ASSERT_TRUE(exchange(c.swapA, c.swapB)) << c.label;
+    }
     FsDirectory* child = nullptr;
     EXPECT_EQ(c.status, platform.openChildDirectory(parent, c.name, entries.at(c.listedAs).id, &child).status)
         << c.label;
     EXPECT_EQ(c.status == FsFindStatus::Ok, child != nullptr) << c.label;
     if (child != nullptr) platform.closeDirectory(child);
-    if (c.swapA != nullptr) ASSERT_TRUE(exchange(c.swapA, c.swapB)) << c.label;
+    if (c.swapA != nullptr) {
+      ASSERT_TRUE(exchange(c.swapA, c.swapB)) << c.label;
+    }
   }
 }
 

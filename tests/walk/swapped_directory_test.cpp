@@ -69,8 +69,12 @@ TEST_F(SwappedDirectoryTest, WhatTakesTheListedDirectorysPlaceIsNeverWalked) {
     EXPECT_EQ(0u, machine_.openListings());
     EXPECT_EQ(0u, machine_.openDirectories());
     // Back as it was for the next case.
-    if (exchanged) EXPECT_TRUE(machine_.exchange(u"N:\\share\\sub", c.other));
-    if (c.other == nullptr) EXPECT_EQ(0, machine_.renameFile(u"N:\\moved", u"N:\\share\\sub"));
+    if (exchanged) {
+      EXPECT_TRUE(machine_.exchange(u"N:\\share\\sub", c.other));
+    }
+    if (c.other == nullptr) {
+      EXPECT_EQ(0, machine_.renameFile(u"N:\\moved", u"N:\\share\\sub"));
+    }
   }
 }
 
