@@ -3,7 +3,7 @@
 
 #include "base/text_utils.h"
 #include "cache/cache_row.h"
-#include "host/cclog.h"
+#include "host/trace.h"
 #include "store/fs_record_set.h"
 
 namespace {
@@ -36,7 +36,7 @@ std::unique_ptr<CacheSearch> CacheSearch::make(const CacheLog& log) {
   for (const CriteriaVariable& variable : VARIABLES) variables.addField(variable.name, variable.type);
   for (const char16_t* required : REQUIRED_VARIABLES) {
     if (!variables.findField(required)) {
-      log.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - defaultVariables error!", log.name, FN);
+      FS_TRACE(log.logger, MAX, FN, "%s::%s - defaultVariables error!", log.name, FN);
       return nullptr;
     }
   }
@@ -49,8 +49,7 @@ std::unique_ptr<CacheSearch> CacheSearch::make(const CacheLog& log) {
   for (size_t i = 0; i < 5; ++i) {
     evaluators[i]->reset(new CriteriaEvaluator(texts[i]));
     if (!(*evaluators[i])->valid()) {
-      log.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - criteriaEvaluator creation error!", log.name,
-                           FN);
+      FS_TRACE(log.logger, MAX, FN, "%s::%s - criteriaEvaluator creation error!", log.name, FN);
       return nullptr;
     }
   }
