@@ -10,6 +10,7 @@
 #include "cache/cache_codes.h"
 #include "cache/cache_row.h"
 #include "cache/cache_search.h"
+#include "host/failure_messages.h"
 #include "host/log_messages.h"
 #include "host/trace.h"
 #include "host/zytm.h"
@@ -139,7 +140,7 @@ int32_t CacheFiles::lock(uint32_t timeoutMs) {
     FS_TRACE(logger, MAX, FN, "%s::%s - accessMutex TIMED_OUT!", name, FN);
     result = CACHE_LOCK_TIMEOUT;
   } else {
-    FS_TRACE(logger, MAX, FN, "%s::%s - accessMutex FAILED!", name, FN);
+    FS_TRACE(logger, MAX, FN, FS_MSG_ACCESS_MUTEX_FAILED, name, FN);
     result = CACHE_FAILURE;
   }
   FS_TRACE(logger, MAX, FN, "%s::%s - exit. [retValue is %d]", name, FN, result);
@@ -337,7 +338,7 @@ bool CacheFiles::openCache() {
     }
   }
   if (corrupt) {
-    FS_TRACE(log_.logger, MAX, FN, "%s::%s() - cache corrupted or directoriesIndex invalid", log_.name, FN);
+    FS_TRACE(log_.logger, MAX, FN, FS_MSG_CACHE_CORRUPTED, log_.name, FN);
     discardOnClose_ = true;
   }
   FS_TRACE(log_.logger, MAX, FN, "%s::%s - exit. %d", log_.name, FN, result ? 1 : 0);
@@ -348,11 +349,11 @@ bool CacheFiles::openTables() {
   static const char* const FN = "openCache";
   releaseTables();
   if (!openCacheTable(log_, &filesTable_, filesTableName_, cacheDir_, compressed_)) {
-    FS_TRACE(log_.logger, MAX, FN, "%s::%s - open tbFiles failed!", log_.name, FN);
+    FS_TRACE(log_.logger, MAX, FN, FS_MSG_FILES_TABLE_FAILED, log_.name, FN);
     return false;
   }
   if (!openCacheTable(log_, &directoriesTable_, directoriesTableName_, cacheDir_, compressed_)) {
-    FS_TRACE(log_.logger, MAX, FN, "%s::%s - open tbDirectories failed!", log_.name, FN);
+    FS_TRACE(log_.logger, MAX, FN, FS_MSG_DIRECTORIES_TABLE_FAILED, log_.name, FN);
     releaseTables();
     return false;
   }

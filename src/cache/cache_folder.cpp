@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "host/failure_messages.h"
 #include "host/trace.h"
 #include "host/zytm.h"
 #include "paths/path_helper.h"
@@ -24,8 +25,7 @@ bool makeCacheFolder(const CacheLog& log, const char16_t* directoriesTableName,
   folder->cacheDir.reset(PathHelper::realPath(cacheDirectory));
   const char16_t* cacheDir = folder->cacheDir.get();
   if (!cacheDir) {
-    FS_TRACE(log.logger, MAX, FN, "%s::%s - cachePathName name is NULL, pathHelper.realPath() failed!",
-             log.name, FN);
+    FS_TRACE(log.logger, MAX, FN, FS_MSG_CACHE_PATH_FAILED, log.name, FN);
     return false;
   }
   folder->mutexName.reset(duplicateText(cacheMutexName(cacheDir).c_str()));

@@ -12,6 +12,7 @@
 #include "criteria/file_filter.h"
 #include "host/abi/fsquery_calls.h"
 #include "host/cputhreshold.h"
+#include "host/failure_messages.h"
 #include "host/fshostoptions.h"
 #include "host/fsquery.h"
 #include "host/log_messages.h"
@@ -206,9 +207,7 @@ int32_t FS_Cache::rebuildRoot(size_t position, const std::optional<DirectoryRow>
   ResolvedPath root(PathItem(path, true), drive);
   FS_TRACE(logger, MIN, DRIVER_FN, FS_MSG_ROOT_SCANNED, path, drive.drive(), int(drive.type), drive.fsName());
   if (!builder_.openLog()) {
-    FS_TRACE(logger, MIN, DRIVER_FN,
-             "%s::%s - Failed to open file to store scanned directories list, errno=%d", log_.name, DRIVER_FN,
-             errno);
+    FS_TRACE(logger, MIN, DRIVER_FN, FS_MSG_SCANNED_LOG_FAILED, log_.name, DRIVER_FN, errno);
   }
   int32_t rc = builder_.build(root, build, inPlace);
   builder_.flushLog();

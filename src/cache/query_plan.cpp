@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "host/abi/fsquery_calls.h"
+#include "host/failure_messages.h"
 #include "host/fsquery.h"
 #include "host/trace.h"
 #include "paths/path_lists.h"
@@ -160,13 +161,12 @@ bool QueryPlan::previousProviderMatches() {
                DRIVER_FN, "true");
       valid = true;
     } else {
-      trace("%s::%s - (cacheValid check1) previous provider differs, therefore cache is invalid.");
+      trace(FS_MSG_PROVIDER_DIFFERS);
     }
   } else {
-    trace("%s::%s - (cacheValid check1) unable to determine previous provider, therefore cache is invalid.");
+    trace(FS_MSG_PROVIDER_UNKNOWN);
   }
-  if (!previousProvider_.writePrHash())
-    trace("%s::%s - (cacheValid check1) failed to update previous cache MD5 for future scans!");
+  if (!previousProvider_.writePrHash()) trace(FS_MSG_PROVIDER_NOT_RECORDED);
   return valid;
 }
 

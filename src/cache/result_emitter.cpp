@@ -10,6 +10,7 @@
 #include "checksums/md5.h"
 #include "host/abi/checksum_filter.h"
 #include "host/abi/fsresults_calls.h"
+#include "host/failure_messages.h"
 #include "host/trace.h"
 #include "paths/path_helper.h"
 #include "platform/platform.h"
@@ -65,7 +66,7 @@ int32_t ResultEmitter::decide(uint32_t pathId, bool* included) {
   *included = false;
   FS_TRACE(logger, MAX, FN, "%s::%s bIncludeFile=false", log_.name, FN);
   if (!paths_.findPathById(pathId, composed_, FS_MAX_PATH)) {
-    FS_TRACE(logger, MAX, FN, "%s::%s - findPathById() failed! extract interrupted!", log_.name, FN);
+    FS_TRACE(logger, MAX, FN, FS_MSG_PATH_BY_ID_FAILED, log_.name, FN);
     return CACHE_INVALID;
   }
   FS_TRACE(logger, MAX, FN, "%s::%s for path: '%S'", log_.name, FN, composed_);

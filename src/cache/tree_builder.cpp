@@ -11,6 +11,7 @@
 #include "cache/tree_refresh.h"
 #include "checksums/checksums.h"
 #include "host/cputhreshold.h"
+#include "host/failure_messages.h"
 #include "host/log_messages.h"
 #include "host/trace.h"
 #include "paths/path_helper.h"
@@ -63,16 +64,14 @@ class CacheBuildWalk final : public WalkVisitor, public WalkTrace {
   }
   void notOpened(const FsFindResult& result, const char16_t* pattern) override {
     uint32_t code = result.status == FsFindStatus::NoMoreFiles ? 2 : result.code;
-    trace("%s::%s - (FindFirstFile) invalid file handle. Error %u opening '%S' path", code, pattern);
+    trace(FS_MSG_LISTING_NOT_OPENED, code, pattern);
   }
   void changed(const char16_t* pattern) override {
     trace("%s::%s - (FindFirstFile) '%S' is not the directory listed: not entered", pattern);
   }
   void sharingViolation(ListingCall call, int attempt, const char16_t* pattern) override {
-    trace(call == ListingCall::First
-              ? "%s::%s - (FindFirstFile) get ERROR_SHARING_VIOLATION: %d attempt on '%S'. sleeping..."
-              : "%s::%s - (FindNextFile) get ERROR_SHARING_VIOLATION: %d attempt on '%S'. sleeping...",
-          attempt, pattern);
+    trace(call == ListingCall::First ? FS_MSG_LISTING_OPEN_SHARED : FS_MSG_LISTING_NEXT_SHARED, attempt,
+          pattern);
   }
   void timedOut(ListingCall call) override {
     trace(call == ListingCall::First ? "%s::%s - (FindFirstFile) scan timed out!"
@@ -81,7 +80,7 @@ class CacheBuildWalk final : public WalkVisitor, public WalkTrace {
   void entryTooLong() override { trace("%s::%s - path too long!"); }
   void excluded(const char16_t* path) override { trace("%s::%s - path '%S' excluded!", path); }
   void broken(const FsFindResult& result, const char16_t* pattern) override {
-    trace("%s::%s - (FindNextFile) error %u opening '%S' path", result.code, pattern);
+    trace(FS_MSG_LISTING_BROKEN, result.code, pattern);
   }
   void finished(int32_t result, int32_t depth) override {
     trace("%s::%s - scan - EXIT. [retValue is %d] [deep %d]", result, depth);

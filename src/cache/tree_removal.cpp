@@ -11,6 +11,7 @@
 #include "cache/cache_row.h"
 #include "cache/cache_search.h"
 #include "cache/tree_builder.h"
+#include "host/failure_messages.h"
 #include "host/trace.h"
 #include "store/fs_record_set.h"
 #include "store/fs_table.h"
@@ -38,7 +39,7 @@ bool TreeBuilder::collectBelow(uint32_t directoryId, std::vector<std::pair<uint3
     parent = (*below)[next++].first;
   }
   if (!table->closeRecordSet(&set))
-    FS_TRACE(log_.logger, MAX, FN, "%s::%s - closeRecordSet failed!", log_.name, FN);
+    FS_TRACE(log_.logger, MAX, FN, FS_MSG_CLOSE_RECORD_SET_FAILED, log_.name, FN);
   if (!sound)
     FS_TRACE(log_.logger, MAX, FN, "%s::%s - the directory rows below %u loop or repeat an ID!", log_.name,
              FN, directoryId);
@@ -65,7 +66,7 @@ void TreeBuilder::removeBelow(uint32_t directoryId, bool withRoot) {
   if (!set) return;
   if (search_.selectById(set, directoryId)) set->deleteCurrent();
   if (!table->closeRecordSet(&set))
-    FS_TRACE(log_.logger, MAX, FN, "%s::%s - closeRecordSet failed!", log_.name, FN);
+    FS_TRACE(log_.logger, MAX, FN, FS_MSG_CLOSE_RECORD_SET_FAILED, log_.name, FN);
 }
 
 void TreeBuilder::removeTree(uint32_t directoryId) {
@@ -86,6 +87,6 @@ void TreeBuilder::removeFiles(uint32_t directoryId) {
   for (bool found = set->moveFirst(); found; found = set->moveNext()) set->deleteCurrent();
   search_.noteRead(set);
   if (!filesTable->closeRecordSet(&set)) {
-    FS_TRACE(log_.logger, MAX, FN, "%s::%s - closeRecordSet failed!", log_.name, FN);
+    FS_TRACE(log_.logger, MAX, FN, FS_MSG_CLOSE_RECORD_SET_FAILED, log_.name, FN);
   }
 }

@@ -7,6 +7,7 @@
 #include "base/text_compare.h"
 #include "base/wildcard.h"
 #include "host/cputhreshold.h"
+#include "host/failure_messages.h"
 #include "host/trace.h"
 #include "host/zytm.h"
 #include "paths/key_text.h"
@@ -60,7 +61,7 @@ bool DriveHelper::buildDriveList(DriveList& list, uint32_t mediaMask) {
     std::u16string fsName;
     // The volume's name must fit the 260-unit buffer the system fills.
     if (!platform.volumeFileSystem(root, &fsName) || fsName.size() >= FS_MAX_PATH) {
-      FS_TRACE(log_, MAX, __FUNCTION__, "DriveHelper::buildDriveList - GetVolumeInformation(...) failed!\n");
+      FS_TRACE(log_, MAX, __FUNCTION__, FS_MSG_VOLUME_INFORMATION_FAILED);
       fsName = UNKNOWN_FILE_SYSTEM;
     }
     FS_TRACE(log_, MAX, __FUNCTION__, "DriveHelper::buildDriveList - drive: %S (%S), %d\n", root,

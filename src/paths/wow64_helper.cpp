@@ -1,6 +1,7 @@
 // WOW64 detection, once per process, and the per-thread switch of file-system redirection.
 #include "paths/wow64_helper.h"
 
+#include "host/failure_messages.h"
 #include "host/trace.h"
 #include "platform/platform.h"
 
@@ -39,8 +40,7 @@ Wow64Helper::Detection Wow64Helper::detect(CcLogWrapper* log) {
   bool wow64 = false;
   uint32_t error = 0;
   if (!platform.isWow64Process(&wow64, &error)) {
-    FS_TRACE(log, MAX, FUNCTION_NAME, "::isWow64Process - fnIsWow64Process() returns with error [%d]\n",
-             static_cast<int>(error));
+    FS_TRACE(log, MAX, FUNCTION_NAME, FS_MSG_WOW64_QUERY_FAILED, static_cast<int>(error));
     detection.state = WOW64_UNDETERMINED;
     return detection;
   }
@@ -66,9 +66,7 @@ bool Wow64Helper::disableFor(const Detection& detection, CcLogWrapper* log) {
              "::wow64DisableWow64FsRedirection - fnWow64DisableWow64FsRedirection() success!\n");
     return true;
   }
-  FS_TRACE(log, MAX, FUNCTION_NAME,
-           "::wow64DisableWow64FsRedirection - fnWow64DisableWow64FsRedirection() returns with error [%d]\n",
-           static_cast<int>(error));
+  FS_TRACE(log, MAX, FUNCTION_NAME, FS_MSG_WOW64_REDIRECTION_FAILED, static_cast<int>(error));
   return false;
 }
 

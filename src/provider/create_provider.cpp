@@ -9,6 +9,7 @@
 #include "host/abi/fsconfig_calls.h"
 #include "host/abi/fsprovider_calls.h"
 #include "host/abi/provider_object.h"
+#include "host/failure_messages.h"
 #include "host/fshostoptions.h"
 #include "host/log_messages.h"
 #include "host/trace.h"
@@ -37,7 +38,7 @@ char16_t* placeCacheDirectory(CcLogWrapper* log, const char16_t* home, bool glob
 extern "C" FsProvider* createProvider(FsConfig* config) {
   CcLogWrapper* log = getCcLogFs();
   if (config == nullptr) {
-    FS_TRACE(log, MAX, __FUNCTION__, "::createProvider[provider_remote_cache] - can't open config file\n");
+    FS_TRACE(log, MAX, __FUNCTION__, FS_MSG_CONFIG_UNREADABLE);
     return nullptr;
   }
   // Which build answers is the first thing a log of a fault must tell.

@@ -2,6 +2,7 @@
 #include "provider/fs_remote_cache_provider.h"
 
 #include "cache/fs_cache.h"
+#include "host/failure_messages.h"
 #include "host/fshostoptions.h"
 #include "host/log_messages.h"
 #include "host/trace.h"
@@ -33,8 +34,7 @@ FS_RemoteCacheProvider::~FS_RemoteCacheProvider() {
     FS_TRACE(logger_, MAX, __FUNCTION__,
              "FS_RemoteCacheProvider::~FS_RemoteCacheProvider - cache db compacted!\n");
   } else {
-    FS_TRACE(logger_, MAX, __FUNCTION__,
-             "FS_RemoteCacheProvider::~FS_RemoteCacheProvider - cache db compact action failed!\n");
+    FS_TRACE(logger_, MAX, __FUNCTION__, FS_MSG_COMPACT_FAILED);
   }
   if (cache_ != nullptr) {
     if (lockHeld_) cache_->unlock();
@@ -58,7 +58,7 @@ int32_t FS_RemoteCacheProvider::createCache(uint32_t timeBudgetMs) {
     return locked;
   }
   if (locked != CACHE_SUCCESS) {
-    FS_TRACE(logger_, MAX, __FUNCTION__, "FS_RemoteCacheProvider::create - cache lock failed!\n");
+    FS_TRACE(logger_, MAX, __FUNCTION__, FS_MSG_CACHE_LOCK_FAILED);
     return locked;
   }
   FS_TRACE(logger_, MAX, __FUNCTION__, "FS_RemoteCacheProvider::create - cache lock success!\n");

@@ -5,6 +5,7 @@
 
 #include "base/text_basic.h"
 #include "cache/fs_cache.h"
+#include "host/failure_messages.h"
 #include "host/log_messages.h"
 #include "host/trace.h"
 #include "host/zytm.h"
@@ -45,7 +46,7 @@ int FS_RemoteCacheProvider::shutdown(const FsConfig* config) {
   if (lockHeld_) cache_->unlock();
   lockHeld_ = true;
   if (cache_->create(SHUTDOWN_TIMEOUT_MS, FS_CACHE_CREATE) != CACHE_SUCCESS) {
-    FS_TRACE(logger_, MAX, __FUNCTION__, "FS_RemoteCacheProvider::shutdown - cache creation failed!\n");
+    FS_TRACE(logger_, MAX, __FUNCTION__, FS_MSG_SHUTDOWN_CACHE_FAILED);
     return FS_PROVIDER_FAILURE;
   }
   cache_->close();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/text_basic.h"
+#include "host/failure_messages.h"
 #include "host/trace.h"
 #include "host/zytm.h"
 #include "platform/platform.h"
@@ -23,7 +24,7 @@ char16_t* getUserCacheDir(const char16_t* basePath, const char16_t* userName, bo
   std::u16string currentUser;
   if (userName == nullptr) {
     if (!platform.currentUserName(&currentUser)) {
-      FS_TRACE(log, MAX, __FUNCTION__, "::common - GetUserNameW(...) failed!\n");
+      FS_TRACE(log, MAX, __FUNCTION__, FS_MSG_USER_NAME_FAILED);
       FS_TRACE(log, MAX, __FUNCTION__, "::common - unable to determine the current user name.\n");
       return nullptr;
     }
@@ -48,7 +49,7 @@ char16_t* getUserCacheDir(const char16_t* basePath, const char16_t* userName, bo
   // user and the administrators, nobody else), so nobody can reach it in between. One that
   // already stands there is left as it is: the cache checks it before it uses it.
   if (create && platform.createPrivateDirectory(path, accountName) == FsCreateDirResult::Failed) {
-    FS_TRACE(log, MAX, __FUNCTION__, "::common - CreateDirectory(...) failed [rc = %d]!\n", UNKNOWN_ERROR);
+    FS_TRACE(log, MAX, __FUNCTION__, FS_MSG_CACHE_DIRECTORY_FAILED, UNKNOWN_ERROR);
     zytm_free(path);
     return nullptr;
   }

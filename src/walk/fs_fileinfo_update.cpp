@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/text_numbers.h"
+#include "host/failure_messages.h"
 #include "host/trace.h"
 #include "platform/platform.h"
 #include "walk/fs_drive_list.h"
@@ -51,8 +52,7 @@ uint32_t modeOfStatus(uint32_t status) {
 bool FsFileInfoUpdate::fromFileStatus(FsFileInfo& info, const std::u16string& path) {
   FsFileStatus status;
   if (!currentPlatform().fileStatus(path.c_str(), &status)) {
-    FS_TRACE(getCcLogFs(), MAX, "updateInfo",
-             "FsFileInfo::updateInfo - [FAT] stat(...) on '%S' path failed!\n", path.c_str());
+    FS_TRACE(getCcLogFs(), MAX, "updateInfo", FS_MSG_FAT_STAT_FAILED, path.c_str());
     fail(info);
     return false;
   }
@@ -77,9 +77,7 @@ bool FsFileInfoUpdate::fromListing(FsFileInfo& info, const std::u16string& path)
   FsFindHandle* handle = nullptr;
   FsFindResult found = platform.findFirst(path.c_str(), &data, &handle);
   if (found.status != FsFindStatus::Ok) {
-    FS_TRACE(getCcLogFs(), MAX, "updateInfo",
-             "FsFileInfo::updateInfo - [NTFS] invalid file handle. Error %u opening '%S' path\n", found.code,
-             path.c_str());
+    FS_TRACE(getCcLogFs(), MAX, "updateInfo", FS_MSG_NTFS_NOT_OPENED, found.code, path.c_str());
     fail(info);
     return false;
   }

@@ -6,6 +6,7 @@
 
 #include "base/text_numbers.h"
 #include "host/abi/fsresults_calls.h"
+#include "host/failure_messages.h"
 #include "host/trace.h"
 #include "walk/directory_walker.h"
 #include "walk/fs_build.h"
@@ -95,8 +96,7 @@ class DirectTrace final : public WalkTrace {
  public:
   void directoryTooLong() override { FS_TRACE(log_, MAX, FN, "::fs_scan - path too long\n"); }
   void notOpened(const FsFindResult& result, const char16_t* pattern) override {
-    FS_TRACE(log_, MAX, FN, "::fs_scan - invalid file handle. Error %u opening '%S' path\n", result.code,
-             pattern);
+    FS_TRACE(log_, MAX, FN, FS_MSG_DIRECT_NOT_OPENED, result.code, pattern);
   }
   void changed(const char16_t* pattern) override {
     FS_TRACE(log_, MAX, FN, "::fs_scan - '%S' is not the directory listed: not entered\n", pattern);
@@ -109,7 +109,7 @@ class DirectTrace final : public WalkTrace {
     FS_TRACE(log_, MAX, FN, "::fs_scan - path '%S' excluded!\n", path);
   }
   void broken(const FsFindResult& result, const char16_t*) override {
-    FS_TRACE(log_, MAX, FN, "::fs_scan - FindNextFile error. Error is %u\n", result.code);
+    FS_TRACE(log_, MAX, FN, FS_MSG_DIRECT_BROKEN, result.code);
   }
 
  private:

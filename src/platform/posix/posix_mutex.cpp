@@ -8,6 +8,7 @@
 #include <new>
 #include <thread>
 
+#include "host/failure_messages.h"
 #include "host/log_messages.h"
 #include "host/trace.h"
 #include "platform/platform.h"
@@ -108,8 +109,7 @@ int32_t PosixMutex::wait(uint32_t timeoutMs) {
   int32_t result = acquire(timeoutMs, &error, &abandoned);
   traceOutcome(result, abandoned);
   if (result == SYNC_WAIT_FAILED) {
-    FS_TRACE(getCcLogFs(), MAX, "wait", "Win32Mutex::wait(timeout = %d) - mutex failed with error code %d\n",
-             static_cast<int>(timeoutMs), error);
+    FS_TRACE(getCcLogFs(), MAX, "wait", FS_MSG_MUTEX_TIMED_WAIT_FAILED, static_cast<int>(timeoutMs), error);
   }
   return result;
 }
@@ -120,7 +120,7 @@ int32_t PosixMutex::wait() {
   int32_t result = acquire(SYNC_WAIT_INFINITE, &error, &abandoned);
   traceOutcome(result, abandoned);
   if (result == SYNC_WAIT_FAILED) {
-    FS_TRACE(getCcLogFs(), MAX, "wait", "Win32Mutex::wait() - mutex failed with error code %d\n", error);
+    FS_TRACE(getCcLogFs(), MAX, "wait", FS_MSG_MUTEX_WAIT_FAILED, error);
   }
   return result;
 }

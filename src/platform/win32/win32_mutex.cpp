@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "host/failure_messages.h"
 #include "host/log_messages.h"
 #include "host/trace.h"
 #include "platform/folder_check.h"
@@ -75,8 +76,8 @@ int32_t Win32Mutex::wait(uint32_t timeoutMs) {
     return SYNC_WAIT_OK;
   }
   traceRefusal();
-  FS_TRACE(log, MAX, "wait", "Win32Mutex::wait(timeout = %d) - mutex failed with error code %d\n",
-           static_cast<int>(timeoutMs), static_cast<int>(GetLastError()));
+  FS_TRACE(log, MAX, "wait", FS_MSG_MUTEX_TIMED_WAIT_FAILED, static_cast<int>(timeoutMs),
+           static_cast<int>(GetLastError()));
   return SYNC_WAIT_FAILED;
 }
 
@@ -89,7 +90,6 @@ int32_t Win32Mutex::wait() {
     return SYNC_WAIT_OK;
   }
   traceRefusal();
-  FS_TRACE(log, MAX, "wait", "Win32Mutex::wait() - mutex failed with error code %d\n",
-           static_cast<int>(GetLastError()));
+  FS_TRACE(log, MAX, "wait", FS_MSG_MUTEX_WAIT_FAILED, static_cast<int>(GetLastError()));
   return SYNC_WAIT_FAILED;
 }
