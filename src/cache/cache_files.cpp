@@ -10,8 +10,9 @@
 #include "cache/cache_codes.h"
 #include "cache/cache_row.h"
 #include "cache/cache_search.h"
-#include "host/cclog.h"
+#include "host/failure_messages.h"
 #include "host/log_messages.h"
+#include "host/trace.h"
 #include "host/zytm.h"
 #include "platform/folder_check.h"
 #include "platform/mmfile.h"
@@ -59,14 +60,14 @@ bool createCacheTable(CacheTableSlot* slot, const char16_t* tableName, const cha
 bool openCacheTable(const CacheLog& log, CacheTableSlot* slot, const char16_t* tableName,
                     const char16_t* cacheDir, bool compressed) {
   static const char* const FN = "openTable";
-  log.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - entering... [%ls]", log.name, FN, tableName);
+  FS_TRACE(log.logger, MAX, FN, "%s::%s - entering... [%ls]", log.name, FN, tableName);
   slot->files = TableFiles::make(tableName, cacheDir, compressed);
   bool done = slot->files && FS_Table::open(*slot->files, &slot->table) == TableStatus::Ok;
   if (!done) {
     slot->table.reset();
     slot->files.reset();
   }
-  log.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - exit. [retValue is %d]", log.name, FN, done ? 1 : 0);
+  FS_TRACE(log.logger, MAX, FN, "%s::%s - exit. [retValue is %d]", log.name, FN, done ? 1 : 0);
   return done;
 }
 
@@ -118,8 +119,8 @@ bool CacheFiles::folderUsable(const char* fn) {
     return true;
   }
   std::string folder = narrowOf(cacheDir_);
-  log_.logger->traceMIN(__LINE__, __FILE__, fn, FS_MSG_CACHE_FOLDER_REFUSED, log_.name, fn, folder.c_str(),
-                        folderRefusalReason(folder, check.problem, narrowOf(check.where)).c_str());
+  FS_TRACE(log_.logger, MIN, fn, FS_MSG_CACHE_FOLDER_REFUSED, log_.name, fn, folder.c_str(),
+           folderRefusalReason(folder, check.problem, narrowOf(check.where)).c_str());
   return false;
 }
 
@@ -129,28 +130,27 @@ int32_t CacheFiles::lock(uint32_t timeoutMs) {
   if (!folderUsable(FN)) return CACHE_FAILURE;
   CcLogWrapper* logger = log_.logger;
   const char* name = log_.name;
-  logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - waiting for accessMutex [timeout: %d]...", name, FN,
-                   int(timeoutMs));
+  FS_TRACE(logger, MAX, FN, "%s::%s - waiting for accessMutex [timeout: %d]...", name, FN, int(timeoutMs));
   int32_t result;
   int32_t wait = accessMutex_->wait(timeoutMs);
   if (wait == SYNC_WAIT_OK) {
-    logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - accessMutex SUCCESS!", name, FN);
+    FS_TRACE(logger, MAX, FN, "%s::%s - accessMutex SUCCESS!", name, FN);
     result = CACHE_SUCCESS;
   } else if (wait == SYNC_WAIT_TIMEOUT) {
-    logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - accessMutex TIMED_OUT!", name, FN);
+    FS_TRACE(logger, MAX, FN, "%s::%s - accessMutex TIMED_OUT!", name, FN);
     result = CACHE_LOCK_TIMEOUT;
   } else {
-    logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - accessMutex FAILED!", name, FN);
+    FS_TRACE(logger, MAX, FN, FS_MSG_ACCESS_MUTEX_FAILED, name, FN);
     result = CACHE_FAILURE;
   }
-  logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - exit. [retValue is %d]", name, FN, result);
+  FS_TRACE(logger, MAX, FN, "%s::%s - exit. [retValue is %d]", name, FN, result);
   return result;
 }
 
 void CacheFiles::unlock() {
   static const char* const FN = "unlock";
   if (!accessMutex_) return;
-  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - accessMutex RELEASED!", log_.name, FN);
+  FS_TRACE(log_.logger, MAX, FN, "%s::%s - accessMutex RELEASED!", log_.name, FN);
   accessMutex_->release();
 }
 
@@ -213,8 +213,7 @@ bool CacheFiles::sealTables() {
   sealed_ = writeIntegrityRecord(cacheDir_, names, sideFilePath(INTEGRITY_RECORD_SUFFIX), hashThreads_);
   sealedAt_ = tableChanges();
   if (!sealed_)
-    log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - the integrity record could not be written!",
-                          log_.name, FN);
+    FS_TRACE(log_.logger, MAX, FN, "%s::%s - the integrity record could not be written!", log_.name, FN);
   return sealed_;
 }
 
@@ -224,7 +223,7 @@ bool CacheFiles::verifyIntegrity() {
   IntegrityVerdict verdict =
       verifyIntegrityRecord(cacheDir_, names, sideFilePath(INTEGRITY_RECORD_SUFFIX), hashThreads_);
   if (verdict == IntegrityVerdict::Whole) return true;
-  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - %s", log_.name, FN, integrityVerdictText(verdict));
+  FS_TRACE(log_.logger, MAX, FN, "%s::%s - %s", log_.name, FN, integrityVerdictText(verdict));
   return false;
 }
 
@@ -291,28 +290,26 @@ bool CacheFiles::createTables() {
 
 bool CacheFiles::createFilesTable() {
   static const char* const FN = "createFilesTable";
-  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - entering...", log_.name, FN);
+  FS_TRACE(log_.logger, MAX, FN, "%s::%s - entering...", log_.name, FN);
   bool done = createCacheTable(&filesTable_, filesTableName_, cacheDir_, compressed_, FILE_COLUMNS,
                                FILE_INDEX_COLUMNS);
-  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - exit. [retValue is %d]", log_.name, FN,
-                        done ? 1 : 0);
+  FS_TRACE(log_.logger, MAX, FN, "%s::%s - exit. [retValue is %d]", log_.name, FN, done ? 1 : 0);
   return done;
 }
 
 bool CacheFiles::createDirectoriesTable() {
   static const char* const FN = "createDirectoriesTable";
-  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - entering...", log_.name, FN);
+  FS_TRACE(log_.logger, MAX, FN, "%s::%s - entering...", log_.name, FN);
   bool done = createCacheTable(&directoriesTable_, directoriesTableName_, cacheDir_, compressed_,
                                DIRECTORY_COLUMNS, DIRECTORY_INDEX_COLUMNS);
-  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - exit. [retValue is %d]", log_.name, FN,
-                        done ? 1 : 0);
+  FS_TRACE(log_.logger, MAX, FN, "%s::%s - exit. [retValue is %d]", log_.name, FN, done ? 1 : 0);
   return done;
 }
 
 bool CacheFiles::openCache() {
   static const char* const FN = "openCache";
-  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - entering...", log_.name, FN);
-  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - cacheInitialized is true", log_.name, FN);
+  FS_TRACE(log_.logger, MAX, FN, "%s::%s - entering...", log_.name, FN);
+  FS_TRACE(log_.logger, MAX, FN, "%s::%s - cacheInitialized is true", log_.name, FN);
   bool result = false;
   bool corrupt = true;
   uint32_t counter = 0;
@@ -335,17 +332,16 @@ bool CacheFiles::openCache() {
       } else {
         beginCacheUpdate();
         discardOnClose_ = false;
-        log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - cache opened!", log_.name, FN);
+        FS_TRACE(log_.logger, MAX, FN, "%s::%s - cache opened!", log_.name, FN);
         result = true;
       }
     }
   }
   if (corrupt) {
-    log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s() - cache corrupted or directoriesIndex invalid",
-                          log_.name, FN);
+    FS_TRACE(log_.logger, MAX, FN, FS_MSG_CACHE_CORRUPTED, log_.name, FN);
     discardOnClose_ = true;
   }
-  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - exit. %d", log_.name, FN, result ? 1 : 0);
+  FS_TRACE(log_.logger, MAX, FN, "%s::%s - exit. %d", log_.name, FN, result ? 1 : 0);
   return result;
 }
 
@@ -353,16 +349,15 @@ bool CacheFiles::openTables() {
   static const char* const FN = "openCache";
   releaseTables();
   if (!openCacheTable(log_, &filesTable_, filesTableName_, cacheDir_, compressed_)) {
-    log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - open tbFiles failed!", log_.name, FN);
+    FS_TRACE(log_.logger, MAX, FN, FS_MSG_FILES_TABLE_FAILED, log_.name, FN);
     return false;
   }
   if (!openCacheTable(log_, &directoriesTable_, directoriesTableName_, cacheDir_, compressed_)) {
-    log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - open tbDirectories failed!", log_.name, FN);
+    FS_TRACE(log_.logger, MAX, FN, FS_MSG_DIRECTORIES_TABLE_FAILED, log_.name, FN);
     releaseTables();
     return false;
   }
-  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s() - directoriesIndex = %d", log_.name, FN,
-                        int(directoriesIndex_));
+  FS_TRACE(log_.logger, MAX, FN, "%s::%s() - directoriesIndex = %d", log_.name, FN, int(directoriesIndex_));
   openRecordSets();
   return true;
 }
@@ -371,8 +366,7 @@ void CacheFiles::beginCacheUpdate() {
   static const char* const FN = "beginCacheUpdate";
   if (!cacheChecker_) return;
   std::u16string path = sideFilePath(u".cuflag");
-  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - begin cache update: %ls", log_.name, FN,
-                        path.c_str());
+  FS_TRACE(log_.logger, MAX, FN, "%s::%s - begin cache update: %ls", log_.name, FN, path.c_str());
   std::unique_ptr<AbstractMmFile> marker(createMmFile(path.c_str()));
   if (marker && marker->create()) {
     marker->close();
@@ -389,22 +383,21 @@ void CacheFiles::endCacheUpdate() {
   static const char* const FN = "endCacheUpdate";
   if (!cacheChecker_) return;
   std::u16string path = sideFilePath(u".cuflag");
-  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - end cache update: %ls", log_.name, FN,
-                        path.c_str());
+  FS_TRACE(log_.logger, MAX, FN, "%s::%s - end cache update: %ls", log_.name, FN, path.c_str());
   currentPlatform().removeFile(path.c_str());
 }
 
 bool CacheFiles::insideCacheUpdate() {
   static const char* const FN = "insideCacheUpdate";
   if (!cacheChecker_) {
-    log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - cacheChecker disabled!", log_.name, FN);
+    FS_TRACE(log_.logger, MAX, FN, "%s::%s - cacheChecker disabled!", log_.name, FN);
     return false;
   }
   // Anything in the marker's place counts, also what cannot be opened (a link, a FIFO): it is not
   // known to be no marker.
   bool inside = currentPlatform().entryExists(sideFilePath(u".cuflag").c_str());
-  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - inside cache update = %s", log_.name, FN,
-                        inside ? "true" : "false");
+  FS_TRACE(log_.logger, MAX, FN, "%s::%s - inside cache update = %s", log_.name, FN,
+           inside ? "true" : "false");
   return inside;
 }
 

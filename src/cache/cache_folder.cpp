@@ -3,7 +3,8 @@
 
 #include <string>
 
-#include "host/cclog.h"
+#include "host/failure_messages.h"
+#include "host/trace.h"
 #include "host/zytm.h"
 #include "paths/path_helper.h"
 #include "record/text_block.h"
@@ -24,17 +25,16 @@ bool makeCacheFolder(const CacheLog& log, const char16_t* directoriesTableName,
   folder->cacheDir.reset(PathHelper::realPath(cacheDirectory));
   const char16_t* cacheDir = folder->cacheDir.get();
   if (!cacheDir) {
-    log.logger->traceMAX(__LINE__, __FILE__, FN,
-                         "%s::%s - cachePathName name is NULL, pathHelper.realPath() failed!", log.name, FN);
+    FS_TRACE(log.logger, MAX, FN, FS_MSG_CACHE_PATH_FAILED, log.name, FN);
     return false;
   }
   folder->mutexName.reset(duplicateText(cacheMutexName(cacheDir).c_str()));
   folder->exHashPath.reset(duplicateText((std::u16string(cacheDir) + u"\\ex_hash").c_str()));
   const char16_t* mutexName = folder->mutexName.get();
-  log.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - accessMutex name is '%ls'", log.name, FN, mutexName);
+  FS_TRACE(log.logger, MAX, FN, "%s::%s - accessMutex name is '%ls'", log.name, FN, mutexName);
   if (mutexName) folder->mutex.reset(createMutex(mutexName, cacheDir));
   if (!folder->mutex || !folder->exHashPath) {
-    log.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - accessMutex name is NULL", log.name, FN);
+    FS_TRACE(log.logger, MAX, FN, "%s::%s - accessMutex name is NULL", log.name, FN);
     return false;
   }
   return true;

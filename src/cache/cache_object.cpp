@@ -4,8 +4,8 @@
 
 #include "cache/cache_folder.h"
 #include "cache/fs_cache.h"
-#include "host/cclog.h"
 #include "host/fshostoptions.h"
+#include "host/trace.h"
 #include "platform/platform.h"
 
 namespace {
@@ -58,37 +58,33 @@ FS_Cache::~FS_Cache() {
 int32_t FS_Cache::create(uint32_t timeoutMs, int32_t disposition) {
   static const char* const FN = "create";
   CcLogWrapper* logger = log_.logger;
-  logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - entering... [timeout = %d]", log_.name, FN,
-                   int(timeoutMs));
+  FS_TRACE(logger, MAX, FN, "%s::%s - entering... [timeout = %d]", log_.name, FN, int(timeoutMs));
   int32_t result = CACHE_FAILURE;
   if (opened_) {
-    logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - retValue is CACHE_ALREADY_OPENED!", log_.name, FN);
+    FS_TRACE(logger, MAX, FN, "%s::%s - retValue is CACHE_ALREADY_OPENED!", log_.name, FN);
     result = CACHE_ALREADY_OPENED;
   } else if (!files_.folderUsable(FN)) {
     // Nothing in a refused folder is read or written, the fingerprints included.
   } else {
     bool done = false;
     if (disposition == FS_CACHE_CREATE) {
-      logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - creationDisposition is FS_CACHE_CREATE", log_.name,
-                       FN);
+      FS_TRACE(logger, MAX, FN, "%s::%s - creationDisposition is FS_CACHE_CREATE", log_.name, FN);
       done = files_.createTables();
     } else if (disposition == FS_CACHE_OPEN) {
-      logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - creationDisposition is FS_CACHE_OPEN", log_.name,
-                       FN);
+      FS_TRACE(logger, MAX, FN, "%s::%s - creationDisposition is FS_CACHE_OPEN", log_.name, FN);
       done = files_.openCache();
     } else if (disposition == FS_CACHE_OPEN_ALWAYS) {
-      logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - creationDisposition is FS_CACHE_OPEN_ALWAYS",
-                       log_.name, FN);
+      FS_TRACE(logger, MAX, FN, "%s::%s - creationDisposition is FS_CACHE_OPEN_ALWAYS", log_.name, FN);
       done = files_.openCache() || files_.createTables();
     }
     if (done) {
-      logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - retValue is SUCCESS", log_.name, FN);
+      FS_TRACE(logger, MAX, FN, "%s::%s - retValue is SUCCESS", log_.name, FN);
       result = CACHE_SUCCESS;
       opened_ = true;
     }
     plan_.readFingerprints(files_.exHashPath(), files_.sideFilePath(u".report").c_str());
   }
-  logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - exit. %d", log_.name, FN, result);
+  FS_TRACE(logger, MAX, FN, "%s::%s - exit. %d", log_.name, FN, result);
   return result;
 }
 
@@ -116,9 +112,8 @@ int32_t FS_Cache::runQuery(FsResultsBase* results, FsQueryBase* query, uint32_t 
   search_->clearDamage();
   int32_t result = executeQueryCacheOnlyEx(results, query, timeoutMs, maxCacheAge);
   if (builder_.rowWriteFailed() || search_->damaged()) {
-    log_.logger->traceMAX(
-        __LINE__, __FILE__, FN, "%s::%s - the tables are damaged (%s), the cache is discarded!", log_.name,
-        FN, builder_.rowWriteFailed() ? "a row could not be written" : "a record could not be read");
+    FS_TRACE(log_.logger, MAX, FN, "%s::%s - the tables are damaged (%s), the cache is discarded!", log_.name,
+             FN, builder_.rowWriteFailed() ? "a row could not be written" : "a record could not be read");
     result = CACHE_INVALID;
   }
   if (result == BUILD_TIMEOUT || result == CACHE_INVALID) {

@@ -3,7 +3,8 @@
 
 #include "base/text_utils.h"
 #include "cache/cache_row.h"
-#include "host/cclog.h"
+#include "host/failure_messages.h"
+#include "host/trace.h"
 #include "store/fs_record_set.h"
 
 namespace {
@@ -36,7 +37,7 @@ std::unique_ptr<CacheSearch> CacheSearch::make(const CacheLog& log) {
   for (const CriteriaVariable& variable : VARIABLES) variables.addField(variable.name, variable.type);
   for (const char16_t* required : REQUIRED_VARIABLES) {
     if (!variables.findField(required)) {
-      log.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - defaultVariables error!", log.name, FN);
+      FS_TRACE(log.logger, MAX, FN, FS_MSG_DEFAULT_VARIABLES_FAILED, log.name, FN);
       return nullptr;
     }
   }
@@ -49,8 +50,7 @@ std::unique_ptr<CacheSearch> CacheSearch::make(const CacheLog& log) {
   for (size_t i = 0; i < 5; ++i) {
     evaluators[i]->reset(new CriteriaEvaluator(texts[i]));
     if (!(*evaluators[i])->valid()) {
-      log.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - criteriaEvaluator creation error!", log.name,
-                           FN);
+      FS_TRACE(log.logger, MAX, FN, FS_MSG_EVALUATOR_FAILED, log.name, FN);
       return nullptr;
     }
   }

@@ -7,8 +7,8 @@
 #include "base/little_endian.h"
 #include "base/text_compare.h"
 #include "checksums/md5.h"
-#include "host/cclog.h"
 #include "host/cputhreshold.h"
+#include "host/trace.h"
 #include "sidefiles/fingerprint_text.h"
 #include "sidefiles/root_key.h"
 #include "sidefiles/side_files.h"
@@ -80,8 +80,8 @@ void ExcludeFingerprints::digestOf(const PathList& excludes, const char16_t* roo
     for (char& byte : narrow) {
       if (byte == '\\') byte = '/';
     }
-    log->traceMAX(__LINE__, __FILE__, __FUNCTION__, "%s::%s - md5 update for '%S' path of '%s'\n",
-                  owner(ownerName), function, rootPath ? rootPath : u"", narrow.c_str());
+    FS_TRACE(log, MAX, __FUNCTION__, "%s::%s - md5 update for '%S' path of '%s'\n", owner(ownerName),
+             function, rootPath ? rootPath : u"", narrow.c_str());
     if (throttle) CpuThreshold::doIteration();
     md5Add(&context, narrow.data(), narrow.size());
   }
@@ -97,10 +97,10 @@ bool ExcludeFingerprints::compare(const PathList& excludes, const char16_t* root
   // (its ex_hash record may have been lost): it never compares equal, so it is rebuilt.
   bool same = entry.valid && memcmp(entry.digest, computed, MD5_DIGEST_BYTES) == 0;
   CcLogWrapper* log = getCcLogFs();
-  log->traceMAX(__LINE__, __FILE__, __FUNCTION__, "%s::%s - md5 res returned: '%s'\n", owner(ownerName),
-                "compareMd5OfExclude", digestText(computed).c_str());
-  log->traceMAX(__LINE__, __FILE__, __FUNCTION__, "%s::%s - md5 res for filename '%s': '%s'\n",
-                owner(ownerName), "compareMd5OfExclude", key.c_str(), digestText(entry.digest).c_str());
+  FS_TRACE(log, MAX, __FUNCTION__, "%s::%s - md5 res returned: '%s'\n", owner(ownerName),
+           "compareMd5OfExclude", digestText(computed).c_str());
+  FS_TRACE(log, MAX, __FUNCTION__, "%s::%s - md5 res for filename '%s': '%s'\n", owner(ownerName),
+           "compareMd5OfExclude", key.c_str(), digestText(entry.digest).c_str());
   return same;
 }
 
@@ -109,8 +109,8 @@ void ExcludeFingerprints::update(const PathList& excludes, const char16_t* rootP
   Entry& entry = entries_[rootKey(rootPath)];
   digestOf(excludes, rootPath, ownerName, false, entry.digest);
   entry.valid = true;
-  getCcLogFs()->traceMAX(__LINE__, __FILE__, __FUNCTION__, "%s::%s - md5 returned: '%s'\n", owner(ownerName),
-                         "updateMd5OfExclude", digestText(entry.digest).c_str());
+  FS_TRACE(getCcLogFs(), MAX, __FUNCTION__, "%s::%s - md5 returned: '%s'\n", owner(ownerName),
+           "updateMd5OfExclude", digestText(entry.digest).c_str());
   writeFile(exHashPath, ownerName);
 }
 
@@ -120,8 +120,8 @@ void ExcludeFingerprints::writeFile(const char16_t* exHashPath, const char* owne
   if (!file) return;
   CcLogWrapper* log = getCcLogFs();
   for (const auto& item : entries_) {
-    log->traceMAX(__LINE__, __FILE__, __FUNCTION__, "%s::%s - md5 write of '%s'\n", owner(ownerName),
-                  "writeMd5File", item.first.c_str());
+    FS_TRACE(log, MAX, __FUNCTION__, "%s::%s - md5 write of '%s'\n", owner(ownerName), "writeMd5File",
+             item.first.c_str());
     if (item.second.valid) writeRecord(file, item.first, item.second.digest);
   }
   writer.commit();
@@ -151,8 +151,8 @@ std::string getMd5OfPaths(const PathList& includes, const PathList& excludes, co
       walkedEveryQuery = true;
       break;
     }
-    log->traceMAX(__LINE__, __FILE__, __FUNCTION__, "%s::%s - md5 get of '%S'\n", owner(ownerName),
-                  "getMd5OfPaths", include.text() ? include.text() : u"");
+    FS_TRACE(log, MAX, __FUNCTION__, "%s::%s - md5 get of '%S'\n", owner(ownerName), "getMd5OfPaths",
+             include.text() ? include.text() : u"");
     std::string narrow = fingerprintNarrow(include.text());
     CpuThreshold::doIteration();
     md5Add(&context, narrow.data(), narrow.size());
@@ -167,7 +167,7 @@ std::string getMd5OfPaths(const PathList& includes, const PathList& excludes, co
     md5Finish(&context, digest);
     result = digestText(digest);
   }
-  log->traceMAX(__LINE__, __FILE__, __FUNCTION__, "%s::%s - md5 returned: '%s'\n", owner(ownerName),
-                "getMd5OfPaths", result.c_str());
+  FS_TRACE(log, MAX, __FUNCTION__, "%s::%s - md5 returned: '%s'\n", owner(ownerName), "getMd5OfPaths",
+           result.c_str());
   return result;
 }

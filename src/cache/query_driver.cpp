@@ -11,11 +11,12 @@
 #include "cache/fs_cache.h"
 #include "criteria/file_filter.h"
 #include "host/abi/fsquery_calls.h"
-#include "host/cclog.h"
 #include "host/cputhreshold.h"
+#include "host/failure_messages.h"
 #include "host/fshostoptions.h"
 #include "host/fsquery.h"
 #include "host/log_messages.h"
+#include "host/trace.h"
 #include "paths/wow64_helper.h"
 #include "store/fs_record_set.h"
 #include "walk/fs_build.h"
@@ -70,8 +71,7 @@ int32_t FS_Cache::executeQueryCacheOnlyEx(FsResultsBase* results, FsQueryBase* q
   // Criteria that cannot be parsed would match nothing: the query fails at once, before any
   // build, instead of answering an empty success; the parser's own messages say why.
   if (criteriaMalformed(terms.criteria, terms.caseSensitive)) {
-    log_.logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - criteria are not valid!", log_.name,
-                          DRIVER_FN);
+    FS_TRACE(log_.logger, MAX, DRIVER_FN, "%s::%s - criteria are not valid!", log_.name, DRIVER_FN);
     return CACHE_FAILURE;
   }
   if (plan_.firstQuery()) {
@@ -93,8 +93,7 @@ int32_t FS_Cache::executeQueryCacheOnlyEx(FsResultsBase* results, FsQueryBase* q
   logQueryReport();
   bool throttled = throttle != nullptr && throttle[0] != 0;
   int32_t result = extractor_.extractResults(results, terms.criteria, extraction, throttled);
-  log_.logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - exit. [retValue is %d]", log_.name,
-                        DRIVER_FN, result);
+  FS_TRACE(log_.logger, MAX, DRIVER_FN, "%s::%s - exit. [retValue is %d]", log_.name, DRIVER_FN, result);
   return result;
 }
 
@@ -120,9 +119,9 @@ int32_t FS_Cache::runRootLoop(FsResultsBase* results, const QueryTerms& terms, b
 
 int32_t FS_Cache::walkDirectly(FsResultsBase* results, const QueryTerms& terms, size_t position) {
   const ResolvedPath& entry = plan_.includeRoots()[position];
-  log_.logger->traceMAX(__LINE__, __FILE__, DRIVER_FN,
-                        "%s::%s - scanning [mdRemoteDriveGroup] and [mdOtherDriveGroup] [%S] path...",
-                        log_.name, DRIVER_FN, entry.path.text());
+  FS_TRACE(log_.logger, MAX, DRIVER_FN,
+           "%s::%s - scanning [mdRemoteDriveGroup] and [mdOtherDriveGroup] [%S] path...", log_.name,
+           DRIVER_FN, entry.path.text());
   WalkScope scope = plan_.forDirectWalk(position, terms.caseSensitive, DIRECT_WALK_BUDGET_MS);
   std::unique_ptr<FileFilter> filter = makeFileFilter(terms.criteria, terms.caseSensitive);
   ResolvedPath root(entry);
@@ -136,8 +135,8 @@ int32_t FS_Cache::walkDirectly(FsResultsBase* results, const QueryTerms& terms, 
 bool FS_Cache::freshEnough(const std::optional<DirectoryRow>& found, uint32_t oldestTime, bool valid) {
   if (!valid) return false;
   valid = found && found->creationTime >= oldestTime;
-  log_.logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - (cacheValid check2) cache is valid: %s",
-                        log_.name, DRIVER_FN, yesNo(valid));
+  FS_TRACE(log_.logger, MAX, DRIVER_FN, "%s::%s - (cacheValid check2) cache is valid: %s", log_.name,
+           DRIVER_FN, yesNo(valid));
   return valid;
 }
 
@@ -145,18 +144,18 @@ bool FS_Cache::builtAsBefore(size_t position, const WalkScope& build, bool valid
   CcLogWrapper* logger = log_.logger;
   if (valid) {
     valid = plan_.exclusionsUnchanged(position, build.excludes);
-    logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - (cacheIsValid check3) cache is valid: %s",
-                     log_.name, DRIVER_FN, yesNo(valid));
+    FS_TRACE(logger, MAX, DRIVER_FN, "%s::%s - (cacheIsValid check3) cache is valid: %s", log_.name,
+             DRIVER_FN, yesNo(valid));
   }
   // The tree answers only with what its build could not see: a root whose report is lost (or
   // that was never built as a root of its own) is built again.
   if (valid) {
     valid = plan_.reportKnown(position);
-    logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - (cacheIsValid check4) walk report known: %s",
-                     log_.name, DRIVER_FN, yesNo(valid));
+    FS_TRACE(logger, MAX, DRIVER_FN, "%s::%s - (cacheIsValid check4) walk report known: %s", log_.name,
+             DRIVER_FN, yesNo(valid));
   }
-  logger->traceMID(__LINE__, __FILE__, DRIVER_FN, "%s::%s - cacheIsValid for [%S]: %s.", log_.name, DRIVER_FN,
-                   plan_.includeRoots()[position].path.text(), yesNo(valid));
+  FS_TRACE(logger, MID, DRIVER_FN, "%s::%s - cacheIsValid for [%S]: %s.", log_.name, DRIVER_FN,
+           plan_.includeRoots()[position].path.text(), yesNo(valid));
   return valid;
 }
 
@@ -164,16 +163,16 @@ int32_t FS_Cache::visitCacheRoot(const QueryTerms& terms, size_t position, bool*
   const ResolvedPath& entry = plan_.includeRoots()[position];
   const char16_t* path = entry.path.text();
   const DriveEntry& drive = entry.drive;
-  log_.logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - scanning [mdLocalDriveGroup] [%S] path...",
-                        log_.name, DRIVER_FN, path);
+  FS_TRACE(log_.logger, MAX, DRIVER_FN, "%s::%s - scanning [mdLocalDriveGroup] [%S] path...", log_.name,
+           DRIVER_FN, path);
   std::optional<DirectoryRow> found = builder_.findDirectory(path, terms.caseSensitive);
   bool providerValid = *valid;
   bool fresh = freshEnough(found, terms.oldestTime, *valid);
   WalkScope build = plan_.forBuild(position, terms.caseSensitive, terms.budgetMs);
   *valid = builtAsBefore(position, build, fresh);
   if (found && *valid) {
-    log_.logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_FROM_CACHE, log_.name, DRIVER_FN, path,
-                          drive.drive(), int(drive.type), drive.fsName());
+    FS_TRACE(log_.logger, MIN, DRIVER_FN, FS_MSG_ROOT_FROM_CACHE, log_.name, DRIVER_FN, path, drive.drive(),
+             int(drive.type), drive.fsName());
     plan_.addStoredReport(position, terms.caseSensitive);
     return CACHE_SUCCESS;
   }
@@ -194,26 +193,21 @@ int32_t FS_Cache::rebuildRoot(size_t position, const std::optional<DirectoryRow>
   const char16_t* path = entry.path.text();
   const DriveEntry& drive = entry.drive;
   if (found && inPlace) {
-    logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_REFRESHED_IN_PLACE, log_.name, DRIVER_FN,
-                     path);
+    FS_TRACE(logger, MIN, DRIVER_FN, FS_MSG_ROOT_REFRESHED_IN_PLACE, log_.name, DRIVER_FN, path);
   } else if (found) {
-    logger->traceMIN(
-        __LINE__, __FILE__, DRIVER_FN,
-        "%s::%s - Existing tree for '%S' in the cache is not valid. Removing it, then recreating.", log_.name,
-        DRIVER_FN, path);
+    FS_TRACE(logger, MIN, DRIVER_FN,
+             "%s::%s - Existing tree for '%S' in the cache is not valid. Removing it, then recreating.",
+             log_.name, DRIVER_FN, path);
     builder_.removeTree(found->id);
     // Rows that contradict each other are not removed as a tree: the query answers nothing more
     // from them, and the cache is discarded.
     if (search_->damaged()) return CACHE_INVALID;
-    logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - tree removed!", log_.name, DRIVER_FN);
+    FS_TRACE(logger, MAX, DRIVER_FN, "%s::%s - tree removed!", log_.name, DRIVER_FN);
   }
   ResolvedPath root(PathItem(path, true), drive);
-  logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_SCANNED, path, drive.drive(), int(drive.type),
-                   drive.fsName());
+  FS_TRACE(logger, MIN, DRIVER_FN, FS_MSG_ROOT_SCANNED, path, drive.drive(), int(drive.type), drive.fsName());
   if (!builder_.openLog()) {
-    logger->traceMIN(__LINE__, __FILE__, DRIVER_FN,
-                     "%s::%s - Failed to open file to store scanned directories list, errno=%d", log_.name,
-                     DRIVER_FN, errno);
+    FS_TRACE(logger, MIN, DRIVER_FN, FS_MSG_SCANNED_LOG_FAILED, log_.name, DRIVER_FN, errno);
   }
   int32_t rc = builder_.build(root, build, inPlace);
   builder_.flushLog();
@@ -223,15 +217,15 @@ int32_t FS_Cache::rebuildRoot(size_t position, const std::optional<DirectoryRow>
     plan_.recordBuild(position, build.excludes, builder_.report(), files_.exHashPath(),
                       files_.sideFilePath(u".report").c_str());
     plan_.addRootReport(position, builder_.report(), caseSensitive);
-    logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_SCAN_OK, path, drive.drive(), int(drive.type),
-                     drive.fsName());
+    FS_TRACE(logger, MIN, DRIVER_FN, FS_MSG_ROOT_SCAN_OK, path, drive.drive(), int(drive.type),
+             drive.fsName());
   } else if (rc == FS_WALK_TIMEOUT) {
-    logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_TIMED_OUT, path, drive.drive(),
-                     int(drive.type), drive.fsName());
+    FS_TRACE(logger, MIN, DRIVER_FN, FS_MSG_ROOT_TIMED_OUT, path, drive.drive(), int(drive.type),
+             drive.fsName());
     return BUILD_TIMEOUT;
   } else {
-    logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_ACCESS_FAILED, path, drive.drive(),
-                     int(drive.type), drive.fsName());
+    FS_TRACE(logger, MIN, DRIVER_FN, FS_MSG_ROOT_ACCESS_FAILED, path, drive.drive(), int(drive.type),
+             drive.fsName());
     // The answer holds what was read; the tree is built again by the next query.
     plan_.addRootReport(position, builder_.report(), caseSensitive);
     plan_.recordUnfinishedBuild(position, builder_.report(), files_.sideFilePath(u".report").c_str());
@@ -244,23 +238,20 @@ void FS_Cache::logQueryReport() {
   const WalkReport& report = plan_.queryReport();
   CcLogWrapper* logger = log_.logger;
   if (report.unlistedDirectories > 0) {
-    logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_UNLISTED_DIRECTORIES, log_.name, DRIVER_FN,
-                     unsigned(report.unlistedDirectories));
+    FS_TRACE(logger, MIN, DRIVER_FN, FS_MSG_UNLISTED_DIRECTORIES, log_.name, DRIVER_FN,
+             unsigned(report.unlistedDirectories));
     for (const std::u16string& path : report.unlistedPaths)
-      logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_UNLISTED_DIRECTORY, log_.name, DRIVER_FN,
-                       path.c_str());
+      FS_TRACE(logger, MIN, DRIVER_FN, FS_MSG_UNLISTED_DIRECTORY, log_.name, DRIVER_FN, path.c_str());
   }
   if (report.longPaths > 0) {
-    logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_LONG_PATHS, log_.name, DRIVER_FN,
-                     unsigned(report.longPaths));
+    FS_TRACE(logger, MIN, DRIVER_FN, FS_MSG_LONG_PATHS, log_.name, DRIVER_FN, unsigned(report.longPaths));
     for (const std::u16string& path : report.longPathSamples)
-      logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_LONG_PATH, log_.name, DRIVER_FN, path.c_str());
+      FS_TRACE(logger, MIN, DRIVER_FN, FS_MSG_LONG_PATH, log_.name, DRIVER_FN, path.c_str());
   }
   if (report.uncheckedFiles > 0) {
-    logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_UNCHECKED_FILES, log_.name, DRIVER_FN,
-                     unsigned(report.uncheckedFiles));
+    FS_TRACE(logger, MIN, DRIVER_FN, FS_MSG_UNCHECKED_FILES, log_.name, DRIVER_FN,
+             unsigned(report.uncheckedFiles));
     for (const std::u16string& path : report.uncheckedSamples)
-      logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_UNCHECKED_FILE, log_.name, DRIVER_FN,
-                       path.c_str());
+      FS_TRACE(logger, MIN, DRIVER_FN, FS_MSG_UNCHECKED_FILE, log_.name, DRIVER_FN, path.c_str());
   }
 }

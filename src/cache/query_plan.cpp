@@ -5,8 +5,9 @@
 #include <cstdio>
 
 #include "host/abi/fsquery_calls.h"
-#include "host/cclog.h"
+#include "host/failure_messages.h"
 #include "host/fsquery.h"
+#include "host/trace.h"
 #include "paths/path_lists.h"
 #include "paths/query_lists.h"
 
@@ -32,7 +33,7 @@ void QueryPlan::readFingerprints(const char16_t* exHashPath, const char16_t* rep
 }
 
 void QueryPlan::trace(const char* format) const {
-  log_.logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, format, log_.name, DRIVER_FN);
+  FS_TRACE(log_.logger, MAX, DRIVER_FN, format, log_.name, DRIVER_FN);
 }
 
 void QueryPlan::reportThrottle(const char* throttle) {
@@ -42,17 +43,15 @@ void QueryPlan::reportThrottle(const char* throttle) {
   if (throttle && std::sscanf(throttle, "%d:%d:%ld:%ld", &a, &b, &c, &d) == 4) {
     if (d != 0 && c + d != 0) {
       float percent = float(c) / float(c + d) * 100.0f;
-      logger->traceMIN(__LINE__, __FILE__, DRIVER_FN,
-                       "IMPORTANT: %s::%s - CpuThreshold is set to: %0.1f%% (%s).", log_.name, DRIVER_FN,
-                       double(percent), throttle);
+      FS_TRACE(logger, MIN, DRIVER_FN, "IMPORTANT: %s::%s - CpuThreshold is set to: %0.1f%% (%s).", log_.name,
+               DRIVER_FN, double(percent), throttle);
     } else {
-      logger->traceMIN(__LINE__, __FILE__, DRIVER_FN,
-                       "IMPORTANT: %s::%s - CpuThreshold is set to : 100%% (%s).", log_.name, DRIVER_FN,
-                       throttle);
+      FS_TRACE(logger, MIN, DRIVER_FN, "IMPORTANT: %s::%s - CpuThreshold is set to : 100%% (%s).", log_.name,
+               DRIVER_FN, throttle);
     }
   } else {
-    logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, "IMPORTANT: %s::%s - CpuThreshold is set to: 0:0:0:0",
-                     log_.name, DRIVER_FN);
+    FS_TRACE(logger, MIN, DRIVER_FN, "IMPORTANT: %s::%s - CpuThreshold is set to: 0:0:0:0", log_.name,
+             DRIVER_FN);
   }
 }
 
@@ -158,17 +157,16 @@ bool QueryPlan::previousProviderMatches() {
   bool valid = false;
   if (previousProvider_.readPrHash()) {
     if (previousProvider_.matchesPrHash(providerName_.c_str())) {
-      log_.logger->traceMAX(__LINE__, __FILE__, DRIVER_FN, "%s::%s - (cacheValid check1) cache is valid: %s",
-                            log_.name, DRIVER_FN, "true");
+      FS_TRACE(log_.logger, MAX, DRIVER_FN, "%s::%s - (cacheValid check1) cache is valid: %s", log_.name,
+               DRIVER_FN, "true");
       valid = true;
     } else {
-      trace("%s::%s - (cacheValid check1) previous provider differs, therefore cache is invalid.");
+      trace(FS_MSG_PROVIDER_DIFFERS);
     }
   } else {
-    trace("%s::%s - (cacheValid check1) unable to determine previous provider, therefore cache is invalid.");
+    trace(FS_MSG_PROVIDER_UNKNOWN);
   }
-  if (!previousProvider_.writePrHash())
-    trace("%s::%s - (cacheValid check1) failed to update previous cache MD5 for future scans!");
+  if (!previousProvider_.writePrHash()) trace(FS_MSG_PROVIDER_NOT_RECORDED);
   return valid;
 }
 

@@ -10,7 +10,8 @@
 #include "checksums/md5.h"
 #include "host/abi/checksum_filter.h"
 #include "host/abi/fsresults_calls.h"
-#include "host/cclog.h"
+#include "host/failure_messages.h"
+#include "host/trace.h"
 #include "paths/path_helper.h"
 #include "platform/platform.h"
 
@@ -63,26 +64,25 @@ int32_t ResultEmitter::decide(uint32_t pathId, bool* included) {
   CcLogWrapper* logger = log_.logger;
   included_ = false;
   *included = false;
-  logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s bIncludeFile=false", log_.name, FN);
+  FS_TRACE(logger, MAX, FN, "%s::%s bIncludeFile=false", log_.name, FN);
   if (!paths_.findPathById(pathId, composed_, FS_MAX_PATH)) {
-    logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - findPathById() failed! extract interrupted!",
-                     log_.name, FN);
+    FS_TRACE(logger, MAX, FN, FS_MSG_PATH_BY_ID_FAILED, log_.name, FN);
     return CACHE_INVALID;
   }
-  logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s for path: '%S'", log_.name, FN, composed_);
+  FS_TRACE(logger, MAX, FN, "%s::%s for path: '%S'", log_.name, FN, composed_);
   lastPathId_ = pathId;
   included_ = matches(composed_);
   filterDirectory_.reset();
   filterDirectoryTried_ = false;
   if (included_) {
-    logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s PATH INCLUDED: '%S'", log_.name, FN, composed_);
+    FS_TRACE(logger, MAX, FN, "%s::%s PATH INCLUDED: '%S'", log_.name, FN, composed_);
     size_t length = textCopy(directory_, composed_) ? textLength(directory_) : 0;
     if (length == 0 || directory_[length - 1] != u'\\') {
       directory_[length] = u'\\';
       directory_[length + 1] = 0;
     }
   } else {
-    logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s PATH NOT included: '%S'", log_.name, FN, composed_);
+    FS_TRACE(logger, MAX, FN, "%s::%s PATH NOT included: '%S'", log_.name, FN, composed_);
   }
   *included = included_;
   return CACHE_SUCCESS;
@@ -131,7 +131,7 @@ bool ResultEmitter::filterAccepts(const FileRow& row) {
 
 int32_t ResultEmitter::offer(const FileRow& row) {
   if (int32_t(start_ + budget_ - currentPlatform().tickCount()) <= 0) {
-    log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - timed out!", log_.name, FN);
+    FS_TRACE(log_.logger, MAX, FN, "%s::%s - timed out!", log_.name, FN);
     return QUERY_TIMEOUT;
   }
   bool included = false;

@@ -8,7 +8,7 @@
 #include "cache/parallel_walk.h"
 #include "cache/result_emitter.h"
 #include "criteria/criteria_evaluator.h"
-#include "host/cclog.h"
+#include "host/trace.h"
 #include "store/fs_record_set.h"
 #include "store/fs_table.h"
 #include "store/table_reader.h"
@@ -31,8 +31,7 @@ bool criteriaFieldsOf(CriteriaEvaluator& evaluator, const FieldList& buffer, Fie
 }  // namespace
 
 void ResultExtractor::traceDamage() {
-  log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - a record could not be read! extract interrupted!",
-                        log_.name, FN);
+  FS_TRACE(log_.logger, MAX, FN, "%s::%s - a record could not be read! extract interrupted!", log_.name, FN);
 }
 
 ResultExtractor::Walk ResultExtractor::chooseWalk(CriteriaEvaluator& evaluator, const PathList& includes,
@@ -125,7 +124,7 @@ int32_t ResultExtractor::extractResults(FsResultsBase* results, const char16_t* 
   FS_RecordSet* filesSet = files_.filesSet();
   lastWalk_ = Walk::None;
   if (scope.includes.empty()) {
-    log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - no included paths specified!", log_.name, FN);
+    FS_TRACE(log_.logger, MAX, FN, "%s::%s - no included paths specified!", log_.name, FN);
     return CACHE_SUCCESS;
   }
   bool caseSensitive = scope.caseSensitive;

@@ -10,9 +10,10 @@
 #include "cache/cache_search.h"
 #include "cache/tree_refresh.h"
 #include "checksums/checksums.h"
-#include "host/cclog.h"
 #include "host/cputhreshold.h"
+#include "host/failure_messages.h"
 #include "host/log_messages.h"
+#include "host/trace.h"
 #include "paths/path_helper.h"
 #include "paths/wow64_helper.h"
 #include "store/fs_record_set.h"
@@ -59,21 +60,18 @@ class CacheBuildWalk final : public WalkVisitor, public WalkTrace {
   void opening(const char16_t* pattern, int32_t depth) override {
     if (depth <= 0) return trace(FS_MSG_SCANNING_DIRECTORY, pattern);
     logScannedDir(builder_.scannedDirsLog_, pattern);
-    builder_.log_.logger->traceMID(__LINE__, __FILE__, FN, FS_MSG_SCANNING_DIRECTORY, builder_.log_.name, FN,
-                                   pattern);
+    FS_TRACE(builder_.log_.logger, MID, FN, FS_MSG_SCANNING_DIRECTORY, builder_.log_.name, FN, pattern);
   }
   void notOpened(const FsFindResult& result, const char16_t* pattern) override {
     uint32_t code = result.status == FsFindStatus::NoMoreFiles ? 2 : result.code;
-    trace("%s::%s - (FindFirstFile) invalid file handle. Error %u opening '%S' path", code, pattern);
+    trace(FS_MSG_LISTING_NOT_OPENED, code, pattern);
   }
   void changed(const char16_t* pattern) override {
     trace("%s::%s - (FindFirstFile) '%S' is not the directory listed: not entered", pattern);
   }
   void sharingViolation(ListingCall call, int attempt, const char16_t* pattern) override {
-    trace(call == ListingCall::First
-              ? "%s::%s - (FindFirstFile) get ERROR_SHARING_VIOLATION: %d attempt on '%S'. sleeping..."
-              : "%s::%s - (FindNextFile) get ERROR_SHARING_VIOLATION: %d attempt on '%S'. sleeping...",
-          attempt, pattern);
+    trace(call == ListingCall::First ? FS_MSG_LISTING_OPEN_SHARED : FS_MSG_LISTING_NEXT_SHARED, attempt,
+          pattern);
   }
   void timedOut(ListingCall call) override {
     trace(call == ListingCall::First ? "%s::%s - (FindFirstFile) scan timed out!"
@@ -82,7 +80,7 @@ class CacheBuildWalk final : public WalkVisitor, public WalkTrace {
   void entryTooLong() override { trace("%s::%s - path too long!"); }
   void excluded(const char16_t* path) override { trace("%s::%s - path '%S' excluded!", path); }
   void broken(const FsFindResult& result, const char16_t* pattern) override {
-    trace("%s::%s - (FindNextFile) error %u opening '%S' path", result.code, pattern);
+    trace(FS_MSG_LISTING_BROKEN, result.code, pattern);
   }
   void finished(int32_t result, int32_t depth) override {
     trace("%s::%s - scan - EXIT. [retValue is %d] [deep %d]", result, depth);
@@ -92,7 +90,7 @@ class CacheBuildWalk final : public WalkVisitor, public WalkTrace {
   static constexpr const char* FN = "scan";
   template <typename... Args>
   void trace(const char* format, Args... args) {
-    builder_.log_.logger->traceMAX(__LINE__, __FILE__, FN, format, builder_.log_.name, FN, args...);
+    FS_TRACE(builder_.log_.logger, MAX, FN, format, builder_.log_.name, FN, args...);
   }
 
   TreeBuilder& builder_;
@@ -147,7 +145,7 @@ void TreeBuilder::writeAncestors(const ResolvedPath& root, bool caseSensitive) {
 int32_t TreeBuilder::build(const ResolvedPath& root, const WalkScope& scope, bool inPlace) {
   static const char* const FN = "build";
   CcLogWrapper* logger = log_.logger;
-  logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - entry.", log_.name, FN);
+  FS_TRACE(logger, MAX, FN, "%s::%s - entry.", log_.name, FN);
   report_.clear();
   ResolvedPath entry(root);
   bool caseSensitive = scope.caseSensitive;
@@ -155,7 +153,7 @@ int32_t TreeBuilder::build(const ResolvedPath& root, const WalkScope& scope, boo
   writeAncestors(entry, caseSensitive);
 
   const char16_t* rootPath = entry.path.text();
-  logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - scan %S dir", log_.name, FN, rootPath);
+  FS_TRACE(logger, MAX, FN, "%s::%s - scan %S dir", log_.name, FN, rootPath);
   if (!rootPath || !locate(rootPath, caseSensitive)) return FS_WALK_DONE;
   FS_RecordSet* directories = files_.directoriesSet();
   uint32_t rootId = uint32_t(cell(directories, DIR_ID)->getInt32());
@@ -166,7 +164,7 @@ int32_t TreeBuilder::build(const ResolvedPath& root, const WalkScope& scope, boo
   const PathList& excludes = scope.excludes;
   if (!excludes.empty() && PathHelper::matchPathList(rootPath, excludes, caseSensitive, entry.path.flag())) {
     if (inPlace) removeContents(rootId);
-    logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - path '%S' excluded!", log_.name, FN, rootPath);
+    FS_TRACE(logger, MAX, FN, "%s::%s - path '%S' excluded!", log_.name, FN, rootPath);
     return FS_WALK_DONE;
   }
   // The root is opened once, by its check: the walk lists the directory that was checked.
@@ -174,8 +172,8 @@ int32_t TreeBuilder::build(const ResolvedPath& root, const WalkScope& scope, boo
   DirectoryHandle opened;
   if (!textCopyN(check, FS_MAX_PATH, rootPath) || !openWalkRoot(check, &opened)) {
     if (inPlace) removeContents(rootId);
-    logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - '%S' is a symbolic link or is not a directory!",
-                     log_.name, FN, rootPath);
+    FS_TRACE(logger, MAX, FN, "%s::%s - '%S' is a symbolic link or is not a directory!", log_.name, FN,
+             rootPath);
     return FS_WALK_DONE;
   }
   int32_t result = scan(entry, opened, rootId, scope, traceDepth);
@@ -185,7 +183,7 @@ int32_t TreeBuilder::build(const ResolvedPath& root, const WalkScope& scope, boo
   // driver is told by the code of a failed listing.
   if (result == FS_WALK_DONE && (report_.unlistedDirectories > 0 || report_.uncheckedFiles > 0))
     result = FS_WALK_FAILED;
-  logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - exit. [retValue is %d]", log_.name, FN, result);
+  FS_TRACE(logger, MAX, FN, "%s::%s - exit. [retValue is %d]", log_.name, FN, result);
   return result;
 }
 
@@ -311,7 +309,7 @@ void TreeBuilder::writeSummary(int64_t startSeconds) {
   int dirs = int(directoriesScanned_);
   char summary[512];
   if (elapsed == 0) {
-    log_.logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_BUILD_SUMMARY_INSTANT, files, dirs);
+    FS_TRACE(log_.logger, MIN, DRIVER_FN, FS_MSG_BUILD_SUMMARY_INSTANT, files, dirs);
     std::snprintf(
         summary, sizeof summary,
         "File system scan finished - %d files and %d directories scanned.\nScan duration 0 seconds.", files,
@@ -321,8 +319,7 @@ void TreeBuilder::writeSummary(int64_t startSeconds) {
     long minutes = long(elapsed % 3600 / 60);
     long seconds = long(elapsed % 60);
     int rate = int((filesScanned_ + directoriesScanned_) / elapsed);
-    log_.logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_BUILD_SUMMARY, files, dirs, hours, minutes,
-                          seconds, rate);
+    FS_TRACE(log_.logger, MIN, DRIVER_FN, FS_MSG_BUILD_SUMMARY, files, dirs, hours, minutes, seconds, rate);
     std::snprintf(
         summary, sizeof summary,
         "File system scan finished - %d files and %d directories scanned.\nScan duration '%ld' hours "

@@ -11,7 +11,8 @@
 #include "cache/cache_row.h"
 #include "cache/cache_search.h"
 #include "cache/tree_builder.h"
-#include "host/cclog.h"
+#include "host/failure_messages.h"
+#include "host/trace.h"
 #include "store/fs_record_set.h"
 #include "store/fs_table.h"
 
@@ -38,11 +39,10 @@ bool TreeBuilder::collectBelow(uint32_t directoryId, std::vector<std::pair<uint3
     parent = (*below)[next++].first;
   }
   if (!table->closeRecordSet(&set))
-    log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - closeRecordSet failed!", log_.name, FN);
+    FS_TRACE(log_.logger, MAX, FN, FS_MSG_CLOSE_RECORD_SET_FAILED, log_.name, FN);
   if (!sound)
-    log_.logger->traceMAX(__LINE__, __FILE__, FN,
-                          "%s::%s - the directory rows below %u loop or repeat an ID!", log_.name, FN,
-                          directoryId);
+    FS_TRACE(log_.logger, MAX, FN, "%s::%s - the directory rows below %u loop or repeat an ID!", log_.name,
+             FN, directoryId);
   return sound;
 }
 
@@ -66,7 +66,7 @@ void TreeBuilder::removeBelow(uint32_t directoryId, bool withRoot) {
   if (!set) return;
   if (search_.selectById(set, directoryId)) set->deleteCurrent();
   if (!table->closeRecordSet(&set))
-    log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - closeRecordSet failed!", log_.name, FN);
+    FS_TRACE(log_.logger, MAX, FN, FS_MSG_CLOSE_RECORD_SET_FAILED, log_.name, FN);
 }
 
 void TreeBuilder::removeTree(uint32_t directoryId) {
@@ -87,6 +87,6 @@ void TreeBuilder::removeFiles(uint32_t directoryId) {
   for (bool found = set->moveFirst(); found; found = set->moveNext()) set->deleteCurrent();
   search_.noteRead(set);
   if (!filesTable->closeRecordSet(&set)) {
-    log_.logger->traceMAX(__LINE__, __FILE__, FN, "%s::%s - closeRecordSet failed!", log_.name, FN);
+    FS_TRACE(log_.logger, MAX, FN, FS_MSG_CLOSE_RECORD_SET_FAILED, log_.name, FN);
   }
 }

@@ -6,7 +6,7 @@
 #include "criteria/criteria_field_reader.h"
 #include "criteria/criteria_limits.h"
 #include "criteria/criteria_operators.h"
-#include "host/cclog.h"
+#include "host/trace.h"
 
 namespace {
 
@@ -93,12 +93,10 @@ bool SyntaxTree::leafValue(SyntaxTreeNode* node, CriteriaValue& out) {
         case NameReadStatus::OK:
           return true;
         case NameReadStatus::NOT_FOUND:
-          logger_->traceMAX(__LINE__, __FILE__, "l_value",
-                            "SyntaxTree::l_value - variable specified not found!\n", nullptr);
+          FS_TRACE(logger_, MAX, "l_value", "SyntaxTree::l_value - variable specified not found!\n", nullptr);
           return false;
         case NameReadStatus::NO_SPACE:
-          logger_->traceMAX(__LINE__, __FILE__, "l_value",
-                            "SyntaxTree::l_value - string space not available\n", nullptr);
+          FS_TRACE(logger_, MAX, "l_value", "SyntaxTree::l_value - string space not available\n", nullptr);
           return false;
         case NameReadStatus::UNKNOWN_TYPE:
           return false;
@@ -182,12 +180,11 @@ bool SyntaxTree::resolve(const SyntaxTreeNode* node, CriteriaValue& left, const 
         case OperatorStatus::OK:
           return true;
         case OperatorStatus::NO_SPACE:
-          logger_->traceMAX(__LINE__, __FILE__, "resolve",
-                            "SyntaxTree::resolve - string space not available for concatenation\n", nullptr);
+          FS_TRACE(logger_, MAX, "resolve",
+                   "SyntaxTree::resolve - string space not available for concatenation\n", nullptr);
           return false;
         case OperatorStatus::DIVISION_BY_ZERO:
-          logger_->traceMAX(__LINE__, __FILE__, "resolve", "SyntaxTree::resolve - division by zero\n",
-                            nullptr);
+          FS_TRACE(logger_, MAX, "resolve", "SyntaxTree::resolve - division by zero\n", nullptr);
           return false;
         default:
           left.setNumber(0);  // operand types the first evaluation did not see
@@ -200,8 +197,7 @@ bool SyntaxTree::resolve(const SyntaxTreeNode* node, CriteriaValue& left, const 
       }
       if (applyComparison(t.code, left, right, caseSensitive_)) return true;
       // The left text, read in place, could not be copied to be lowered for a pattern list.
-      logger_->traceMAX(__LINE__, __FILE__, "l_value", "SyntaxTree::l_value - string space not available\n",
-                        nullptr);
+      FS_TRACE(logger_, MAX, "l_value", "SyntaxTree::l_value - string space not available\n", nullptr);
       return false;
     default:
       return false;

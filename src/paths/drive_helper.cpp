@@ -6,8 +6,9 @@
 #include "base/text_basic.h"
 #include "base/text_compare.h"
 #include "base/wildcard.h"
-#include "host/cclog.h"
 #include "host/cputhreshold.h"
+#include "host/failure_messages.h"
+#include "host/trace.h"
 #include "host/zytm.h"
 #include "paths/key_text.h"
 #include "platform/platform.h"
@@ -42,8 +43,8 @@ bool DriveHelper::buildDriveList(DriveList& list, uint32_t mediaMask) {
   size_t n = 1;
   for (const std::u16string& root : roots) n += root.size() + 1;
   char16_t* buffer = static_cast<char16_t*>(zytm_malloc((n + 1) * sizeof(char16_t)));
-  log_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                 "DriveHelper::buildDriveList - drivesBufferLen = %d (characters)\n", static_cast<int>(n));
+  FS_TRACE(log_, MAX, __FUNCTION__, "DriveHelper::buildDriveList - drivesBufferLen = %d (characters)\n",
+           static_cast<int>(n));
   if (!buffer) return false;
   size_t at = 0;
   for (const std::u16string& root : roots) {
@@ -54,19 +55,17 @@ bool DriveHelper::buildDriveList(DriveList& list, uint32_t mediaMask) {
   buffer[n] = 0;
 
   for (char16_t* root = buffer; *root; root += textLength(root) + 1) {
-    log_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                   "DriveHelper::buildDriveList - check for drive '%S'...\n", root);
+    FS_TRACE(log_, MAX, __FUNCTION__, "DriveHelper::buildDriveList - check for drive '%S'...\n", root);
     uint32_t bit = mediaTypeOfDriveType(platform.driveType(root));
     if ((bit & mediaMask) == 0) continue;
     std::u16string fsName;
     // The volume's name must fit the 260-unit buffer the system fills.
     if (!platform.volumeFileSystem(root, &fsName) || fsName.size() >= FS_MAX_PATH) {
-      log_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                     "DriveHelper::buildDriveList - GetVolumeInformation(...) failed!\n");
+      FS_TRACE(log_, MAX, __FUNCTION__, FS_MSG_VOLUME_INFORMATION_FAILED);
       fsName = UNKNOWN_FILE_SYSTEM;
     }
-    log_->traceMAX(__LINE__, __FILE__, __FUNCTION__, "DriveHelper::buildDriveList - drive: %S (%S), %d\n",
-                   root, fsName.c_str(), static_cast<int>(bit));
+    FS_TRACE(log_, MAX, __FUNCTION__, "DriveHelper::buildDriveList - drive: %S (%S), %d\n", root,
+             fsName.c_str(), static_cast<int>(bit));
     std::u16string drive(root);
     if (!drive.empty() && drive.back() == u'\\') drive.pop_back();
     list.push_back(DriveEntry(drive.c_str(), fsName.c_str(), bit, 0));
@@ -89,9 +88,9 @@ void DriveHelper::fileSystemDriveListPruning(DriveList& drives, DriveList& kept,
   for (DriveEntry& drive : drives) {
     CpuThreshold::doIteration();
     if (excludedByFileSystem(drive, fileSystemIncludes, fileSystemExcludes)) {
-      log_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                     "DriveHelper::fileSystemDriveListPruning - drive '%S' with '%S' fileSystem excluded!\n",
-                     drive.drive(), drive.fsName());
+      FS_TRACE(log_, MAX, __FUNCTION__,
+               "DriveHelper::fileSystemDriveListPruning - drive '%S' with '%S' fileSystem excluded!\n",
+               drive.drive(), drive.fsName());
       continue;
     }
     bool excluded = false;

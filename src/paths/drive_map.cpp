@@ -1,6 +1,6 @@
 // The drive map of the resolver and the test whether a path lies on a drive of wanted media.
-#include "host/cclog.h"
 #include "host/cputhreshold.h"
+#include "host/trace.h"
 #include "paths/key_text.h"
 #include "paths/path_helper.h"
 
@@ -19,11 +19,10 @@ void PathHelper::buildDriveMap(const DriveList& drives, DriveMap& driveMap, File
 
 bool PathHelper::isValidPath(const DriveMap& driveMap, const FileSystemSet& fileSystemNames,
                              uint32_t mediaMask, const char16_t* path) {
-  log_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                 "PathHelper::isValidPath - looking for: '%S', drive type: %d\n", path,
-                 static_cast<int>(mediaMask));
+  FS_TRACE(log_, MAX, __FUNCTION__, "PathHelper::isValidPath - looking for: '%S', drive type: %d\n", path,
+           static_cast<int>(mediaMask));
   if (mediaMask == 0) {
-    log_->traceMAX(__LINE__, __FILE__, __FUNCTION__, "PathHelper::isValidPath - media not valid!\n");
+    FS_TRACE(log_, MAX, __FUNCTION__, "PathHelper::isValidPath - media not valid!\n");
     return false;
   }
   if (!path || fileSystemNames.empty()) return false;
@@ -34,9 +33,9 @@ bool PathHelper::isValidPath(const DriveMap& driveMap, const FileSystemSet& file
       DriveMap::const_iterator hit = driveMap.find(lowerPath.substr(0, length) + fsName);
       if (hit == driveMap.end()) continue;
       if ((hit->second.type & mediaMask) == 0) return false;
-      log_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                     "PathHelper::isValidPath - FOUND: '%S' with fs name: '%S' of type: %d\n",
-                     lowerPath.c_str(), fsName.c_str(), static_cast<int>(hit->second.type));
+      FS_TRACE(log_, MAX, __FUNCTION__,
+               "PathHelper::isValidPath - FOUND: '%S' with fs name: '%S' of type: %d\n", lowerPath.c_str(),
+               fsName.c_str(), static_cast<int>(hit->second.type));
       return true;
     }
   }

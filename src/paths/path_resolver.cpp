@@ -5,8 +5,8 @@
 
 #include "base/text_basic.h"
 #include "base/text_compare.h"
-#include "host/cclog.h"
 #include "host/cputhreshold.h"
+#include "host/trace.h"
 #include "paths/key_text.h"
 #include "paths/path_helper.h"
 #include "platform/platform.h"
@@ -81,8 +81,7 @@ namespace {
 bool addCandidate(CcLogWrapper* log, PathResolverRun& run, const std::u16string& path, bool flag,
                   const DriveEntry& drive) {
   if (path.size() >= FS_MAX_PATH) {
-    log->traceMAX(__LINE__, __FILE__, "pathResolver", "PathHelper::pathResolver - path too long: '%S'\n",
-                  path.c_str());
+    FS_TRACE(log, MAX, "pathResolver", "PathHelper::pathResolver - path too long: '%S'\n", path.c_str());
     return false;
   }
   std::u16string parent;
@@ -101,9 +100,8 @@ void PathHelper::pathResolver(const PathList& specs, const DriveList& drives, co
                               const PathList& droppedDrivePaths, ResolvedPathList& roots,
                               ResolvedPathList& resolved, ResolvedPathList& excluded,
                               ResolvedPathList& unresolved, uint32_t mediaMask) {
-  log_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                 "PathHelper::pathResolver - entering... [pathList size is %d]\n",
-                 static_cast<int>(specs.size()));
+  FS_TRACE(log_, MAX, __FUNCTION__, "PathHelper::pathResolver - entering... [pathList size is %d]\n",
+           static_cast<int>(specs.size()));
   PathResolverRun run;
   buildDriveMap(drives, run.driveMap, run.fileSystemNames);
   for (size_t i = 0; i < specs.size(); ++i) {
@@ -113,7 +111,7 @@ void PathHelper::pathResolver(const PathList& specs, const DriveList& drives, co
   fillOutputs(run, keptDrivePaths, droppedDrivePaths, roots, resolved, unresolved);
   excluded.clear();
   if (log_->istraceActive(CC_LOG_MAX)) dumpLists(roots, resolved, excluded, unresolved);
-  log_->traceMidExit(__LINE__, __FILE__, __FUNCTION__, "PathHelper::pathResolver - exit.\n");
+  FS_TRACE(log_, MidExit, __FUNCTION__, "PathHelper::pathResolver - exit.\n");
 }
 
 namespace {
@@ -154,22 +152,22 @@ void PathHelper::resolveSpecification(PathResolverRun& run, const PathItem& spec
   std::u16string media =
       separator == std::u16string::npos ? defaultMedia(mediaMask) : text.substr(0, separator);
   std::u16string path = separator == std::u16string::npos ? text : text.substr(separator + 2);
-  log_->traceMAX(__LINE__, __FILE__, "pathResolver",
-                 "PathHelper::pathResolver - NEXT path, media: '%S', pathName: '%S', recursive: '%s'\n",
-                 media.c_str(), path.c_str(), flag ? "true" : "false");
+  FS_TRACE(log_, MAX, "pathResolver",
+           "PathHelper::pathResolver - NEXT path, media: '%S', pathName: '%S', recursive: '%s'\n",
+           media.c_str(), path.c_str(), flag ? "true" : "false");
   bool notResolved = true;
   uint32_t specMask = maskOfName(MEDIA_PREFIXES, media);
   if (specMask == 0) {
-    log_->traceMAX(__LINE__, __FILE__, "pathResolver",
-                   "PathHelper::pathResolver - media type ['%S'] not supported!\n", media.c_str());
+    FS_TRACE(log_, MAX, "pathResolver", "PathHelper::pathResolver - media type ['%S'] not supported!\n",
+             media.c_str());
   } else {
     size_t colon = path.find(u':');
     std::u16string drivePart = colon == std::u16string::npos ? std::u16string() : path.substr(0, colon + 1);
     std::u16string rest = colon == std::u16string::npos ? path : path.substr(colon + 1);
     std::u16string normal;
     if (normalisedRest(rest, &normal)) {
-      log_->traceMAX(__LINE__, __FILE__, "pathResolver",
-                     "PathHelper::pathResolver - real pathName is: '%S'\n", normal.c_str());
+      FS_TRACE(log_, MAX, "pathResolver", "PathHelper::pathResolver - real pathName is: '%S'\n",
+               normal.c_str());
       // Only a full path has a drive of its own to discard. A rest with a wildcard is taken as it
       // stands: a ':' inside it is no drive, and cutting there would turn "C:\a\b:?" into "C:?",
       // a pattern over the whole drive.
@@ -177,9 +175,9 @@ void PathHelper::resolveSpecification(PathResolverRun& run, const PathItem& spec
       rest = normalColon == std::u16string::npos ? normal : normal.substr(normalColon + 1);
       path = drivePart + rest;
     }
-    log_->traceMAX(__LINE__, __FILE__, "pathResolver",
-                   "PathHelper::pathResolver - pathName without driver: '%S', drive: '%S'\n", rest.c_str(),
-                   drivePart.c_str());
+    FS_TRACE(log_, MAX, "pathResolver",
+             "PathHelper::pathResolver - pathName without driver: '%S', drive: '%S'\n", rest.c_str(),
+             drivePart.c_str());
     if (!drivePart.empty() && drivePart[0] == u'$') {
       resolveOnMediaToken(run, drivePart, rest, flag, drives, specMask, &notResolved);
     } else if (beginsRootOrWildcard(rest)) {
@@ -188,8 +186,7 @@ void PathHelper::resolveSpecification(PathResolverRun& run, const PathItem& spec
   }
   if (!notResolved) return;
   if (path.size() >= FS_MAX_PATH) {
-    log_->traceMAX(__LINE__, __FILE__, "pathResolver", "PathHelper::pathResolver - path too long: '%S'\n",
-                   path.c_str());
+    FS_TRACE(log_, MAX, "pathResolver", "PathHelper::pathResolver - path too long: '%S'\n", path.c_str());
     return;
   }
   run.unresolved.push_back(ResolvedPath(PathItem(path.c_str(), flag), DriveEntry()));
@@ -200,12 +197,12 @@ void PathHelper::resolveOnMediaToken(PathResolverRun& run, const std::u16string&
                                      uint32_t specMask, bool* notResolved) {
   uint32_t tokenMask = maskOfName(MEDIA_DRIVE_TOKENS, drivePart);
   if (tokenMask == 0) {
-    log_->traceMAX(__LINE__, __FILE__, "pathResolver",
-                   "PathHelper::pathResolver - drive type ['%S'] not supported!\n", drivePart.c_str());
+    FS_TRACE(log_, MAX, "pathResolver", "PathHelper::pathResolver - drive type ['%S'] not supported!\n",
+             drivePart.c_str());
     return;
   }
-  log_->traceMAX(__LINE__, __FILE__, "pathResolver",
-                 "PathHelper::pathResolver - '%S' received on path: '%S'\n", drivePart.c_str(), rest.c_str());
+  FS_TRACE(log_, MAX, "pathResolver", "PathHelper::pathResolver - '%S' received on path: '%S'\n",
+           drivePart.c_str(), rest.c_str());
   if (!beginsRootOrWildcard(rest)) return;
   std::u16string tail = rest[0] == u'\\' ? rest.substr(1) : rest;
   for (const DriveEntry& drive : drives) {
@@ -229,17 +226,15 @@ void PathHelper::resolveOnDriveOrWildcard(PathResolverRun& run, std::u16string& 
       drivePart = u"?:";
     }
   }
-  log_->traceMAX(__LINE__, __FILE__, "pathResolver", "PathHelper::pathResolver - drive is '%S'\n",
-                 drivePart.c_str());
+  FS_TRACE(log_, MAX, "pathResolver", "PathHelper::pathResolver - drive is '%S'\n", drivePart.c_str());
   if (drivePart == u"?:" || drivePart == u"*:") {
-    log_->traceMAX(__LINE__, __FILE__, "pathResolver", "PathHelper::pathResolver - searchPath is '%S'\n",
-                   path.c_str());
+    FS_TRACE(log_, MAX, "pathResolver", "PathHelper::pathResolver - searchPath is '%S'\n", path.c_str());
     std::u16string afterColon = path.substr(path.find(u':') + 1);
     for (size_t i = 0; i < drives.size(); ++i) {
       const DriveEntry& drive = drives[i];
-      log_->traceMAX(__LINE__, __FILE__, "pathResolver",
-                     "PathHelper::pathResolver - driveList[%d] is '%S', type: %d, fs: '%S'\n",
-                     static_cast<int>(i), drive.drive(), static_cast<int>(drive.type), drive.fsName());
+      FS_TRACE(log_, MAX, "pathResolver",
+               "PathHelper::pathResolver - driveList[%d] is '%S', type: %d, fs: '%S'\n", static_cast<int>(i),
+               drive.drive(), static_cast<int>(drive.type), drive.fsName());
       CpuThreshold::doIteration();
       std::u16string driveText = toText(drive.drive());
       size_t colon = driveText.find(u':');
@@ -296,12 +291,12 @@ void PathHelper::dumpLists(const ResolvedPathList& roots, const ResolvedPathList
       {&excluded, "PathHelper::pathResolver - excluded path ['%S'] [%d] ['%S']\n"},
       {&unresolved, "PathHelper::pathResolver - unresolved path ['%S'] [%d] ['%S']\n"},
   };
-  log_->traceMAX(__LINE__, __FILE__, "pathResolver", "PathHelper::pathResolver - list info...\n");
+  FS_TRACE(log_, MAX, "pathResolver", "PathHelper::pathResolver - list info...\n");
   for (const Section& section : sections) {
     for (const ResolvedPath& entry : *section.list) {
-      log_->traceMAX(__LINE__, __FILE__, "pathResolver", section.format, entry.path.text(),
-                     static_cast<int>(entry.drive.type), entry.drive.fsName());
+      FS_TRACE(log_, MAX, "pathResolver", section.format, entry.path.text(),
+               static_cast<int>(entry.drive.type), entry.drive.fsName());
     }
   }
-  log_->traceMAX(__LINE__, __FILE__, "pathResolver", "PathHelper::pathResolver - list info end\n");
+  FS_TRACE(log_, MAX, "pathResolver", "PathHelper::pathResolver - list info end\n");
 }

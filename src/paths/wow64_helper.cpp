@@ -1,7 +1,8 @@
 // WOW64 detection, once per process, and the per-thread switch of file-system redirection.
 #include "paths/wow64_helper.h"
 
-#include "host/cclog.h"
+#include "host/failure_messages.h"
+#include "host/trace.h"
 #include "platform/platform.h"
 
 namespace {
@@ -30,22 +31,21 @@ Wow64Helper::Detection Wow64Helper::detect(CcLogWrapper* log) {
   Detection detection;
   detection.switchAvailable = functions.disableRedirection;
   if (!functions.isWow64Process) {
-    log->traceMAX(__LINE__, __FILE__, FUNCTION_NAME,
-                  "::isWow64Process - IsWow64Process() not found (win 2K or previous versions)\n");
+    FS_TRACE(log, MAX, FUNCTION_NAME,
+             "::isWow64Process - IsWow64Process() not found (win 2K or previous versions)\n");
     detection.state = WOW64_UNSUPPORTED;
     return detection;
   }
-  log->traceMAX(__LINE__, __FILE__, FUNCTION_NAME, "::isWow64Process - IsWow64Process() found! calling...\n");
+  FS_TRACE(log, MAX, FUNCTION_NAME, "::isWow64Process - IsWow64Process() found! calling...\n");
   bool wow64 = false;
   uint32_t error = 0;
   if (!platform.isWow64Process(&wow64, &error)) {
-    log->traceMAX(__LINE__, __FILE__, FUNCTION_NAME,
-                  "::isWow64Process - fnIsWow64Process() returns with error [%d]\n", static_cast<int>(error));
+    FS_TRACE(log, MAX, FUNCTION_NAME, FS_MSG_WOW64_QUERY_FAILED, static_cast<int>(error));
     detection.state = WOW64_UNDETERMINED;
     return detection;
   }
-  log->traceMAX(__LINE__, __FILE__, FUNCTION_NAME, "::isWow64Process - process %s [1]\n",
-                wow64 ? "is wow64" : "is not wow64");
+  FS_TRACE(log, MAX, FUNCTION_NAME, "::isWow64Process - process %s [1]\n",
+           wow64 ? "is wow64" : "is not wow64");
   detection.state = wow64 ? WOW64_PROCESS : NOT_WOW64_PROCESS;
   return detection;
 }
@@ -54,22 +54,19 @@ bool Wow64Helper::disableFor(const Detection& detection, CcLogWrapper* log) {
   static const char FUNCTION_NAME[] = "disableWow64FsRedirection";
   if (detection.state != WOW64_PROCESS) return false;
   if (!detection.switchAvailable) {
-    log->traceMAX(__LINE__, __FILE__, FUNCTION_NAME,
-                  "::wow64DisableWow64FsRedirection - Wow64DisableWow64FsRedirection() not found!\n");
+    FS_TRACE(log, MAX, FUNCTION_NAME,
+             "::wow64DisableWow64FsRedirection - Wow64DisableWow64FsRedirection() not found!\n");
     return false;
   }
-  log->traceMAX(__LINE__, __FILE__, FUNCTION_NAME,
-                "::wow64DisableWow64FsRedirection - Wow64DisableWow64FsRedirection() found! calling...\n");
+  FS_TRACE(log, MAX, FUNCTION_NAME,
+           "::wow64DisableWow64FsRedirection - Wow64DisableWow64FsRedirection() found! calling...\n");
   uint32_t error = 0;
   if (currentPlatform().disableWow64Redirection(&error)) {
-    log->traceMAX(__LINE__, __FILE__, FUNCTION_NAME,
-                  "::wow64DisableWow64FsRedirection - fnWow64DisableWow64FsRedirection() success!\n");
+    FS_TRACE(log, MAX, FUNCTION_NAME,
+             "::wow64DisableWow64FsRedirection - fnWow64DisableWow64FsRedirection() success!\n");
     return true;
   }
-  log->traceMAX(
-      __LINE__, __FILE__, FUNCTION_NAME,
-      "::wow64DisableWow64FsRedirection - fnWow64DisableWow64FsRedirection() returns with error [%d]\n",
-      static_cast<int>(error));
+  FS_TRACE(log, MAX, FUNCTION_NAME, FS_MSG_WOW64_REDIRECTION_FAILED, static_cast<int>(error));
   return false;
 }
 

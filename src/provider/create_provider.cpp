@@ -9,9 +9,10 @@
 #include "host/abi/fsconfig_calls.h"
 #include "host/abi/fsprovider_calls.h"
 #include "host/abi/provider_object.h"
-#include "host/cclog.h"
+#include "host/failure_messages.h"
 #include "host/fshostoptions.h"
 #include "host/log_messages.h"
+#include "host/trace.h"
 #include "host/zytm.h"
 #include "provider/fs_remote_cache_provider.h"
 #include "provider/provider_settings.h"
@@ -25,12 +26,10 @@ namespace {
 // directory below it (made when missing). A zytm_malloc block, or null.
 char16_t* placeCacheDirectory(CcLogWrapper* log, const char16_t* home, bool globalCache) {
   if (globalCache) {
-    log->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                  "::createProvider[provider_remote_cache] - Global cache mode enabled\n");
+    FS_TRACE(log, MAX, __FUNCTION__, "::createProvider[provider_remote_cache] - Global cache mode enabled\n");
     return duplicateText(home);
   }
-  log->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                "::createProvider[provider_remote_cache] - Global cache mode disabled\n");
+  FS_TRACE(log, MAX, __FUNCTION__, "::createProvider[provider_remote_cache] - Global cache mode disabled\n");
   return getUserCacheDir(home, nullptr, /*create=*/true);
 }
 
@@ -39,12 +38,11 @@ char16_t* placeCacheDirectory(CcLogWrapper* log, const char16_t* home, bool glob
 extern "C" FsProvider* createProvider(FsConfig* config) {
   CcLogWrapper* log = getCcLogFs();
   if (config == nullptr) {
-    log->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                  "::createProvider[provider_remote_cache] - can't open config file\n");
+    FS_TRACE(log, MAX, __FUNCTION__, FS_MSG_CONFIG_UNREADABLE);
     return nullptr;
   }
   // Which build answers is the first thing a log of a fault must tell.
-  log->traceMIN(__LINE__, __FILE__, __FUNCTION__, FS_MSG_PROVIDER_VERSION, fsVersionText());
+  FS_TRACE(log, MIN, __FUNCTION__, FS_MSG_PROVIDER_VERSION, fsVersionText());
   std::string homeText = providerHome(config);
   bool globalCache = providerGlobalCache(config);
   char16_t* home = narrowToWide(homeText.c_str());
@@ -55,8 +53,8 @@ extern "C" FsProvider* createProvider(FsConfig* config) {
   char16_t* cacheDirectory = placeCacheDirectory(log, home, globalCache);
   delete[] home;
   if (cacheDirectory == nullptr) return nullptr;
-  log->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                "::createProvider[provider_remote_cache] - user cache pathname is '%S'\n", cacheDirectory);
+  FS_TRACE(log, MAX, __FUNCTION__, "::createProvider[provider_remote_cache] - user cache pathname is '%S'\n",
+           cacheDirectory);
 
   FsHostOptions* options = configHostOptions(config);
   if (options != nullptr) options->cacheRemoteDrives = 1;

@@ -2,9 +2,10 @@
 #include "provider/fs_remote_cache_provider.h"
 
 #include "cache/fs_cache.h"
-#include "host/cclog.h"
+#include "host/failure_messages.h"
 #include "host/fshostoptions.h"
 #include "host/log_messages.h"
+#include "host/trace.h"
 #include "provider/provider_answers.h"
 
 FS_RemoteCacheProvider::FS_RemoteCacheProvider(FsHostOptions* options, const char16_t* cacheDirectory,
@@ -23,18 +24,17 @@ FS_RemoteCacheProvider::FS_RemoteCacheProvider(FsHostOptions* options, const cha
 }
 
 FS_RemoteCacheProvider::~FS_RemoteCacheProvider() {
-  logger_->traceMidEntry(__LINE__, __FILE__, __FUNCTION__,
-                         "FS_RemoteCacheProvider::~FS_RemoteCacheProvider - calling close...\n");
+  FS_TRACE(logger_, MidEntry, __FUNCTION__,
+           "FS_RemoteCacheProvider::~FS_RemoteCacheProvider - calling close...\n");
   if (cache_ != nullptr) cache_->close();
-  logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                    "FS_RemoteCacheProvider::~FS_RemoteCacheProvider - compacting cache db...\n");
+  FS_TRACE(logger_, MAX, __FUNCTION__,
+           "FS_RemoteCacheProvider::~FS_RemoteCacheProvider - compacting cache db...\n");
   bool compacted = cache_ != nullptr && cache_->compact();
   if (compacted) {
-    logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                      "FS_RemoteCacheProvider::~FS_RemoteCacheProvider - cache db compacted!\n");
+    FS_TRACE(logger_, MAX, __FUNCTION__,
+             "FS_RemoteCacheProvider::~FS_RemoteCacheProvider - cache db compacted!\n");
   } else {
-    logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                      "FS_RemoteCacheProvider::~FS_RemoteCacheProvider - cache db compact action failed!\n");
+    FS_TRACE(logger_, MAX, __FUNCTION__, FS_MSG_COMPACT_FAILED);
   }
   if (cache_ != nullptr) {
     if (lockHeld_) cache_->unlock();
@@ -54,16 +54,14 @@ int32_t FS_RemoteCacheProvider::createCache(uint32_t timeBudgetMs) {
   if (cache_ == nullptr) return cacheMade_;
   int32_t locked = cache_->lock(timeBudgetMs);
   if (locked == CACHE_LOCK_TIMEOUT) {
-    logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__, FS_MSG_CACHE_LOCK_TIMED_OUT);
+    FS_TRACE(logger_, MAX, __FUNCTION__, FS_MSG_CACHE_LOCK_TIMED_OUT);
     return locked;
   }
   if (locked != CACHE_SUCCESS) {
-    logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                      "FS_RemoteCacheProvider::create - cache lock failed!\n");
+    FS_TRACE(logger_, MAX, __FUNCTION__, FS_MSG_CACHE_LOCK_FAILED);
     return locked;
   }
-  logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                    "FS_RemoteCacheProvider::create - cache lock success!\n");
+  FS_TRACE(logger_, MAX, __FUNCTION__, "FS_RemoteCacheProvider::create - cache lock success!\n");
   if (lockHeld_) {
     cache_->unlock();  // already held (by shutdown): keep one hold only
   }
@@ -74,12 +72,10 @@ int32_t FS_RemoteCacheProvider::createCache(uint32_t timeBudgetMs) {
 int FS_RemoteCacheProvider::executeQueryEx(FsResultsBase* results, FsQueryBase* query, uint32_t maxAgeSeconds,
                                            uint32_t timeBudgetMs) {
   if (!cacheCreated_) {
-    logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                      "FS_RemoteCacheProvider::executeQueryEx - creating cache...\n");
+    FS_TRACE(logger_, MAX, __FUNCTION__, "FS_RemoteCacheProvider::executeQueryEx - creating cache...\n");
     int32_t created = createCache(timeBudgetMs);
     if (created != CACHE_SUCCESS) {
-      logger_->traceMidExit(__LINE__, __FILE__, __FUNCTION__, FS_MSG_CREATE_CACHE_FAILED,
-                            static_cast<int>(created));
+      FS_TRACE(logger_, MidExit, __FUNCTION__, FS_MSG_CREATE_CACHE_FAILED, static_cast<int>(created));
       return creationFailureAnswer(created);
     }
     cacheCreated_ = true;

@@ -5,8 +5,9 @@
 
 #include "base/text_basic.h"
 #include "cache/fs_cache.h"
-#include "host/cclog.h"
+#include "host/failure_messages.h"
 #include "host/log_messages.h"
+#include "host/trace.h"
 #include "host/zytm.h"
 #include "platform/platform.h"
 #include "provider/directory_access.h"
@@ -32,12 +33,12 @@ constexpr const char16_t* GLOBAL_CHECKSUM_CACHE_FOLDER = u"checksums";
 }  // namespace
 
 int FS_RemoteCacheProvider::shutdown(const FsConfig* config) {
-  logger_->traceMidEntry(__LINE__, __FILE__, __FUNCTION__, "FS_RemoteCacheProvider::shutdown - enter...\n");
+  FS_TRACE(logger_, MidEntry, __FUNCTION__, "FS_RemoteCacheProvider::shutdown - enter...\n");
   bool globalCache = config != nullptr && providerGlobalCache(config);
   if (cache_ == nullptr) return FS_PROVIDER_SUCCESS;
   if (cache_->lock(SHUTDOWN_TIMEOUT_MS) != CACHE_SUCCESS) {
-    logger_->traceMidExit(__LINE__, __FILE__, __FUNCTION__,
-                          "FS_RemoteCacheProvider::shutdown - could not lock cache %d!\n", 1);
+    FS_TRACE(logger_, MidExit, __FUNCTION__, "FS_RemoteCacheProvider::shutdown - could not lock cache %d!\n",
+             1);
     return FS_PROVIDER_FAILURE;
   }
   // The lock stays held until destruction, once: a hold this provider already had is kept
@@ -45,8 +46,7 @@ int FS_RemoteCacheProvider::shutdown(const FsConfig* config) {
   if (lockHeld_) cache_->unlock();
   lockHeld_ = true;
   if (cache_->create(SHUTDOWN_TIMEOUT_MS, FS_CACHE_CREATE) != CACHE_SUCCESS) {
-    logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                      "FS_RemoteCacheProvider::shutdown - cache creation failed!\n");
+    FS_TRACE(logger_, MAX, __FUNCTION__, FS_MSG_SHUTDOWN_CACHE_FAILED);
     return FS_PROVIDER_FAILURE;
   }
   cache_->close();
@@ -54,7 +54,7 @@ int FS_RemoteCacheProvider::shutdown(const FsConfig* config) {
   if (isAdministrator()) {
     removeAdministratorCache(config, globalCache);
   } else {
-    logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__, "User is not Administrator\n");
+    FS_TRACE(logger_, MAX, __FUNCTION__, "User is not Administrator\n");
   }
   return answer;
 }
@@ -66,29 +66,27 @@ int FS_RemoteCacheProvider::reset(const FsConfig* config) {
 void FS_RemoteCacheProvider::removeAdministratorCache(const FsConfig* config, bool globalCache) {
   char16_t* home = config != nullptr ? narrowToWide(providerHome(config).c_str()) : nullptr;
   if (home == nullptr || home[0] == 0) {
-    logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__, "No cache dir...\n");
+    FS_TRACE(logger_, MAX, __FUNCTION__, "No cache dir...\n");
     delete[] home;
     return;
   }
   char16_t* directory = nullptr;  // zytm_malloc
   if (globalCache) {
-    logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                      "::shutdown[provider_remote_cache] - Global cache mode enabled\n");
+    FS_TRACE(logger_, MAX, __FUNCTION__, "::shutdown[provider_remote_cache] - Global cache mode enabled\n");
     directory = duplicateText(home);
   } else {
     directory = getUserCacheDir(home, u"SYSTEM", /*create=*/false);
-    logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                      "User is an Administrator  - checking also cache of SYSTEM user\n");
+    FS_TRACE(logger_, MAX, __FUNCTION__, "User is an Administrator  - checking also cache of SYSTEM user\n");
   }
   delete[] home;
   if (directory == nullptr) {
-    logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__, "No such directory\n");
+    FS_TRACE(logger_, MAX, __FUNCTION__, "No such directory\n");
     return;
   }
   char* narrow = wideToNarrow(directory);
   if (narrow == nullptr) {
     zytm_free(directory);
-    logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__, "No such directory\n");
+    FS_TRACE(logger_, MAX, __FUNCTION__, "No such directory\n");
     return;
   }
   if (globalCache) {
@@ -97,7 +95,7 @@ void FS_RemoteCacheProvider::removeAdministratorCache(const FsConfig* config, bo
     removeDirectoryTree(narrow);  // never leaves the tree, nor follows __SYSTEM if it is a link
   }
   zytm_free(directory);
-  logger_->traceMAX(__LINE__, __FILE__, __FUNCTION__, "Removing directory [%s]\n", narrow);
+  FS_TRACE(logger_, MAX, __FUNCTION__, "Removing directory [%s]\n", narrow);
   delete[] narrow;
 }
 
@@ -118,7 +116,7 @@ void FS_RemoteCacheProvider::removeGlobalCacheFiles(const char16_t* home) {
     std::string text, where;
     currentPlatform().toNarrow(folder.c_str(), &text);
     currentPlatform().toNarrow(check.where.c_str(), &where);
-    logger_->traceMIN(__LINE__, __FILE__, __FUNCTION__, FS_MSG_SHUTDOWN_FOLDER_REFUSED,
-                      folderRefusalLine(FS_CACHE_FOLDER_REFUSAL, text, check.problem, where).c_str());
+    FS_TRACE(logger_, MIN, __FUNCTION__, FS_MSG_SHUTDOWN_FOLDER_REFUSED,
+             folderRefusalLine(FS_CACHE_FOLDER_REFUSAL, text, check.problem, where).c_str());
   }
 }

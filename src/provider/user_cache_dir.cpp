@@ -4,7 +4,8 @@
 #include <string>
 
 #include "base/text_basic.h"
-#include "host/cclog.h"
+#include "host/failure_messages.h"
+#include "host/trace.h"
 #include "host/zytm.h"
 #include "platform/platform.h"
 
@@ -23,14 +24,13 @@ char16_t* getUserCacheDir(const char16_t* basePath, const char16_t* userName, bo
   std::u16string currentUser;
   if (userName == nullptr) {
     if (!platform.currentUserName(&currentUser)) {
-      log->traceMAX(__LINE__, __FILE__, __FUNCTION__, "::common - GetUserNameW(...) failed!\n");
-      log->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                    "::common - unable to determine the current user name.\n");
+      FS_TRACE(log, MAX, __FUNCTION__, FS_MSG_USER_NAME_FAILED);
+      FS_TRACE(log, MAX, __FUNCTION__, "::common - unable to determine the current user name.\n");
       return nullptr;
     }
     userName = currentUser.c_str();
   }
-  log->traceMAX(__LINE__, __FILE__, __FUNCTION__, "::common - user name is '%S'\n", userName);
+  FS_TRACE(log, MAX, __FUNCTION__, "::common - user name is '%S'\n", userName);
 
   size_t baseUnits = textLength(basePath);
   size_t units = baseUnits + textLength(userName) + 4;  // '\', "__", terminator
@@ -43,14 +43,13 @@ char16_t* getUserCacheDir(const char16_t* basePath, const char16_t* userName, bo
   full += u"__";
   full += userName;
   textCopy(path, full.c_str());
-  log->traceMAX(__LINE__, __FILE__, __FUNCTION__, "::common - full cache path name is '%S'\n", path);
+  FS_TRACE(log, MAX, __FUNCTION__, "::common - full cache path name is '%S'\n", path);
 
   // The user's directory gets its rights in the same step that makes it (full control for the
   // user and the administrators, nobody else), so nobody can reach it in between. One that
   // already stands there is left as it is: the cache checks it before it uses it.
   if (create && platform.createPrivateDirectory(path, accountName) == FsCreateDirResult::Failed) {
-    log->traceMAX(__LINE__, __FILE__, __FUNCTION__, "::common - CreateDirectory(...) failed [rc = %d]!\n",
-                  UNKNOWN_ERROR);
+    FS_TRACE(log, MAX, __FUNCTION__, FS_MSG_CACHE_DIRECTORY_FAILED, UNKNOWN_ERROR);
     zytm_free(path);
     return nullptr;
   }

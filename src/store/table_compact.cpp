@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/cclog.h"
+#include "host/trace.h"
 #include "platform/platform.h"
 #include "store/fs_table.h"
 #include "store/table_switch.h"
@@ -36,12 +36,12 @@ bool fillTemporaryTable(FS_Table& source, TableFiles& tempFiles, std::unique_ptr
 }
 
 void traceCounts(CcLogWrapper* log, int32_t thresholdPercent, const TableCounts& counts) {
-  log->traceMAX(__LINE__, __FILE__, "compact", "FS_Table::compact - [%d] [stored: %d] [deleted: %d]\n",
-                thresholdPercent, int32_t(counts.stored), int32_t(counts.deleted));
+  FS_TRACE(log, MAX, "compact", "FS_Table::compact - [%d] [stored: %d] [deleted: %d]\n", thresholdPercent,
+           int32_t(counts.stored), int32_t(counts.deleted));
 }
 
 void traceSkipped(CcLogWrapper* log, const char16_t* name) {
-  log->traceMAX(__LINE__, __FILE__, "compact", "FS_Table::compact - [%ls] table compact skipped!\n", name);
+  FS_TRACE(log, MAX, "compact", "FS_Table::compact - [%ls] table compact skipped!\n", name);
 }
 
 }  // namespace
@@ -67,8 +67,7 @@ int TableFiles::compact(int32_t thresholdPercent) {
     traceSkipped(log, name());
     return 1;
   }
-  log->traceMAX(__LINE__, __FILE__, "compact", "FS_Table::compact - performing [%ls] table compact...\n",
-                name());
+  FS_TRACE(log, MAX, "compact", "FS_Table::compact - performing [%ls] table compact...\n", name());
 
   std::unique_ptr<TableFiles> tempFiles = make((name_ + u"_cpt").c_str(), directory(), compressed_, factory_);
   std::unique_ptr<FS_Table> temp;

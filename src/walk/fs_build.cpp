@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/text_basic.h"
-#include "host/cclog.h"
+#include "host/trace.h"
 #include "paths/path_helper.h"
 
 int32_t fs_build(FsResultsBase* results, FileFilter* filter, ResolvedPath& root, const WalkScope& scope,
@@ -14,7 +14,7 @@ int32_t fs_build(FsResultsBase* results, FileFilter* filter, ResolvedPath& root,
   const char16_t* text = root.path.text();
   const PathList& excludes = scope.excludes;
   if (!excludes.empty() && PathHelper::matchPathList(text, excludes, scope.caseSensitive, root.path.flag())) {
-    log->traceMAX(__LINE__, __FILE__, "fs_build", "::fs_build - path '%S' excluded!\n", text);
+    FS_TRACE(log, MAX, "fs_build", "::fs_build - path '%S' excluded!\n", text);
     return FS_WALK_DONE;
   }
   // The check strips one trailing backslash; the root keeps the stripped form.
@@ -25,8 +25,8 @@ int32_t fs_build(FsResultsBase* results, FileFilter* filter, ResolvedPath& root,
     root.path = PathItem(checked.c_str(), root.path.flag());
   }
   if (!valid) {
-    log->traceMAX(__LINE__, __FILE__, "fs_build",
-                  "::fs_build - '%S' is a symbolic link or is not a directory!\n", root.path.text());
+    FS_TRACE(log, MAX, "fs_build", "::fs_build - '%S' is a symbolic link or is not a directory!\n",
+             root.path.text());
     return FS_WALK_DONE;
   }
   int32_t result = fs_scan(results, filter, root, scope, report, &opened);

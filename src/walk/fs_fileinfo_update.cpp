@@ -3,7 +3,8 @@
 #include <string>
 
 #include "base/text_numbers.h"
-#include "host/cclog.h"
+#include "host/failure_messages.h"
+#include "host/trace.h"
 #include "platform/platform.h"
 #include "walk/fs_drive_list.h"
 #include "walk/fs_fileinfo.h"
@@ -51,8 +52,7 @@ uint32_t modeOfStatus(uint32_t status) {
 bool FsFileInfoUpdate::fromFileStatus(FsFileInfo& info, const std::u16string& path) {
   FsFileStatus status;
   if (!currentPlatform().fileStatus(path.c_str(), &status)) {
-    getCcLogFs()->traceMAX(__LINE__, __FILE__, "updateInfo",
-                           "FsFileInfo::updateInfo - [FAT] stat(...) on '%S' path failed!\n", path.c_str());
+    FS_TRACE(getCcLogFs(), MAX, "updateInfo", FS_MSG_FAT_STAT_FAILED, path.c_str());
     fail(info);
     return false;
   }
@@ -77,10 +77,7 @@ bool FsFileInfoUpdate::fromListing(FsFileInfo& info, const std::u16string& path)
   FsFindHandle* handle = nullptr;
   FsFindResult found = platform.findFirst(path.c_str(), &data, &handle);
   if (found.status != FsFindStatus::Ok) {
-    getCcLogFs()->traceMAX(
-        __LINE__, __FILE__, "updateInfo",
-        "FsFileInfo::updateInfo - [NTFS] invalid file handle. Error %u opening '%S' path\n", found.code,
-        path.c_str());
+    FS_TRACE(getCcLogFs(), MAX, "updateInfo", FS_MSG_NTFS_NOT_OPENED, found.code, path.c_str());
     fail(info);
     return false;
   }
@@ -104,9 +101,8 @@ bool FsFileInfo::updateInfo() {
   if (directory_ == nullptr || fileName_ == nullptr || known_ == FSINFO_ALL) return known_ == FSINFO_ALL;
   std::u16string path = fullPathOf(directory_, fileName_);
   if (path.find(u':') == std::u16string::npos) {
-    getCcLogFs()->traceMAX(__LINE__, __FILE__, "updateInfo",
-                           "FsFileInfo::updateInfo - drive specification not found on '%S' path\n",
-                           path.c_str());
+    FS_TRACE(getCcLogFs(), MAX, "updateInfo",
+             "FsFileInfo::updateInfo - drive specification not found on '%S' path\n", path.c_str());
     failed_ = 1;
     return false;
   }

@@ -6,7 +6,8 @@
 
 #include "base/text_numbers.h"
 #include "host/abi/fsresults_calls.h"
-#include "host/cclog.h"
+#include "host/failure_messages.h"
+#include "host/trace.h"
 #include "walk/directory_walker.h"
 #include "walk/fs_build.h"
 #include "walk/fs_drive_list.h"
@@ -93,24 +94,22 @@ void DirectVisitor::file(const char16_t* prefix, const FsFindData& data, uint32_
 // The direct walk's messages: traceMAX, "::fs_scan - ...".
 class DirectTrace final : public WalkTrace {
  public:
-  void directoryTooLong() override { log_->traceMAX(__LINE__, __FILE__, FN, "::fs_scan - path too long\n"); }
+  void directoryTooLong() override { FS_TRACE(log_, MAX, FN, "::fs_scan - path too long\n"); }
   void notOpened(const FsFindResult& result, const char16_t* pattern) override {
-    log_->traceMAX(__LINE__, __FILE__, FN, "::fs_scan - invalid file handle. Error %u opening '%S' path\n",
-                   result.code, pattern);
+    FS_TRACE(log_, MAX, FN, FS_MSG_DIRECT_NOT_OPENED, result.code, pattern);
   }
   void changed(const char16_t* pattern) override {
-    log_->traceMAX(__LINE__, __FILE__, FN, "::fs_scan - '%S' is not the directory listed: not entered\n",
-                   pattern);
+    FS_TRACE(log_, MAX, FN, "::fs_scan - '%S' is not the directory listed: not entered\n", pattern);
   }
   void opened(const char16_t* pattern) override {
-    log_->traceMAX(__LINE__, __FILE__, FN, "::fs_scan - opening '%S' path", pattern);
+    FS_TRACE(log_, MAX, FN, "::fs_scan - opening '%S' path", pattern);
   }
-  void entryTooLong() override { log_->traceMAX(__LINE__, __FILE__, FN, "::fs_scan - path too long\n"); }
+  void entryTooLong() override { FS_TRACE(log_, MAX, FN, "::fs_scan - path too long\n"); }
   void excluded(const char16_t* path) override {
-    log_->traceMAX(__LINE__, __FILE__, FN, "::fs_scan - path '%S' excluded!\n", path);
+    FS_TRACE(log_, MAX, FN, "::fs_scan - path '%S' excluded!\n", path);
   }
   void broken(const FsFindResult& result, const char16_t*) override {
-    log_->traceMAX(__LINE__, __FILE__, FN, "::fs_scan - FindNextFile error. Error is %u\n", result.code);
+    FS_TRACE(log_, MAX, FN, FS_MSG_DIRECT_BROKEN, result.code);
   }
 
  private:

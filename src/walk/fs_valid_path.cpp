@@ -1,7 +1,8 @@
 // fs_isValidPath and openWalkRoot: whether a root can be walked (a drive root, or an existing
 // directory that is not a reparse point), and the root opened for its walk by the same check.
 #include "base/text_basic.h"
-#include "host/cclog.h"
+#include "host/failure_messages.h"
+#include "host/trace.h"
 #include "platform/platform.h"
 #include "walk/fs_build.h"
 
@@ -19,7 +20,7 @@ void stripTrailingBackslash(char16_t* path) {
 bool openWalkRoot(char16_t* path, DirectoryHandle* root) {
   CcLogWrapper* log = getCcLogFs();
   if (path == nullptr) {
-    log->traceMAX(__LINE__, __FILE__, "fs_isValidPath", "fs_isValidPath - path name specified is null\n");
+    FS_TRACE(log, MAX, "fs_isValidPath", "fs_isValidPath - path name specified is null\n");
     return false;
   }
   stripTrailingBackslash(path);
@@ -32,8 +33,7 @@ bool openWalkRoot(char16_t* path, DirectoryHandle* root) {
   }
   // A link, a junction or a file there is no error of the disk: the caller says what it is.
   if (found.status != FsFindStatus::Refused) {
-    log->traceMAX(__LINE__, __FILE__, "fs_isValidPath",
-                  "fs_isValidPath - invalid file handle. Error %u opening '%S' path\n", found.code, path);
+    FS_TRACE(log, MAX, "fs_isValidPath", FS_MSG_VALID_PATH_NOT_OPENED, found.code, path);
   }
   return false;
 }

@@ -1,6 +1,8 @@
 // The provider's failure messages, which fscan knows by their wording (host/failure_messages.h):
-// the provider library must hold each of them word for word, so that rewording one in the
-// provider without fscan's list fails here instead of losing fscan's reason for a failure.
+// the plug-in writes each with the constant the list is built from, and a library holds such a
+// constant's text only where it is used, so the provider library must hold each of them word for
+// word. A listed message that no site of the provider writes any more (reworded there as a
+// literal, or its site gone) fails here instead of leaving fscan a reason that never comes.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "host/cclog.h"
+#include "host/trace.h"
 
 namespace {
 
@@ -18,16 +18,16 @@ void logAt(int level, const char* text) {
   CcLogWrapper* log = getCcLogFs();
   switch (level) {
     case CC_LOG_MIN:
-      log->traceMIN(__LINE__, __FILE__, __FUNCTION__, "%s\n", text);
+      FS_TRACE(log, MIN, __FUNCTION__, "%s\n", text);
       break;
     case CC_LOG_MID_ENTRY:
-      log->traceMidEntry(__LINE__, __FILE__, __FUNCTION__, "%s\n", text);
+      FS_TRACE(log, MidEntry, __FUNCTION__, "%s\n", text);
       break;
     case CC_LOG_MID:
-      log->traceMID(__LINE__, __FILE__, __FUNCTION__, "%s\n", text);
+      FS_TRACE(log, MID, __FUNCTION__, "%s\n", text);
       break;
     default:
-      log->traceMAX(__LINE__, __FILE__, __FUNCTION__, "%s\n", text);
+      FS_TRACE(log, MAX, __FUNCTION__, "%s\n", text);
       break;
   }
 }
@@ -142,8 +142,7 @@ TEST_F(HostLoggerTest, TwoThreadsLogWholeLines) {
   hostLogCaptureBegin();
   const int PER_THREAD = 500;
   auto worker = [](const char* text) {
-    for (int i = 0; i < PER_THREAD; ++i)
-      getCcLogFs()->traceMAX(__LINE__, __FILE__, "worker", "%s %d\n", text, i);
+    for (int i = 0; i < PER_THREAD; ++i) FS_TRACE(getCcLogFs(), MAX, "worker", "%s %d\n", text, i);
   };
   std::thread a(worker, "aaaaaaaaaaaaaaaa");
   std::thread b(worker, "bbbbbbbbbbbbbbbb");

@@ -5,7 +5,7 @@
 
 #include "host/abi/fsprovider_table.h"
 #include "host/abi/host_heap.h"
-#include "host/cclog.h"
+#include "host/trace.h"
 
 extern "C" {
 // The exported FsProvider class: host_names.table gives each its host's name.
@@ -23,8 +23,8 @@ namespace {
 // A slot that FsProvider leaves to the class derived from it, reached on an object that has
 // none (a host calling it while the object is built or destroyed): logged and failed.
 void tracePureSlot(const char* operation) {
-  getCcLogFs()->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                         "FsProvider::%s - called on the base class, which does not define it\n", operation);
+  FS_TRACE(getCcLogFs(), MAX, __FUNCTION__,
+           "FsProvider::%s - called on the base class, which does not define it\n", operation);
 }
 
 void* baseDestroy(FsProvider* self, unsigned flags) {

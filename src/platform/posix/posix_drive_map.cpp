@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "host/cclog.h"
+#include "host/trace.h"
 #include "platform/drive_map.h"
 #include "platform/utf8_text.h"
 #include "platform/windows_path.h"
@@ -47,8 +47,7 @@ int applyText(const std::string& spec, DriveMap* map) {
       map->roots[index] = normalisedRoot(root);
       ++applied;
     } else if (!entry.empty()) {
-      getCcLogFs()->traceMAX(__LINE__, __FILE__, __FUNCTION__, "::driveMap - drive map entry '%s' ignored\n",
-                             entry.c_str());
+      FS_TRACE(getCcLogFs(), MAX, __FUNCTION__, "::driveMap - drive map entry '%s' ignored\n", entry.c_str());
     }
     start = end + 1;
   }

@@ -8,8 +8,9 @@
 #include <new>
 #include <thread>
 
-#include "host/cclog.h"
+#include "host/failure_messages.h"
 #include "host/log_messages.h"
+#include "host/trace.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_mutex_holdings.h"
 
@@ -97,9 +98,9 @@ int32_t PosixMutex::acquire(uint32_t timeoutMs, int* error, bool* abandoned) {
 
 void PosixMutex::traceOutcome(int32_t result, bool abandoned) {
   CcLogWrapper* log = getCcLogFs();
-  if (abandoned) log->traceMAX(__LINE__, __FILE__, "wait", "Win32Mutex::wait() - get WAIT_ABANDONED\n");
+  if (abandoned) FS_TRACE(log, MAX, "wait", "Win32Mutex::wait() - get WAIT_ABANDONED\n");
   if (result == SYNC_WAIT_FAILED && !refusal.empty())
-    log->traceMAX(__LINE__, __FILE__, "wait", FS_MSG_MUTEX_REFUSED, refusal.c_str());
+    FS_TRACE(log, MAX, "wait", FS_MSG_MUTEX_REFUSED, refusal.c_str());
 }
 
 int32_t PosixMutex::wait(uint32_t timeoutMs) {
@@ -108,9 +109,7 @@ int32_t PosixMutex::wait(uint32_t timeoutMs) {
   int32_t result = acquire(timeoutMs, &error, &abandoned);
   traceOutcome(result, abandoned);
   if (result == SYNC_WAIT_FAILED) {
-    getCcLogFs()->traceMAX(__LINE__, __FILE__, "wait",
-                           "Win32Mutex::wait(timeout = %d) - mutex failed with error code %d\n",
-                           static_cast<int>(timeoutMs), error);
+    FS_TRACE(getCcLogFs(), MAX, "wait", FS_MSG_MUTEX_TIMED_WAIT_FAILED, static_cast<int>(timeoutMs), error);
   }
   return result;
 }
@@ -121,8 +120,7 @@ int32_t PosixMutex::wait() {
   int32_t result = acquire(SYNC_WAIT_INFINITE, &error, &abandoned);
   traceOutcome(result, abandoned);
   if (result == SYNC_WAIT_FAILED) {
-    getCcLogFs()->traceMAX(__LINE__, __FILE__, "wait",
-                           "Win32Mutex::wait() - mutex failed with error code %d\n", error);
+    FS_TRACE(getCcLogFs(), MAX, "wait", FS_MSG_MUTEX_WAIT_FAILED, error);
   }
   return result;
 }

@@ -7,8 +7,9 @@
 #include <new>
 #include <string>
 
-#include "host/cclog.h"
+#include "host/failure_messages.h"
 #include "host/log_messages.h"
+#include "host/trace.h"
 #include "platform/folder_check.h"
 #include "platform/win32/win32_security.h"
 
@@ -62,8 +63,7 @@ int Win32Mutex::release() {
 }
 
 void Win32Mutex::traceRefusal() {
-  if (!refusal.empty())
-    getCcLogFs()->traceMAX(__LINE__, __FILE__, "wait", FS_MSG_MUTEX_REFUSED, refusal.c_str());
+  if (!refusal.empty()) FS_TRACE(getCcLogFs(), MAX, "wait", FS_MSG_MUTEX_REFUSED, refusal.c_str());
 }
 
 int32_t Win32Mutex::wait(uint32_t timeoutMs) {
@@ -72,13 +72,12 @@ int32_t Win32Mutex::wait(uint32_t timeoutMs) {
   if (outcome == WAIT_OBJECT_0) return SYNC_WAIT_OK;
   if (outcome == WAIT_TIMEOUT) return SYNC_WAIT_TIMEOUT;
   if (outcome == WAIT_ABANDONED) {
-    log->traceMAX(__LINE__, __FILE__, "wait", "Win32Mutex::wait() - get WAIT_ABANDONED\n");
+    FS_TRACE(log, MAX, "wait", "Win32Mutex::wait() - get WAIT_ABANDONED\n");
     return SYNC_WAIT_OK;
   }
   traceRefusal();
-  log->traceMAX(__LINE__, __FILE__, "wait",
-                "Win32Mutex::wait(timeout = %d) - mutex failed with error code %d\n",
-                static_cast<int>(timeoutMs), static_cast<int>(GetLastError()));
+  FS_TRACE(log, MAX, "wait", FS_MSG_MUTEX_TIMED_WAIT_FAILED, static_cast<int>(timeoutMs),
+           static_cast<int>(GetLastError()));
   return SYNC_WAIT_FAILED;
 }
 
@@ -87,11 +86,10 @@ int32_t Win32Mutex::wait() {
   DWORD outcome = WaitForSingleObject(handle, INFINITE);
   if (outcome == WAIT_OBJECT_0) return SYNC_WAIT_OK;
   if (outcome == WAIT_ABANDONED) {
-    log->traceMAX(__LINE__, __FILE__, "wait", "Win32Mutex::wait() - get WAIT_ABANDONED\n");
+    FS_TRACE(log, MAX, "wait", "Win32Mutex::wait() - get WAIT_ABANDONED\n");
     return SYNC_WAIT_OK;
   }
   traceRefusal();
-  log->traceMAX(__LINE__, __FILE__, "wait", "Win32Mutex::wait() - mutex failed with error code %d\n",
-                static_cast<int>(GetLastError()));
+  FS_TRACE(log, MAX, "wait", FS_MSG_MUTEX_WAIT_FAILED, static_cast<int>(GetLastError()));
   return SYNC_WAIT_FAILED;
 }

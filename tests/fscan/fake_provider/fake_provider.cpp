@@ -16,9 +16,9 @@
 #include "host/abi/fsquery_calls.h"
 #include "host/abi/fsresults_calls.h"
 #include "host/abi/provider_object.h"
-#include "host/cclog.h"
 #include "host/fsprovider.h"
 #include "host/log_messages.h"
+#include "host/trace.h"
 
 #ifndef FAKE_PROVIDER_EXPORT
 #define FAKE_PROVIDER_EXPORT
@@ -30,12 +30,11 @@ namespace {
 void logGaps(CcLogWrapper* log, const char* countFormat, const char* pathFormat, unsigned count,
              const std::u16string& directory, const char16_t* prefix) {
   if (count == 0) return;
-  log->traceMIN(__LINE__, __FILE__, "executeQueryCacheOnlyEx", countFormat, "FS_Cache",
-                "executeQueryCacheOnlyEx", count);
+  FS_TRACE(log, MIN, "executeQueryCacheOnlyEx", countFormat, "FS_Cache", "executeQueryCacheOnlyEx", count);
   for (unsigned i = 1; i <= count && i <= 5; ++i) {
     std::u16string path = directory + prefix + std::u16string(1, char16_t(u'0' + i));
-    log->traceMIN(__LINE__, __FILE__, "executeQueryCacheOnlyEx", pathFormat, "FS_Cache",
-                  "executeQueryCacheOnlyEx", path.c_str());
+    FS_TRACE(log, MIN, "executeQueryCacheOnlyEx", pathFormat, "FS_Cache", "executeQueryCacheOnlyEx",
+             path.c_str());
   }
 }
 
@@ -55,12 +54,11 @@ class FakeProvider : public ProviderOperations {
     for (size_t i = 0; i < includes.count; ++i) {
       std::u16string directory = includes.items[i].path;
       if (directory.empty() || directory.back() != u'\\') directory += u'\\';
-      log->traceMIN(__LINE__, __FILE__, "executeQueryEx", FS_MSG_ROOT_SCANNED, directory.c_str(), u"C:", 2,
-                    u"NTFS");
+      FS_TRACE(log, MIN, "executeQueryEx", FS_MSG_ROOT_SCANNED, directory.c_str(), u"C:", 2, u"NTFS");
       resultsAddFile(results, directory.c_str(), u"one file.txt", 5, 0x21B6, u"0", 0, 0);
     }
-    log->traceMIN(__LINE__, __FILE__, "executeQueryEx", FS_MSG_BUILD_SUMMARY_INSTANT,
-                  static_cast<int>(includes.count), static_cast<int>(includes.count));
+    FS_TRACE(log, MIN, "executeQueryEx", FS_MSG_BUILD_SUMMARY_INSTANT, static_cast<int>(includes.count),
+             static_cast<int>(includes.count));
     if (includes.count > 0) {
       std::u16string first = includes.items[0].path;
       if (first.empty() || first.back() != u'\\') first += u'\\';

@@ -3,8 +3,8 @@
 // modules reach the same logger, the same memory blocks and the same throttle.
 #include <cstring>
 
-#include "host/cclog.h"
 #include "host/cputhreshold.h"
+#include "host/trace.h"
 #include "host/zytm.h"
 
 #ifndef HOST_USER_MODULE_EXPORT
@@ -16,7 +16,7 @@ extern "C" {
 // Writes text through the host logger at traceMAX and answers the logger this module sees.
 HOST_USER_MODULE_EXPORT void* hostUserModuleLog(const char* text) {
   CcLogWrapper* log = getCcLogFs();
-  log->traceMAX(__LINE__, __FILE__, __FUNCTION__, "::hostUserModuleLog - %s\n", text);
+  FS_TRACE(log, MAX, __FUNCTION__, "::hostUserModuleLog - %s\n", text);
   return log;
 }
 

@@ -8,9 +8,9 @@
 #include <mutex>
 #include <thread>
 
-#include "host/cclog.h"
 #include "host/standin/base/cpu_throttle.h"
 #include "host/standin/cclog/calling_thread.h"
+#include "host/trace.h"
 
 namespace {
 
@@ -102,9 +102,8 @@ void CpuThreshold::Initialize(const char* spec) {
   CpuThrottleSpec parsed;
   bool valid = hostThrottleParseSpec(spec, &parsed);
   if (spec != nullptr && !valid) {
-    getCcLogFs()->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                           "CpuThreshold::Initialize - '%s' is not four numbers W:M:R:P; no throttling\n",
-                           spec);
+    FS_TRACE(getCcLogFs(), MAX, __FUNCTION__,
+             "CpuThreshold::Initialize - '%s' is not four numbers W:M:R:P; no throttling\n", spec);
   }
   ThrottleState& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);

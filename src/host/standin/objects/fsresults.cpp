@@ -3,9 +3,9 @@
 
 #include <utility>
 
-#include "host/cclog.h"
 #include "host/fs_fileinfo_record.h"
 #include "host/standin/cclog/calling_thread.h"
+#include "host/trace.h"
 
 namespace {
 
@@ -30,8 +30,8 @@ int FsCallbackResults::addFileInfo(const FsFileInfoRecord* info) {
   hostCallingThreadEntered("FsResults::addFileInfo");
   if (info == nullptr) {
     ++unread_;
-    getCcLogFs()->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                           "FsCallbackResults::addFileInfo - file record not read (null record)\n");
+    FS_TRACE(getCcLogFs(), MAX, __FUNCTION__,
+             "FsCallbackResults::addFileInfo - file record not read (null record)\n");
     return 1;
   }
   FsResultRow row;

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/cclog.h"
 #include "host/standin/cclog/calling_thread.h"
 #include "host/standin/text_file.h"
+#include "host/trace.h"
 
 IniFsConfig::IniFsConfig() : object_(this, &ownOptions_) {}
 
@@ -88,8 +88,8 @@ void IniFsConfig::loadText(const std::string& text) {
     size_t eq = line.find('=');
     std::string key = eq == std::string::npos ? std::string() : trimBlanks(line.substr(0, eq));
     if (key.empty()) {
-      getCcLogFs()->traceMAX(__LINE__, __FILE__, __FUNCTION__,
-                             "IniFsConfig::loadText - line %d skipped: '%s'\n", lineNo, line.c_str());
+      FS_TRACE(getCcLogFs(), MAX, __FUNCTION__, "IniFsConfig::loadText - line %d skipped: '%s'\n", lineNo,
+               line.c_str());
       continue;
     }
     set(section.c_str(), key.c_str(), trimBlanks(line.substr(eq + 1)).c_str());
