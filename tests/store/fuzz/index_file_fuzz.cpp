@@ -13,33 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_folder.h"
 #include "store/fs_index.h"
 #include "store/table_files.h"
 
 namespace {
-
-std::filesystem::path workDir() {
-  static std::filesystem::path dir;
-  if (dir.empty()) {
-    std::filesystem::path base =
-        std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    dir = base / ("fsindex_fuzz_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(dir, ignored);
-    });
-  }
-  return dir;
-}
-
-std::u16string winForm(const std::filesystem::path& p) {
-  std::string text = "C:" + p.string() + "/";
-  std::u16string out(text.begin(), text.end());
-  for (char16_t& c : out)
-    if (c == u'/') c = u'\\';
-  return out;
-}
 
 // Steps of a walk from bucket's head along sound links; traps past the node count.
 uint32_t soundSteps(FS_Index& index, uint32_t bucket) {
@@ -64,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t i = 4;
   for (; i < size && i - 4 < overlay && where + i - 4 < file.size(); ++i) file[where + i - 4] = data[i];
   file.insert(file.end(), data + i, data + size);
-  std::filesystem::path dir = workDir();
+  std::filesystem::path dir = fuzzFolder("fsindex_fuzz_");
   {
     std::ofstream out(dir / "t_K.idx", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "criteria/criteria_evaluator.h"
+#include "fuzz_folder.h"
 #include "store/fs_record_set.h"
 #include "store/fs_table.h"
 #include "store/index_scan.h"
@@ -35,30 +36,6 @@ namespace {
 // Walks are capped so that a hang shows as a finding of its own (the cap is never reached by a
 // sound walk over inputs of this size).
 const int CAP = 1 << 20;
-
-std::filesystem::path workDir() {
-  static std::filesystem::path dir;
-  if (dir.empty()) {
-    std::filesystem::path base =
-        std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    dir = base / ("fstable_fuzz_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    // The folder goes when the fuzzer ends normally (a crash leaves it, with the input's files).
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(dir, ignored);
-    });
-  }
-  return dir;
-}
-
-std::u16string winForm(const std::filesystem::path& p) {
-  std::string text = "C:" + p.string() + "/";
-  std::u16string out(text.begin(), text.end());
-  for (char16_t& c : out)
-    if (c == u'/') c = u'\\';
-  return out;
-}
 
 void writeFile(const std::filesystem::path& p, const uint8_t* data, size_t size) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -171,7 +148,7 @@ void exercise(FS_Table& t) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::filesystem::path dir = workDir();
+  std::filesystem::path dir = fuzzFolder("fstable_fuzz_");
   std::vector<uint8_t> dat = slice(data, size), pxx = slice(data, size), catalog = slice(data, size);
   // The index file: the bucket table of empty heads with the rest of the input laid over its
   // start (first 4 bytes: where) and appended as overflow nodes.
