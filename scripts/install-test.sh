@@ -7,7 +7,7 @@
 #                                            it) goes through the main job (scripts/fscan.sh),
 #                                            is installed, and is removed before fscan runs
 # Either way the prefix is then moved elsewhere (nothing may name where it was installed), and
-# fscan runs from another folder: by its path and by PATH; its --version; a scan of a small
+# fscan runs from another folder: by its path and by PATH; its --version and -V; a scan of a small
 # tree, first from a scan and then from the cache; the man page read by man. Last, the installed
 # plug-in is removed: fscan must then fail to load it, never reach for another one (the build
 # tree's). Exits 0 when everything held, 1 with the reason otherwise.
@@ -66,6 +66,8 @@ run() {
 run "$fscan" --version || fail "fscan --version failed: $(cat "$work/err")"
 version=$(cat "$work/out")
 case "$version" in fscan\ [0-9]*) ;; *) fail "fscan --version printed '$version'" ;; esac
+run "$fscan" -V || fail "fscan -V failed: $(cat "$work/err")"
+[ "$(cat "$work/out")" = "$version" ] || fail "fscan -V printed '$(cat "$work/out")', not '$version'"
 
 expected_files=$(printf '%s\n' "$work/tree/a.txt" "$work/tree/sub/b.md")
 for answer in scan cache; do
