@@ -5,6 +5,7 @@
 
 #include "base/version.h"
 #include "fscan/fscan_process.h"
+#include "platform/platform.h"
 #include "support/temp_directory.h"
 
 namespace {
@@ -19,8 +20,9 @@ class RoughEdges : public ::testing::Test {
   // fscan with args, then the fake provider's options for a command of a cache.
   FscanRun run(std::vector<std::string> args, bool provider = false) {
     if (provider)
-      args.insert(args.end(), {"--provider", fakeProviderLibrary(), "--config", machinePath(temp_.join(u"fake.ini")),
-                               "--cache-dir", machinePath(temp_.join(u"cache"))});
+      args.insert(args.end(),
+                  {"--provider", fakeProviderLibrary(), "--config", machinePath(temp_.join(u"fake.ini")),
+                   "--cache-dir", machinePath(temp_.join(u"cache"))});
     return runFscan(args, temp_.path());
   }
 
@@ -37,8 +39,10 @@ TEST_F(RoughEdges, RefusedValuesAreSaidInWords) {
       {{"scan", "--limit", "0"}, "fscan: --limit: 0 is too small (the least is 1)"},
       {{"scan", "--limit", "18446744073709551616"},
        "fscan: --limit: 18446744073709551616 is too large (the most is 18446744073709551615)"},
-      {{"scan", "--timeout", "4294967296"}, "fscan: --timeout: 4294967296 is too large (the most is 4294967295)"},
-      {{"scan", "--max-age", "00099999999999"}, "fscan: --max-age: 99999999999 is too large (the most is 4294967295)"},
+      {{"scan", "--timeout", "4294967296"},
+       "fscan: --timeout: 4294967296 is too large (the most is 4294967295)"},
+      {{"scan", "--max-age", "00099999999999"},
+       "fscan: --max-age: 99999999999 is too large (the most is 4294967295)"},
       {{"scan", "--cpu-share", "0"}, "fscan: --cpu-share: 0 is too small (the least is 1)"},
       {{"scan", "--threads", "65"}, "fscan: --threads: 65 is too large (the most is 64)"},
       {{"scan", "--max-age", "0x10"}, "fscan: --max-age: '0x10' is not a whole number (decimal digits only)"},
@@ -46,13 +50,15 @@ TEST_F(RoughEdges, RefusedValuesAreSaidInWords) {
       {{"scan", "--limit"}, "fscan: --limit needs a value (N)"},
       {{"scan", "--format", "xml"}, "fscan: --format: 'xml' is not one of table, paths, csv, json, jsonl"},
       {{"status", "--format", "csv"}, "fscan: --format: 'csv' is not one of text, json"},
-      {{}, "fscan: no command given (commands: scan, status, reset, shutdown, completions; fscan --help says more)"},
+      {{},
+       "fscan: no command given (commands: scan, status, reset, shutdown, completions; fscan --help says "
+       "more)"},
   };
   for (const Case& c : cases) {
     FscanRun refused = run(c.args);
     std::string label = c.args.empty() ? "(no arguments)" : c.args[0] + " " + c.args[1];
     EXPECT_EQ(refused.status, 1) << label;
-    EXPECT_EQ(refused.err, std::string(c.line) + "\n") << label;
+    EXPECT_EQ(linesOf(refused.err), std::vector<std::string>{c.line}) << label;
     EXPECT_EQ(refused.out, "") << label;
   }
 }
@@ -60,19 +66,24 @@ TEST_F(RoughEdges, RefusedValuesAreSaidInWords) {
 // Every help text reads without the parser: an option is followed by its value's name alone, a
 // default is said in words, and no line is wider than a terminal of 80 columns.
 TEST_F(RoughEdges, HelpTextsShowNoParserNotation) {
-  const char* const notation[] = {"Excludes:", "Needs:", ":{", "POSITIVE", "=86400", "=60000", " ...",
-                                  "REQUIRED", "SUBCOMMAND", "Positionals:", "TEXT:"};
-  for (std::vector<std::string> args : {std::vector<std::string>{"--help"}, {"scan", "--help"}, {"status", "--help"},
-                                        {"reset", "--help"}, {"shutdown", "--help"}, {"completions", "--help"}}) {
+  const char* const notation[] = {"Excludes:", "Needs:",   ":{",         "POSITIVE",     "=86400", "=60000",
+                                  " ...",      "REQUIRED", "SUBCOMMAND", "Positionals:", "TEXT:"};
+  for (std::vector<std::string> args : {std::vector<std::string>{"--help"},
+                                        {"scan", "--help"},
+                                        {"status", "--help"},
+                                        {"reset", "--help"},
+                                        {"shutdown", "--help"},
+                                        {"completions", "--help"}}) {
     FscanRun help = run(args);
     std::string label = args[0];
     ASSERT_EQ(help.status, 0) << label << ": " << help.err;
-    for (const char* text : notation) EXPECT_EQ(help.out.find(text), std::string::npos) << label << ": " << text;
+    for (const char* text : notation)
+      EXPECT_EQ(help.out.find(text), std::string::npos) << label << ": " << text;
     for (const std::string& line : linesOf(help.out)) EXPECT_LE(line.size(), 80u) << label << ": " << line;
   }
   FscanRun scan = run({"scan", "--help"});
-  for (const char* shown : {"  --limit N ", "  --format FORMAT ", "  PATH... ", "(default 86400)", "(default 60000)",
-                            "only (not with"})
+  for (const char* shown : {"  --limit N ", "  --format FORMAT ", "  PATH... ", "(default 86400)",
+                            "(default 60000)", "only (not with"})
     EXPECT_NE(scan.out.find(shown), std::string::npos) << shown << "\n" << scan.out;
 }
 
@@ -80,7 +91,8 @@ TEST_F(RoughEdges, VersionHasItsShortFlag) {
   for (const char* flag : {"-V", "--version"}) {
     FscanRun version = run({flag});
     EXPECT_EQ(version.status, 0) << flag << ": " << version.err;
-    EXPECT_EQ(version.out, "fscan " + std::string(fsVersionText()) + "\n") << flag;
+    EXPECT_EQ(linesOf(version.out), std::vector<std::string>{"fscan " + std::string(fsVersionText())})
+        << flag;
   }
 }
 
@@ -95,16 +107,22 @@ TEST_F(RoughEdges, BadCriteriaSayWhereTheyFailed) {
       {"[SIZE]>>3", "SyntaxAnalyzer::factor - unexpected sequence! (at character 8: \">3\")"},
       {"[SIZE] > 3   @", "SyntaxAnalyzer::parse - expected operator. (at character 14: \"@\")"},
       {"([SIZE] > 3", "SyntaxAnalyzer::factor - expected ')' (at the end of the text)"},
-      {"[NOSUCH]==1", "SyntaxAnalyzer::factor - variable specified not found! (at character 1: \"[NOSUCH]==1\")"},
-      {"\"\xC3\xA9\" == [FILENAME] ) && 1", "SyntaxAnalyzer::parse - expected operator. (at character 19: \") && 1\")"},
+      {"[NOSUCH]==1",
+       "SyntaxAnalyzer::factor - variable specified not found! (at character 1: \"[NOSUCH]==1\")"},
+      {"\"\xC3\xA9\" == [FILENAME] ) && 1",
+       "SyntaxAnalyzer::parse - expected operator. (at character 19: \") && 1\")"},
       {"[SIZE] > 1 [FILENAME] == \"abcdefghijklmnopqrstuvwxyz\"",
        "SyntaxAnalyzer::parse - expected operator. (at character 12: \"[FILENAME] == \"abcdefghi...\")"},
       {"[SIZE] > \"x\"", "SyntaxAnalyzer::relation - relation operands of different types!"},
   };
   for (const Case& c : cases) {
+    // The test's child gets its command line in the ANSI code page on Windows, where the two
+    // bytes of a UTF-8 character are two characters: the UTF-8 case is the native build's.
+    if (platformIsWindows() && std::string(c.criteria).find('\xC3') != std::string::npos) continue;
     FscanRun refused = run({"scan", "--criteria", c.criteria, "--include", machinePath(temp_.path())}, true);
     EXPECT_EQ(refused.status, 1) << c.criteria;
-    EXPECT_EQ(refused.err, "fscan: bad criteria: " + std::string(c.line) + "\n") << c.criteria;
+    EXPECT_EQ(linesOf(refused.err), std::vector<std::string>{"fscan: bad criteria: " + std::string(c.line)})
+        << c.criteria;
     EXPECT_EQ(refused.out, "") << c.criteria;
   }
 }
@@ -115,15 +133,18 @@ TEST_F(RoughEdges, MessagesNameTheCacheFolderInTheMachinesForm) {
   std::string native = machinePath(temp_.join(u"cache"));
   FscanRun reset = run({"reset"}, true);
   EXPECT_EQ(reset.status, 0) << reset.err;
-  EXPECT_EQ(reset.err, "fscan: cache below '" + native + "' discarded\n");
+  EXPECT_EQ(linesOf(reset.err), std::vector<std::string>{"fscan: cache below '" + native + "' discarded"});
   ASSERT_TRUE(temp_.writeFile(u"fake.ini", "[fake]\ncreate=null\n"));
   FscanRun unmade = run({"scan", "--include", machinePath(temp_.path())}, true);
   EXPECT_EQ(unmade.status, 1);
-  EXPECT_EQ(unmade.err, "fscan: the provider could not place its cache below '" + native + "'\n");
+  EXPECT_EQ(linesOf(unmade.err),
+            std::vector<std::string>{"fscan: the provider could not place its cache below '" + native + "'"});
   std::string windowsForm;
   for (char16_t unit : temp_.join(u"cache")) windowsForm.push_back(char(unit));  // ASCII temporary paths
   FscanRun asked = run({"scan", "--windows-paths", "--include", machinePath(temp_.path())}, true);
-  EXPECT_EQ(asked.err, "fscan: the provider could not place its cache below '" + windowsForm + "'\n");
+  EXPECT_EQ(
+      linesOf(asked.err),
+      std::vector<std::string>{"fscan: the provider could not place its cache below '" + windowsForm + "'"});
 }
 
 }  // namespace
