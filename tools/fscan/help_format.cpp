@@ -44,7 +44,8 @@ std::string FscanHelpFormatter::make_description(const CLI::App* app) const {
 std::string FscanHelpFormatter::make_subcommand(const CLI::App* command) const {
   std::stringstream out;
   CLI::detail::format_help(out, command->get_display_name(true),
-                           wrappedText(command->get_description(), HELP_WIDTH - 1 - OPTION_COLUMN), OPTION_COLUMN);
+                           wrappedText(command->get_description(), HELP_WIDTH - 1 - OPTION_COLUMN),
+                           OPTION_COLUMN);
   return out.str();
 }
 

@@ -97,7 +97,8 @@ void splitFooter(const std::string& footer, std::string* notes, std::string* exi
 }
 
 // One command as a sub-section of COMMANDS; its exit status is added to *exitStatus.
-std::string commandSection(const CLI::Formatter& formatter, const CLI::App& command, std::string* exitStatus) {
+std::string commandSection(const CLI::Formatter& formatter, const CLI::App& command,
+                           std::string* exitStatus) {
   std::string name = "fscan " + command.get_name();
   std::string notes, status;
   splitFooter(command.get_footer(), &notes, &status);
