@@ -72,13 +72,7 @@ const std::vector<std::string> SHELLS = {"bash", "zsh", "fish"};
 
 // A validator that reads a size, for --min-size and --max-size.
 CLI::Validator sizeValidator() {
-  return CLI::Validator(
-      [](std::string& text) {
-        uint64_t bytes = 0;
-        return parseSize(text, &bytes) ? std::string()
-                                       : "'" + text + "' is no size (such as 4096, 10k, 5M, 2G)";
-      },
-      "");
+  return CLI::Validator([](std::string& text) { return sizeProblem(text); }, "");
 }
 
 // A validator of a whole decimal number from lowest to highest (the option's range, at most what

@@ -3,15 +3,8 @@
 
 #include <sstream>
 
-namespace {
-
-// The column at which the descriptions begin.
-constexpr size_t OPTION_COLUMN = 26;
-
-}  // namespace
-
 FscanHelpFormatter::FscanHelpFormatter() {
-  column_width(OPTION_COLUMN);
+  column_width(HELP_OPTION_COLUMN);
   label("SUBCOMMAND", "COMMAND");
   label("Positionals", "Arguments");
 }
@@ -27,7 +20,7 @@ std::string FscanHelpFormatter::make_option_opts(const CLI::Option* option) cons
 std::string FscanHelpFormatter::make_option_desc(const CLI::Option* option) const {
   std::string text = option->get_description();
   if (!option->get_default_str().empty()) text += " (default " + option->get_default_str() + ")";
-  return wrappedText(text, HELP_WIDTH - 1 - OPTION_COLUMN);
+  return wrappedText(text, HELP_WIDTH - 1 - HELP_OPTION_COLUMN);
 }
 
 std::string FscanHelpFormatter::make_option_usage(const CLI::Option* option) const {
@@ -44,8 +37,8 @@ std::string FscanHelpFormatter::make_description(const CLI::App* app) const {
 std::string FscanHelpFormatter::make_subcommand(const CLI::App* command) const {
   std::stringstream out;
   CLI::detail::format_help(out, command->get_display_name(true),
-                           wrappedText(command->get_description(), HELP_WIDTH - 1 - OPTION_COLUMN),
-                           OPTION_COLUMN);
+                           wrappedText(command->get_description(), HELP_WIDTH - 1 - HELP_OPTION_COLUMN),
+                           HELP_OPTION_COLUMN);
   return out.str();
 }
 

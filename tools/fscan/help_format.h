@@ -7,8 +7,9 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
-// Help lines are wrapped to end before this column.
+// Help lines are wrapped to end before this column; descriptions of options begin at the other.
 constexpr size_t HELP_WIDTH = 80;
+constexpr size_t HELP_OPTION_COLUMN = 26;
 
 class FscanHelpFormatter : public CLI::Formatter {
  public:

@@ -1,6 +1,7 @@
 // The manual's text: the commands from their declarations, the rest written here.
 #include "manual_text.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "help_format.h"
@@ -96,6 +97,20 @@ void splitFooter(const std::string& footer, std::string* notes, std::string* exi
   while (!notes->empty() && notes->back() == '\n') notes->pop_back();
 }
 
+// An item of EXIT STATUS: the command, then its exit status as one paragraph beside it (at the
+// options' column, continued below it).
+std::string exitStatusItem(const std::string& command, std::string status) {
+  std::string tag = "  " + command;
+  tag.resize(std::max<size_t>(tag.size() + 2, HELP_OPTION_COLUMN), ' ');
+  for (char& c : status)
+    if (c == '\n') c = ' ';
+  std::string text = wrappedText(status, HELP_WIDTH - 1 - tag.size());
+  std::string continuation = "\n" + std::string(tag.size(), ' ');
+  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + continuation.size()))
+    text.replace(at, 1, continuation);
+  return tag + text + "\n";
+}
+
 // One command as a sub-section of COMMANDS; its exit status is added to *exitStatus.
 std::string commandSection(const CLI::Formatter& formatter, const CLI::App& command,
                            std::string* exitStatus) {
@@ -106,17 +121,7 @@ std::string commandSection(const CLI::Formatter& formatter, const CLI::App& comm
   out += indented(wrappedText(command.get_description() + ".", HELP_WIDTH - 3)) + "\n\n";
   out += optionLines(formatter, command, false) + "\n";
   if (!notes.empty()) out += wrappedParagraphs(notes, HELP_WIDTH - 1) + "\n\n";
-  if (!status.empty()) {
-    std::string tag = "  " + name;
-    tag.resize(std::max<size_t>(tag.size() + 2, 26), ' ');
-    for (char& c : status)
-      if (c == '\n') c = ' ';
-    std::string text = wrappedText(status, HELP_WIDTH - 1 - tag.size());
-    std::string continuation = "\n" + std::string(tag.size(), ' ');
-    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + continuation.size()))
-      text.replace(at, 1, continuation);
-    *exitStatus += tag + text + "\n";
-  }
+  if (!status.empty()) *exitStatus += exitStatusItem(name, status);
   return out;
 }
 
