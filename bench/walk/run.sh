@@ -19,7 +19,8 @@ build="$(cd "$build" && pwd)"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 gen="$build/bench/gen_tree"
 [ -x "$gen" ] || { echo "bench/walk: $gen not built" >&2; exit 1; }
-fscan="$(find "$build/tools" -name fscan -type f -perm -u+x 2>/dev/null | head -n 1 || true)"
+fscan="$build/bin/fscan"
+[ -x "$fscan" ] || fscan=""
 for tool in find fdfind plocate updatedb.plocate /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "bench/walk: $tool missing (bash scripts/setup.sh)" >&2; exit 1; }
 done

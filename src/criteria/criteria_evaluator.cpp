@@ -98,3 +98,7 @@ bool CriteriaEvaluator::setIndexKey(const CriteriaValue& value) {
   indexKey_.reset(new (std::nothrow) CriteriaValue(value));
   return indexKey_ != nullptr;
 }
+
+size_t CriteriaEvaluator::failedAt() const {
+  return analyzer_ ? analyzer_->failedAt() : SyntaxAnalyzer::NO_POSITION;
+}

@@ -88,6 +88,10 @@ class CriteriaEvaluator {
   bool lastFailed() const { return lastFailed_ != 0; }
   // Whether the text failed to parse for itself, so that every evaluation answers -1.
   bool malformed() const { return malformed_ != 0; }
+  // Where the first evaluation failed in the text, for a syntax error or a name that cannot be
+  // read: the offset (UTF-16 units) of the token it could not take, spaces before it included;
+  // size_t(-1) otherwise (no failed first evaluation, another kind of failure, a later one's).
+  size_t failedAt() const;
   // The value of the last successful evaluation.
   const CriteriaValue& result() const { return result_; }
 

@@ -53,6 +53,8 @@ SyntaxAnalyzer::SyntaxAnalyzer() : logger_(hostCriteriaLog()) {}
 bool SyntaxAnalyzer::fail(int line, const char* level, const char* message, bool syntax,
                           const char* argument) {
   logger_->traceMAX(line, __FILE__, level, message, argument);
+  // A malformed text stopped at the token it could not take (the first failure's).
+  if (failed_ == 0 && syntax) failedAt_ = lexer_.tokenStart();
   failed_ = 1;
   if (syntax) syntaxFailed_ = 1;
   return false;
@@ -84,6 +86,7 @@ bool SyntaxAnalyzer::parse(const char16_t* text, const FieldList* recordFields, 
                            CriteriaValue& result, bool caseSensitive) {
   failed_ = 0;
   syntaxFailed_ = 0;
+  failedAt_ = NO_POSITION;
   recordFields_ = recordFields;
   variables_ = variables;
   caseSensitive_ = caseSensitive ? 1 : 0;
@@ -318,7 +321,11 @@ bool SyntaxAnalyzer::term(CriteriaValue& value, SyntaxTreeNode*& root) {
 }
 
 bool SyntaxAnalyzer::nameOperand(const CriteriaToken& token, CriteriaValue& value) {
-  switch (readNamedValue(token, recordFields_, variables_, value)) {
+  NameReadStatus read = readNamedValue(token, recordFields_, variables_, value);
+  // A name that cannot be read is the token where the text failed.
+  if (read != NameReadStatus::OK && read != NameReadStatus::NO_SPACE && failed_ == 0)
+    failedAt_ = lexer_.tokenStart();
+  switch (read) {
     case NameReadStatus::OK:
       return true;
     case NameReadStatus::NOT_FOUND:

@@ -39,6 +39,12 @@ class SyntaxAnalyzer {
 
   bool failed() const { return failed_ != 0; }
   bool syntaxFailed() const { return syntaxFailed_ != 0; }
+  // Where in the text the last parse failed, for a syntax error or a name that cannot be read:
+  // the offset (in UTF-16 units) at which the token it could not take begins (spaces before it
+  // included); NO_POSITION after a successful parse and for other failures (operand types that
+  // do not fit, a division by zero, memory), which belong to no one token.
+  static constexpr size_t NO_POSITION = size_t(-1);
+  size_t failedAt() const { return failedAt_; }
   const SyntaxTree* tree() const { return tree_.get(); }
 
  private:
@@ -69,6 +75,7 @@ class SyntaxAnalyzer {
   CriteriaLexer lexer_;
   uint8_t failed_ = 0;
   uint8_t syntaxFailed_ = 0;
+  size_t failedAt_ = NO_POSITION;
   const FieldList* recordFields_ = nullptr;
   const FieldList* variables_ = nullptr;
   uint8_t caseSensitive_ = 0;

@@ -14,3 +14,8 @@ void* dynamicLibrarySymbol(FsDynamicLibrary* library, const char* name);
 
 // Unloads the library; null is ignored.
 void freeDynamicLibrary(FsDynamicLibrary* library);
+
+// The folder of the running program's own image (without a closing separator), in the path form
+// loadDynamicLibrary takes, as the system knows it (not argv[0], which a shell fills in from
+// PATH). Empty when the system cannot tell or, on Windows, when the code page cannot hold it.
+std::string runningProgramFolder();

@@ -11,7 +11,9 @@
 #include "command_declarations.h"
 #include "completion_script.h"
 #include "filter_criteria.h"
+#include "help_format.h"
 #include "host/provider_keys.h"
+#include "manual_text.h"
 #include "number_text.h"
 #include "size_text.h"
 
@@ -29,32 +31,39 @@ const char* const SCAN_FOOTER =
     "or of KiB, MiB, GiB or TiB with k, M, G or T after it (10k, 5M, 2G).\n"
     "\n"
     "CRITERIA filters files by their fields [FILENAME], [SHORTFILENAME], [SIZE], [ATTR], [MD5],\n"
-    "[CRC32], [Q32]; for example\n"
+    "[CRC32], [Q32]; for example:\n"
+    "\n"
     "  --criteria '[FILENAME]=={\"*.txt\",\"*.md\"} && [SIZE]>1000'\n"
     "\n"
-    "The output is a table on a terminal and one path per line otherwise (--format chooses).\n"
-    "\n"
+    "The output is a table on a terminal and one path per line otherwise (--format chooses).";
+
+const char* const SCAN_EXIT_STATUS =
     "Exit status: 0 success, 1 failure (bad arguments, bad criteria, the query failed) or an\n"
     "incomplete answer (all that could be read was printed; warnings say what could not),\n"
     "2 busy (another process holds the cache, or the time-out ran out: try again).";
 
 const char* const CACHE_FOOTER =
     "The cache is kept below --cache-dir (default: $XDG_CACHE_HOME/fscan or ~/.cache/fscan;\n"
-    "on Windows the user's local application data folder\\fscan), in a folder per user.";
+    "on Windows the user's local application data folder\\fscan), in a folder per user.\n"
+    "\n"
+    "Exit status: 0 the cache is discarded (or there was none), 1 it could not be (in use by\n"
+    "another process, or a folder others could change).";
 
 const char* const STATUS_FOOTER =
     "Says where the cache is, the trees it holds (files, directories, age), its size on disk\n"
     "and whether another process is using it or a use was interrupted; the same for the\n"
     "checksum cache. The cache is only read: nothing is created, changed or deleted. A cache\n"
-    "that another process holds longer than --timeout is reported as in use.\n"
-    "\n"
+    "that another process holds longer than --timeout is reported as in use.";
+
+const char* const STATUS_EXIT_STATUS =
     "Exit status: 0 the state could be read, 1 it could not (a damaged or refused cache).";
 
 const char* const COMPLETIONS_FOOTER =
-    "bash:  source <(fscan completions bash), or save it as\n"
-    "       ~/.local/share/bash-completion/completions/fscan\n"
-    "zsh:   fscan completions zsh > ~/.zfunc/_fscan (a folder in $fpath)\n"
-    "fish:  fscan completions fish > ~/.config/fish/completions/fscan.fish";
+    "Each shell loads the script in its own way.\n"
+    "  bash   source <(fscan completions bash), or save the script as\n"
+    "         ~/.local/share/bash-completion/completions/fscan\n"
+    "  zsh    fscan completions zsh > ~/.zfunc/_fscan (a folder in $fpath)\n"
+    "  fish   fscan completions fish > ~/.config/fish/completions/fscan.fish";
 
 const std::vector<std::string> SCAN_FORMATS = {"table", "paths", "csv", "json", "jsonl"};
 const std::vector<std::string> STATUS_FORMATS = {"text", "json"};
@@ -63,28 +72,35 @@ const std::vector<std::string> SHELLS = {"bash", "zsh", "fish"};
 
 // A validator that reads a size, for --min-size and --max-size.
 CLI::Validator sizeValidator() {
-  return CLI::Validator(
-      [](std::string& text) {
-        uint64_t bytes = 0;
-        return parseSize(text, &bytes) ? std::string()
-                                       : "'" + text + "' is no size (such as 4096, 10k, 5M, 2G)";
-      },
-      "");
+  return CLI::Validator([](std::string& text) { return sizeProblem(text); }, "");
 }
 
 // A validator of a whole decimal number from lowest to highest (the option's range, at most what
 // its type holds), for every numeric option. It hands the number on as plain decimal digits:
 // CLI11's own conversion would read a leading 0 as octal and 0x as hexadecimal, and takes a
-// number past 64 bits for the largest one.
+// number past 64 bits for the largest one. Its refusal says in words what is wrong.
 CLI::Validator wholeNumber(uint64_t lowest, uint64_t highest) {
   return CLI::Validator(
       [lowest, highest](std::string& text) {
         uint64_t value = 0;
-        if (!parseWholeNumber(text, lowest, highest, &value))
-          return "'" + text + "' is not a whole number from " + std::to_string(lowest) + " to " +
-                 std::to_string(highest);
-        text = std::to_string(value);
-        return std::string();
+        std::string problem = wholeNumberProblem(text, lowest, highest, &value);
+        if (problem.empty()) text = std::to_string(value);
+        return problem;
+      },
+      "");
+}
+
+// A validator of one of choices, which it names when it refuses a value. Unlike CLI11's own it
+// adds nothing to the option's value name, which the help and the completions show alone.
+CLI::Validator choiceOf(const std::vector<std::string>& choices) {
+  return CLI::Validator(
+      [choices](std::string& text) {
+        std::string named;
+        for (const std::string& choice : choices) {
+          if (choice == text) return std::string();
+          named += (named.empty() ? "" : ", ") + choice;
+        }
+        return "'" + text + "' is not one of " + named;
       },
       "");
 }
@@ -129,22 +145,26 @@ class FscanCommandLine {
 
 FscanCommandLine::FscanCommandLine()
     : app_(
-          "fscan - lists the files of directory trees from a persistent cache, built on first use and kept "
+          "fscan lists the files of directory trees from a persistent cache, built on first use and kept "
           "up to date by age.") {
   app_.name("fscan");
+  // Set before the commands are added: each takes its parent's formatter.
+  app_.formatter(std::make_shared<FscanHelpFormatter>());
   // A path argument such as /data is a path on every build, never an option in Windows style.
   app_.allow_windows_style_options(false);
   app_.require_subcommand(1);
   app_.footer("Run 'fscan COMMAND --help' for the options of a command.");
-  app_.set_version_flag("--version", std::string("fscan ") + fsVersionText(),
+  app_.set_version_flag("-V,--version", std::string("fscan ") + fsVersionText(),
                         "Print fscan's version and exit");
-  // The help of every command at once, for the man page; not listed in the help itself.
+  // The manual (every command, the exit status, examples), from which the build makes the man
+  // page; not listed in the help itself.
   app_.set_help_all_flag("--help-all", "")->group("");
   scan_ = app_.add_subcommand("scan", "List the files under the given paths that match the filters");
   status_ = app_.add_subcommand("status", "Say what the cache holds, without changing it");
   reset_ = app_.add_subcommand("reset", "Discard the cache (it is built again by the next scan)");
   shutdown_ = app_.add_subcommand("shutdown", "Discard the cache, as a host does when it stops");
   completions_ = app_.add_subcommand("completions", "Print the completion script of a shell");
+  for (CLI::App* command : app_.get_subcommands({})) command->group("Commands");
   addScanOptions();
   addStatusOptions();
   for (CLI::App* command : {scan_, reset_, shutdown_}) {
@@ -163,7 +183,7 @@ FscanCommandLine::FscanCommandLine()
 
 CLI::Option* FscanCommandLine::addChoice(CLI::App* command, const std::string& name, std::string* value,
                                          const std::vector<std::string>& choices, const std::string& help) {
-  CLI::Option* option = command->add_option(name, *value, help)->check(CLI::IsMember(choices));
+  CLI::Option* option = command->add_option(name, *value, help)->check(choiceOf(choices));
   choices_[option] = choices;
   return option;
 }
@@ -218,7 +238,8 @@ void FscanCommandLine::addOutputOptions() {
                             ->type_name("FORMAT");
   CLI::Option* print0 =
       scan_->add_flag("-0,--print0", parsed_.print0, "Paths each followed by a NUL character (for xargs -0)");
-  CLI::Option* count = scan_->add_flag("--count", parsed_.count, "Print the number of files only");
+  CLI::Option* count =
+      scan_->add_flag("--count", parsed_.count, "Print the number of files only (not with --format or -0)");
   count->excludes(format)->excludes(print0);
   scan_->add_option("--limit", parsed_.limit, "Print at most N files")
       ->transform(wholeNumber(1, UINT64_MAX))
@@ -267,7 +288,7 @@ void FscanCommandLine::addScanOptions() {
       ->transform(wholeNumber(1, PROVIDER_THREADS_MAX))
       ->type_name("N");
   addOutputOptions();
-  scan_->footer(SCAN_FOOTER);
+  scan_->footer(std::string(SCAN_FOOTER) + "\n\n" + SCAN_EXIT_STATUS);
 }
 
 void FscanCommandLine::addStatusOptions() {
@@ -278,7 +299,7 @@ void FscanCommandLine::addStatusOptions() {
                    "Longest wait for a cache that another process holds (default 1000)")
       ->transform(wholeNumber(0, UINT32_MAX))
       ->type_name("MS");
-  status_->footer(STATUS_FOOTER);
+  status_->footer(std::string(STATUS_FOOTER) + "\n\n" + STATUS_EXIT_STATUS);
 }
 
 // A command's own help names it alone in its usage line: the program is named too.
@@ -339,6 +360,18 @@ bool FscanCommandLine::finish(ScanOptions* options, std::string* message) {
   return true;
 }
 
+// CLI11's refusal in words: an option given without its value ("--limit: 1 required N
+// missing") says which value it needs; every other refusal stays as CLI11 words it.
+std::string plainParseError(const std::string& text) {
+  size_t colon = text.find(": ");
+  size_t required = text.find(" required ");
+  bool missing = text.size() > 8 && text.compare(text.size() - 8, 8, " missing") == 0;
+  if (colon == std::string::npos || required == std::string::npos || required < colon || !missing)
+    return text;
+  std::string value = text.substr(required + 10, text.size() - 8 - required - 10);
+  return text.substr(0, colon) + " needs a value (" + value + ")";
+}
+
 // A first argument that is neither an option nor a command is named in the error, which CLI11
 // would only report as a missing command.
 bool unknownCommand(int argc, const char* const* argv, std::string* message) {
@@ -352,6 +385,11 @@ bool unknownCommand(int argc, const char* const* argv, std::string* message) {
 
 ParseOutcome FscanCommandLine::parse(int argc, const char* const* argv, ScanOptions* options,
                                      std::string* message) {
+  if (argc < 2) {
+    *message =
+        "no command given (commands: scan, status, reset, shutdown, completions; fscan --help says more)";
+    return ParseOutcome::Error;
+  }
   if (unknownCommand(argc, argv, message)) return ParseOutcome::Error;
   try {
     app_.parse(argc, argv);
@@ -361,13 +399,13 @@ ParseOutcome FscanCommandLine::parse(int argc, const char* const* argv, ScanOpti
       if (command->parsed()) *message = commandHelp(command);
     return ParseOutcome::Help;
   } catch (const CLI::CallForAllHelp&) {
-    *message = app_.help("", CLI::AppFormatMode::All);
+    *message = manualText(app_);
     return ParseOutcome::Help;
   } catch (const CLI::CallForVersion& version) {
     *message = std::string(version.what()) + "\n";
     return ParseOutcome::Help;
   } catch (const CLI::ParseError& error) {
-    *message = error.what();
+    *message = plainParseError(error.what());
     return ParseOutcome::Error;
   }
   if (completions_->parsed()) {

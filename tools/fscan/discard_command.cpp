@@ -30,8 +30,9 @@ int discardOne(const ScanOptions& o, const char* argv0, bool checksums) {
     reportLine(printedRefusal(watch.facts().refusal, o.windowsPaths));
   else
     reportLine("the cache below '" + session.home() + "' could not be discarded " +
-               (watch.facts().lastFailure.empty() ? "(in use by another process?)"
-                                                  : "(" + watch.facts().lastFailure + ")"));
+               (watch.facts().lastFailure.empty()
+                    ? "(in use by another process?)"
+                    : "(" + printedRefusal(watch.facts().lastFailure, o.windowsPaths) + ")"));
   return answer;
 }
 

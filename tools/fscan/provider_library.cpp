@@ -7,12 +7,13 @@
 #include "platform/dynamic_library.h"
 #include "platform/platform.h"
 
-// The provider's file name and the folder the build puts it in (fscan's plug-in folder).
+// The provider's file name, and the folder an installation gives it relative to fscan's own
+// (natively ../lib/fscan; none on Windows, where it lies beside fscan).
 #ifndef FSCAN_PROVIDER_FILE
 #define FSCAN_PROVIDER_FILE ""
 #endif
-#ifndef FSCAN_PROVIDER_DIR
-#define FSCAN_PROVIDER_DIR ""
+#ifndef FSCAN_PLUGIN_RELATIVE_DIR
+#define FSCAN_PLUGIN_RELATIVE_DIR ""
 #endif
 
 std::string providerLibraryName() {
@@ -34,16 +35,27 @@ std::string separator() {
   return platformIsWindows() ? "\\" : "/";
 }
 
+// The folder of fscan's image as the system knows it, else the folder argv0 names (empty when
+// it names none).
+std::string programFolder(const char* argv0) {
+  std::string folder = runningProgramFolder();
+  if (!folder.empty()) return folder;
+  std::string self = argv0 != nullptr ? argv0 : "";
+  size_t end = self.find_last_of(platformIsWindows() ? "\\/" : "/");
+  return end == std::string::npos ? std::string() : self.substr(0, end == 0 ? 1 : end);
+}
+
 }  // namespace
 
 std::string defaultProviderLibrary(const char* argv0) {
   std::string name = providerLibraryName();
-  std::string self = argv0 != nullptr ? argv0 : "";
-  size_t end = self.find_last_of(platformIsWindows() ? "\\/" : "/");
-  if (end != std::string::npos && fileExists(self.substr(0, end + 1) + name))
-    return self.substr(0, end + 1) + name;
-  std::string pluginDir = FSCAN_PROVIDER_DIR;
-  if (!pluginDir.empty() && fileExists(pluginDir + separator() + name)) return pluginDir + separator() + name;
+  std::string folder = programFolder(argv0);
+  if (folder.empty()) return name;
+  std::string base = folder == separator() ? folder : folder + separator();
+  if (fileExists(base + name)) return base + name;
+  std::string installed = FSCAN_PLUGIN_RELATIVE_DIR;
+  if (!installed.empty() && fileExists(base + installed + separator() + name))
+    return base + installed + separator() + name;
   return name;
 }
 

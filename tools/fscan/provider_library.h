@@ -12,9 +12,11 @@ struct FsDynamicLibrary;
 // Windows, the shared object's name natively).
 std::string providerLibraryName();
 
-// Where fscan looks for the provider: the library of that name beside the executable named by
-// argv0, else in the folder the build puts the provider in, else the bare name (found by the
-// system's library search).
+// Where fscan looks for the provider: the library of that name beside fscan's own image (its
+// folder as the system knows it, else as argv0 names it), else in the installed plug-in folder
+// relative to it (natively <prefix>/lib/fscan beside <prefix>/bin), else the bare name (found
+// by the system's library search). Never a folder of the build tree that fscan came from: an
+// installed fscan uses the plug-in installed with it.
 std::string defaultProviderLibrary(const char* argv0);
 
 class ProviderLibrary {

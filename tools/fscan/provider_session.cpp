@@ -9,6 +9,7 @@
 #include "host/provider_keys.h"
 #include "host/standin/zytcfg/key_store.h"
 #include "host/zytcfg.h"
+#include "path_text.h"
 #include "platform/arguments.h"
 #include "platform/platform.h"
 
@@ -47,7 +48,8 @@ bool ProviderSession::open(const ScanOptions& options, const char* argv0, bool c
     return false;
   home = cacheHomeFor(home, checksums);
   std::string narrowHome = narrowOf(home);
-  if (!argumentFromWide(home, &home_)) home_ = narrowHome;
+  // Messages name it as fscan prints every path: in the machine's own form unless asked otherwise.
+  home_ = printedPath(home, std::u16string(), options.windowsPaths);
   if (narrowHome.empty()) {
     *error = "the cache directory '" + home_ + "' cannot be written in the system's code page";
     return false;

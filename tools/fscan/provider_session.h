@@ -31,7 +31,8 @@ class ProviderSession {
 
   FsProvider* provider() const { return provider_; }
   IniFsConfig* config() { return &config_; }
-  // The cache home handed to the provider (Windows form), as argument text for messages.
+  // The cache home handed to the provider, as fscan prints paths (the machine's own form unless
+  // --windows-paths), for messages.
   const std::string& home() const { return home_; }
 
   // Destroys the provider now (as the destructor does).

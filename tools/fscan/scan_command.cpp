@@ -107,7 +107,7 @@ int finish(const ScanOptions& o, int answer, const LogFacts& facts, bool include
       reportLine(printedRefusal(facts.refusal, o.windowsPaths));
     else
       reportLine("the provider could not answer the query (answer " + std::to_string(answer) + ")" +
-                 (facts.lastFailure.empty() ? "" : ": " + facts.lastFailure));
+                 (facts.lastFailure.empty() ? "" : ": " + printedRefusal(facts.lastFailure, o.windowsPaths)));
     return FSCAN_EXIT_FAILURE;
   }
   int error = 0;
@@ -121,13 +121,16 @@ int finish(const ScanOptions& o, int answer, const LogFacts& facts, bool include
 }
 
 // False, with the diagnostics reported, when no file can satisfy the criteria: the --criteria
-// text on its own first (the parser's diagnostics are about what the user typed), then joined
-// with the filters.
+// text on its own first (the parser's diagnostics are about what the user typed, and the first
+// says where in it the parser stopped), then joined with the filters.
 bool criteriaAccepted(const ScanOptions& o) {
   for (const std::string& text : {o.criteria, combinedCriteria(o)}) {
     std::vector<std::string> errors;
-    if (text.empty() || criteriaCanSelectFiles(providerCriteria(text), o.caseSensitive, &errors)) continue;
+    size_t failedAt = CRITERIA_NO_POSITION;
+    std::u16string wide = providerCriteria(text);
+    if (text.empty() || criteriaCanSelectFiles(wide, o.caseSensitive, &errors, &failedAt)) continue;
     if (errors.empty()) errors.push_back("the text does not parse");
+    if (text == o.criteria) errors.front() += criteriaFailurePlace(text, wide, failedAt);
     for (const std::string& error : errors) reportLine("bad criteria: " + error);
     return false;
   }

@@ -40,3 +40,15 @@ bool parseSize(const std::string& text, uint64_t* bytes) {
   *bytes = value * unit;
   return true;
 }
+
+std::string sizeProblem(const std::string& text) {
+  uint64_t bytes = 0;
+  if (parseSize(text, &bytes)) return std::string();
+  size_t digits = text.find_first_not_of("0123456789");
+  if (digits == std::string::npos) digits = text.size();
+  bool wellFormed =
+      digits > 0 && (digits == text.size() || (digits + 1 == text.size() && unitBytes(text[digits]) != 0));
+  if (wellFormed)
+    return "'" + text + "' is too large (a file has at most " + std::to_string(LARGEST_SIZE) + " bytes)";
+  return "'" + text + "' is no size (such as 4096, 10k, 5M, 2G)";
+}

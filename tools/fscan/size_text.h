@@ -8,3 +8,7 @@
 // the one before, as find(1) counts them; no unit is bytes. False, leaving *bytes alone, for
 // anything else and for a size past the largest a file can have (2^63 - 1 bytes).
 bool parseSize(const std::string& text, uint64_t* bytes);
+
+// Why parseSize refuses text, in words: a size past the largest a file can have, or text that is
+// no size at all. Empty when text is a size.
+std::string sizeProblem(const std::string& text);
