@@ -25,9 +25,11 @@ class QueryPlan {
  public:
   // The plan of the cache in cacheDir (which holds pr_hash) for the provider providerName;
   // cacheRemoteDrives: the cache answers roots on remote and other drives too, which it then
-  // builds and extracts as it does those of the local drives.
+  // builds and extracts as it does those of the local drives; flatWalks: a directory asked for
+  // alone is listed by a walk of its own (flatRoot), which a cache that keeps checksums does not
+  // do (its trees are where the checksums are computed).
   QueryPlan(const CacheLog& log, const char16_t* providerName, const char16_t* cacheDir,
-            bool cacheRemoteDrives);
+            bool cacheRemoteDrives, bool flatWalks);
 
   // Loads the exclusion fingerprints (ex_hash) and the roots' reports kept beside the tables.
   void readFingerprints(const char16_t* exHashPath, const char16_t* reportsPath);
@@ -56,6 +58,18 @@ class QueryPlan {
   // The scope of the direct walk of a root on a remote or other drive: the includes and the
   // excludes of the query on its drive, and the excludes below it.
   WalkScope forDirectWalk(size_t root, bool caseSensitive, int32_t budgetMs) const;
+  // Whether the root at position is a directory alone (not recursive) that the cache would
+  // answer, held by no recursive root of the query: it is listed by a walk of its own, one
+  // level deep, which neither builds a tree nor reads one (a tree is always of a whole
+  // directory tree, and building one for a directory alone would walk everything below it).
+  bool flatRoot(size_t root, bool caseSensitive) const;
+  // The scope of the walk of a flat root: the root alone, and every resolved exclude.
+  WalkScope forFlatWalk(size_t root, bool caseSensitive, int32_t budgetMs) const;
+  // Whether a specification named the root at position on its own drive (not through a wildcard
+  // drive or a media drive token): such a root is said when it is no directory.
+  bool rootNamed(size_t root) const;
+  // The includes naming a drive of their own that resolved on no kept drive of the query's media.
+  const PathList& unservedIncludes() const { return unservedIncludes_; }
   // The scope of the build of a cache root: no includes (every file of its tree is stored) and
   // the excludes below it, sorted.
   WalkScope forBuild(size_t root, bool caseSensitive, int32_t budgetMs) const;
@@ -81,7 +95,8 @@ class QueryPlan {
   void addStoredReport(size_t position, bool caseSensitive);
   const WalkReport& queryReport() const { return queryReport_; }
   // The scope of extraction: the resolved include and exclude paths on the local drives (the
-  // includes on the other drives too when the cache answers them), without duplicates.
+  // includes on the other drives too when the cache answers them), without duplicates, and
+  // without the flat roots, which their own walks list.
   WalkScope forExtraction(bool caseSensitive, int32_t budgetMs) const;
 
  private:
@@ -94,10 +109,14 @@ class QueryPlan {
   // Whether another root of the pass holds the root at position (or is the same tree and comes
   // first): its report then already tells of the tree below.
   bool toldByAnotherRoot(size_t position, bool caseSensitive) const;
+  // Whether include is the resolved entry of a flat root (flatRoot), which extraction leaves to
+  // that root's walk.
+  bool flatInclude(const PathItem& include, bool caseSensitive) const;
   void trace(const char* format) const;
 
   const CacheLog& log_;
   const bool cacheRemoteDrives_;
+  const bool flatWalks_;
   std::u16string providerName_;  // the name previousProvider_ compares with
   PreviousProvider previousProvider_;
   ExcludeFingerprints excludeFingerprints_;
@@ -118,4 +137,7 @@ class QueryPlan {
   ResolvedPathList includeRoots_, includeResolved_, includeExcluded_, excludeResolved_;
   // The resolved includes on the local drives and on the others, and the local excludes.
   PathList localIncludePaths_, otherIncludePaths_, localExcludePaths_;
+  // What the resolver told of the includes (ResolverNotes).
+  ResolvedPathList namedRoots_;
+  PathList unservedIncludes_;
 };

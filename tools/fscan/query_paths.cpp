@@ -52,8 +52,18 @@ bool querySpecOf(const std::string& typed, std::u16string* spec) {
   return true;
 }
 
+namespace {
+
+// A device or volume form (\\?\..., \\.\...): the provider serves the long-path form of a
+// drive's path and names every other one; there is nothing to check here.
+bool isDeviceForm(const std::u16string& spec) {
+  return spec.compare(0, 4, u"\\\\?\\") == 0 || spec.compare(0, 4, u"\\\\.\\") == 0;
+}
+
+}  // namespace
+
 bool specNamesDirectory(const std::u16string& spec) {
-  if (hasWildcard(spec) || spec.find(u"::") != std::u16string::npos ||
+  if (hasWildcard(spec) || isDeviceForm(spec) || spec.find(u"::") != std::u16string::npos ||
       spec.find(u'%') != std::u16string::npos || (!spec.empty() && spec[0] == u'$'))
     return true;
   std::u16string path = spec;
@@ -103,11 +113,14 @@ std::vector<QueryPath> queryPathsOf(const std::vector<PathArgument>& typed,
       if (leftOut != nullptr) *leftOut = true;
       continue;
     }
+    path.warned = true;
     if (!specNamesDirectory(path.spec))
       warnings->push_back("'" + argument.text + "' is not an existing directory");
     else if (specIsLink(path.spec))
       warnings->push_back("'" + argument.text +
                           "' is a link, which the scan does not enter; give its target");
+    else
+      path.warned = false;
     paths.push_back(path);
   }
   return paths;

@@ -11,6 +11,7 @@ struct QueryPath {
   std::u16string spec;
   bool recursive = true;
   std::string typed;
+  bool warned = false;  // kept with a warning: it names no existing directory, or a link
 };
 
 // Turns the stand-ins that the Windows form of a POSIX name gives * and ? (U+F02A, U+F03F)
@@ -27,7 +28,8 @@ void restoreWildcards(std::u16string* text);
 bool querySpecOf(const std::string& typed, std::u16string* spec);
 
 // Whether the provider will find the path: true for a specification with a wildcard, a media
-// prefix or a folder token (nothing to check), else whether it names an existing directory.
+// prefix, a folder token or a device form such as \\?\C:\x (nothing to check here: the
+// provider says what it cannot serve), else whether it names an existing directory.
 bool specNamesDirectory(const std::u16string& spec);
 
 // Whether spec (without wildcards) names a symbolic link or junction, which the scan does not
