@@ -96,13 +96,28 @@ bool specTooLong(const std::u16string& spec) {
   return length >= FS_MAX_PATH;
 }
 
+bool anywherePatternOf(const std::string& typed, std::u16string* spec) {
+  if (typed.empty() || (typed[0] != '*' && typed[0] != '?')) return false;
+  if (typed.size() >= 2 && typed[1] == ':') return false;  // a wildcard drive: the provider's own
+  std::u16string wide = wideOf(typed);
+  if (wide.empty()) return false;
+  for (char16_t& unit : wide)
+    if (unit == u'/') unit = u'\\';
+  *spec = u"?:\\" + wide;
+  return true;
+}
+
 std::vector<QueryPath> queryPathsOf(const std::vector<PathArgument>& typed,
-                                    std::vector<std::string>* warnings, bool* leftOut) {
+                                    std::vector<std::string>* warnings, bool* leftOut, bool excludes) {
   std::vector<QueryPath> paths;
   for (const PathArgument& argument : typed) {
     QueryPath path;
     path.typed = argument.text;
     path.recursive = argument.recursive;
+    if (excludes && anywherePatternOf(argument.text, &path.spec)) {
+      paths.push_back(path);
+      continue;
+    }
     if (!querySpecOf(argument.text, &path.spec)) {
       warnings->push_back("'" + argument.text + "' cannot be converted to a path of a drive; left out");
       continue;

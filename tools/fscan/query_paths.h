@@ -40,8 +40,17 @@ bool specIsLink(const std::u16string& spec);
 // path the provider takes (259 units, a trailing separator not counted).
 bool specTooLong(const std::u16string& spec);
 
+// The specification of an exclude that begins with a wildcard (* or ?, not a wildcard drive):
+// a pattern over every path of every drive, at any depth, as "?:\*\__pycache__" for
+// "*/__pycache__" (separators in Windows form); such an exclude is no path below the current
+// directory. False for any other text.
+bool anywherePatternOf(const std::string& typed, std::u16string* spec);
+
 // Converts every argument; an argument that cannot be converted, or whose path is too long for
 // the provider (specTooLong; *leftOut then set when given), is left out with a warning in
 // *warnings, and one that names no existing directory, or a link, is kept with a warning.
+// excludes: the arguments are excludes, whose patterns that begin with a wildcard are
+// anywherePatternOf's.
 std::vector<QueryPath> queryPathsOf(const std::vector<PathArgument>& typed,
-                                    std::vector<std::string>* warnings, bool* leftOut = nullptr);
+                                    std::vector<std::string>* warnings, bool* leftOut = nullptr,
+                                    bool excludes = false);

@@ -61,7 +61,7 @@ bool buildQuery(const ScanOptions& o, FsQuery* query, IncludeChecks* checks, std
   std::vector<QueryPath> includes = queryPathsOf(typed, &warnings, &checks->leftOut);
   for (const QueryPath& p : includes)
     if (p.warned) checks->warned.push_back(p.spec);
-  std::vector<QueryPath> excludes = queryPathsOf(o.excludes, &warnings);
+  std::vector<QueryPath> excludes = queryPathsOf(o.excludes, &warnings, nullptr, /*excludes=*/true);
   for (const std::string& warning : warnings) reportWarning(warning);
   if (includes.empty()) {
     *error = "no path to scan";
