@@ -260,13 +260,50 @@ bool QueryPlan::toldByAnotherRoot(size_t position, bool caseSensitive) const {
 
 void QueryPlan::addRootReport(size_t position, const WalkReport& report, bool caseSensitive) {
   if (report.empty() || toldByAnotherRoot(position, caseSensitive)) return;
-  queryReport_.add(report);
+  queryReport_.add(withinIncludes(report, caseSensitive));
 }
 
 void QueryPlan::addStoredReport(size_t position, bool caseSensitive) {
   const WalkReport* stored = rootReports_.find(rootPath(position));
   if (stored->empty() || toldByAnotherRoot(position, caseSensitive)) return;
-  queryReport_.add(*stored);
+  queryReport_.add(withinIncludes(*stored, caseSensitive));
+}
+
+bool QueryPlan::withinIncludes(const std::u16string& path, bool caseSensitive) const {
+  PathList above{PathItem(path.c_str(), true)};
+  for (const ResolvedPath& include : includeResolved_) {
+    PathList one{include.path};
+    if (PathHelper::matchPathList(path.c_str(), one, caseSensitive, false)) return true;
+    std::u16string fixed;
+    PathHelper::parentOfPattern(include.path.text(), fixed);
+    if (fixed.size() > 3 && fixed.back() == u'\\') fixed.pop_back();
+    if (PathHelper::matchPathList(fixed.c_str(), above, caseSensitive, true)) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// The paths of one kind within the includes (within says which), and its count: counted anew
+// when every path of the kind was kept.
+template <typename Within>
+void keepWithin(uint32_t* count, std::vector<std::u16string>* paths, Within within) {
+  std::vector<std::u16string> inside;
+  for (const std::u16string& path : *paths)
+    if (within(path)) inside.push_back(path);
+  if (paths->size() == *count) *count = uint32_t(inside.size());
+  *paths = std::move(inside);
+}
+
+}  // namespace
+
+WalkReport QueryPlan::withinIncludes(const WalkReport& report, bool caseSensitive) const {
+  WalkReport kept = report;
+  auto within = [&](const std::u16string& path) { return withinIncludes(path, caseSensitive); };
+  keepWithin(&kept.unlistedDirectories, &kept.unlistedPaths, within);
+  keepWithin(&kept.longPaths, &kept.longPathSamples, within);
+  keepWithin(&kept.uncheckedFiles, &kept.uncheckedSamples, within);
+  return kept;
 }
 
 bool QueryPlan::flatRoot(size_t root, bool caseSensitive) const {

@@ -89,7 +89,8 @@ class QueryPlan {
   // The query's report starts empty with each pass over the roots.
   void clearQueryReport() { queryReport_.clear(); }
   // Adds the report of the root at position to the query's, unless another root of the pass
-  // holds that root (its report already tells of the tree below).
+  // holds that root (its report already tells of the tree below); of its paths, only those the
+  // query's includes reach (withinIncludes) are the query's.
   void addRootReport(size_t position, const WalkReport& report, bool caseSensitive);
   // The same with the root's stored report (which must be known).
   void addStoredReport(size_t position, bool caseSensitive);
@@ -112,6 +113,15 @@ class QueryPlan {
   // Whether include is the resolved entry of a flat root (flatRoot), which extraction leaves to
   // that root's walk.
   bool flatInclude(const PathItem& include, bool caseSensitive) const;
+  // Whether a path the walk could not see bears on the query: it lies within a resolved include
+  // (by the include's own recursive flag), or is the fixed directory above an include's first
+  // wildcard or one of its ancestors (so that it hides what the include asks for). A root of a
+  // wildcard include (C:\probe\ of C:\probe\t*) holds directories no include asks for.
+  bool withinIncludes(const std::u16string& path, bool caseSensitive) const;
+  // The part of report that bears on the query. A kind whose paths were all kept is counted
+  // anew from those within the includes; one with more than were kept keeps its count (what
+  // was not kept cannot be placed, and is not hidden).
+  WalkReport withinIncludes(const WalkReport& report, bool caseSensitive) const;
   void trace(const char* format) const;
 
   const CacheLog& log_;

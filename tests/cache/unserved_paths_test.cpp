@@ -179,3 +179,41 @@ TEST_F(UnservedPathsTest, AFlatRootIsListedWithoutTheTreeBelowIt) {
 }
 
 }  // namespace
+
+// A wildcard include's root holds directories the include does not ask for: what could not be
+// listed there is no gap of the answer. What lies within a matched tree is one, from a scan and
+// from the cache alike.
+TEST_F(UnservedPathsTest, AWildcardIncludeTellsOnlyOfTheTreesItMatched) {
+  const struct {
+    const char* probe;  // holds t1\f.txt, t2\deep\g.txt and other\h.txt
+    const char* denied;
+    bool told;
+  } cases[] = {
+      {"C:\\p1", "C:\\p1\\other", false},
+      {"C:\\p2", "C:\\p2\\t2\\deep", true},
+  };
+  for (const auto& c : cases) {
+    const std::string probe = c.probe;
+    const std::u16string wide(probe.begin(), probe.end());
+    const std::string denied = c.denied;
+    ASSERT_TRUE(machine_.addFile((wide + u"\\t1\\f.txt").c_str(), 1));
+    ASSERT_TRUE(machine_.addFile((wide + u"\\t2\\deep\\g.txt").c_str(), 2));
+    ASSERT_TRUE(machine_.addFile((wide + u"\\other\\h.txt").c_str(), 3));
+    machine_.denyListing(std::u16string(denied.begin(), denied.end()).c_str());
+    TempDirectory cacheDir;
+    machine_.passThrough(cacheDir.path());
+    FsQuery query = makeQuery({wide + u"\\t*"}, {}, u"1");
+    for (const char* source : {"a scan", "the cache"}) {
+      CacheHarness harness(cacheDir.path());
+      ASSERT_EQ(CACHE_SUCCESS, harness.open());
+      QueryAnswer answer = harness.run(query);
+      EXPECT_EQ(CACHE_SUCCESS, answer.code);
+      EXPECT_EQ(1u, answer.rows.count(row((probe + "\\t1\\").c_str(), "f.txt", 1))) << denied;
+      EXPECT_EQ(c.told ? 1u : 0u, countLines(answer.log, message(FS_MSG_UNLISTED_DIRECTORY, denied)))
+          << denied << " from " << source << "\n"
+          << answer.log;
+      EXPECT_EQ(c.told ? 1u : 0u, countLines(answer.log, "directories could not be listed"))
+          << denied << " from " << source;
+    }
+  }
+}
