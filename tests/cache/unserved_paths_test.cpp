@@ -217,3 +217,34 @@ TEST_F(UnservedPathsTest, AWildcardIncludeTellsOnlyOfTheTreesItMatched) {
     }
   }
 }
+
+// A cached tree whose folder is gone when it is refreshed is dropped whole, not kept as an empty
+// tree: the folder made again is scanned by the next process's query, with its new files.
+TEST_F(UnservedPathsTest, ATreeWhoseFolderIsGoneIsDropped) {
+  for (bool refreshInPlace : {true, false}) {
+    const std::string gone = refreshInPlace ? "C:\\gone1" : "C:\\gone2";
+    const std::u16string wide(gone.begin(), gone.end());
+    TempDirectory cacheDir;
+    machine_.passThrough(cacheDir.path());
+    CacheOptions options;
+    options.refreshInPlace = refreshInPlace;
+    FsQuery query = makeQuery({wide});
+    // Each query as the next process makes it: the same object would not look at its roots again.
+    auto run = [&](uint32_t maxAge) {
+      CacheHarness harness(cacheDir.path(), options);
+      EXPECT_EQ(CACHE_SUCCESS, harness.open());
+      return harness.run(query, maxAge);
+    };
+    ASSERT_TRUE(machine_.addFile((wide + u"\\old.txt").c_str(), 1));
+    EXPECT_EQ(std::set<std::string>{row((gone + "\\").c_str(), "old.txt", 1)}, run(60).rows);
+    ASSERT_EQ(0, machine_.removeFile((wide + u"\\old.txt").c_str()));
+    ASSERT_TRUE(machine_.removeDirectory(wide.c_str()));
+    machine_.advanceMs(120000);  // the tree is stale
+    QueryAnswer missing = run(60);
+    EXPECT_TRUE(missing.rows.empty()) << refreshInPlace;
+    EXPECT_EQ(1u, countLines(missing.log, message(FS_MSG_ROOT_NOT_ENTERED, gone))) << missing.log;
+    ASSERT_TRUE(machine_.addFile((wide + u"\\new.txt").c_str(), 2));
+    QueryAnswer back = run(/*maxAge=*/4000000000u);
+    EXPECT_EQ(std::set<std::string>{row((gone + "\\").c_str(), "new.txt", 2)}, back.rows) << refreshInPlace;
+  }
+}
