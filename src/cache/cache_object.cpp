@@ -43,7 +43,7 @@ FS_Cache::FS_Cache(const CacheSettings& settings, CacheFolder folder, std::uniqu
       settings_(settings),
       search_(std::move(search)),
       files_(log_, *search_, std::move(folder), settings_),
-      plan_(log_, providerName, files_.cacheDir(), settings_.cacheRemoteDrives),
+      plan_(log_, providerName, files_.cacheDir(), settings_.cacheRemoteDrives, !settings_.checksumsKept),
       builder_(log_, files_, *search_, settings_),
       extractor_(log_, files_, *search_, settings_),
       tlsSlot_(currentPlatform().tlsAlloc()) {

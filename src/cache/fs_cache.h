@@ -139,8 +139,17 @@ class FS_Cache final {
   // root within build and records the outcome.
   int32_t rebuildRoot(size_t position, const std::optional<DirectoryRow>& found, const WalkScope& build,
                       bool inPlace, bool* valid);
-  // The operator messages of the query's report (host/log_messages.h).
+  // The operator messages of the query's report (host/log_messages.h), and of the includes that
+  // no drive of the query serves.
   void logQueryReport();
+  // The root at position is no directory the walk can enter: said at traceMIN when an include
+  // named it (FS_MSG_ROOT_NOT_ENTERED), and the roots are examined again by the next query.
+  void noteRootNotEntered(size_t position);
+  // --- The flat roots, a directory alone each (flat_roots.cpp) ------------------------------
+  // Lists every flat root of the plan one level deep into results, with every query (no tree is
+  // stored for them): CACHE_SUCCESS, or QUERY_TIMEOUT when the budget ran out.
+  int32_t walkFlatRoots(FsResultsBase* results, const QueryTerms& terms);
+  int32_t walkFlatRoot(FsResultsBase* results, const QueryTerms& terms, size_t position);
 
   CacheLog log_;
   const CacheSettings settings_;
@@ -148,6 +157,8 @@ class FS_Cache final {
   CacheFiles files_;
   QueryPlan plan_;
   TreeBuilder builder_;
+  bool rootNotEntered_ = false;  // a root of the current pass was no directory
+  WalkReport flatReport_;        // what the flat walks of the current query could not see
   ResultExtractor extractor_;
   bool opened_ = false;  // create succeeded once; never reset
   int tlsSlot_ = -1;

@@ -83,12 +83,16 @@ int32_t FS_Cache::executeQueryCacheOnlyEx(FsResultsBase* results, FsQueryBase* q
     std::string fingerprint = plan_.pathsFingerprint();
     bool valid = plan_.previousProviderMatches();
     if (!plan_.rootsExaminedFor(fingerprint)) {
+      rootNotEntered_ = false;
       int32_t rc = runRootLoop(results, terms, valid);
       if (rc != CACHE_SUCCESS) return rc;
-      plan_.rootsExamined(fingerprint);
+      // A root that was no directory may be one by the next query, which then builds it.
+      if (!rootNotEntered_) plan_.rootsExamined(fingerprint);
     }
     plan_.queryDone();
   }
+  int32_t flat = walkFlatRoots(results, terms);
+  if (flat != CACHE_SUCCESS) return flat;
   WalkScope extraction = plan_.forExtraction(terms.caseSensitive, terms.budgetMs);
   logQueryReport();
   bool throttled = throttle != nullptr && throttle[0] != 0;
@@ -104,6 +108,7 @@ int32_t FS_Cache::runRootLoop(FsResultsBase* results, const QueryTerms& terms, b
   const ResolvedPathList& roots = plan_.includeRoots();
   for (size_t i = 0; i < roots.size(); ++i) {
     CpuThreshold::doIteration();
+    if (plan_.flatRoot(i, terms.caseSensitive)) continue;  // listed by its own walk
     int32_t rc;
     if (!settings_.cacheRemoteDrives && !(roots[i].drive.type & mdLocalDriveGroup)) {
       rc = walkDirectly(results, terms, i);
@@ -223,6 +228,15 @@ int32_t FS_Cache::rebuildRoot(size_t position, const std::optional<DirectoryRow>
     FS_TRACE(logger, MIN, DRIVER_FN, FS_MSG_ROOT_TIMED_OUT, path, drive.drive(), int(drive.type),
              drive.fsName());
     return BUILD_TIMEOUT;
+  } else if (rc == BUILD_NO_ROOT) {
+    // Nothing was written for it, and a tree it had is gone with the directory. No failure of
+    // the disk: the roots after it keep their checks.
+    *valid = true;
+    noteRootNotEntered(position);
+    if (found && inPlace) {
+      builder_.removeTree(found->id);
+      if (search_->damaged()) return CACHE_INVALID;
+    }
   } else {
     FS_TRACE(logger, MIN, DRIVER_FN, FS_MSG_ROOT_ACCESS_FAILED, path, drive.drive(), int(drive.type),
              drive.fsName());
@@ -234,9 +248,24 @@ int32_t FS_Cache::rebuildRoot(size_t position, const std::optional<DirectoryRow>
   return CACHE_SUCCESS;
 }
 
+void FS_Cache::noteRootNotEntered(size_t position) {
+  rootNotEntered_ = true;
+  const char16_t* path = plan_.includeRoots()[position].path.text();
+  if (plan_.rootNamed(position)) {
+    FS_TRACE(log_.logger, MIN, DRIVER_FN, FS_MSG_ROOT_NOT_ENTERED, log_.name, DRIVER_FN, path);
+  } else {
+    FS_TRACE(log_.logger, MAX, DRIVER_FN,
+             "%s::%s - '%S', found through a wildcard or media drive, is no directory; skipped.", log_.name,
+             DRIVER_FN, path);
+  }
+}
+
 void FS_Cache::logQueryReport() {
-  const WalkReport& report = plan_.queryReport();
+  WalkReport report = plan_.queryReport();
+  report.add(flatReport_);
   CcLogWrapper* logger = log_.logger;
+  for (const PathItem& include : plan_.unservedIncludes())
+    FS_TRACE(logger, MIN, DRIVER_FN, FS_MSG_INCLUDE_NOT_SERVED, log_.name, DRIVER_FN, include.text());
   if (report.unlistedDirectories > 0) {
     FS_TRACE(logger, MIN, DRIVER_FN, FS_MSG_UNLISTED_DIRECTORIES, log_.name, DRIVER_FN,
              unsigned(report.unlistedDirectories));

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "base/text_compare.h"
 #include "host/abi/fsquery_calls.h"
 #include "host/failure_messages.h"
 #include "host/fsquery.h"
@@ -19,9 +20,10 @@ const char* const DRIVER_FN = "executeQueryCacheOnlyEx";
 }  // namespace
 
 QueryPlan::QueryPlan(const CacheLog& log, const char16_t* providerName, const char16_t* cacheDir,
-                     bool cacheRemoteDrives)
+                     bool cacheRemoteDrives, bool flatWalks)
     : log_(log),
       cacheRemoteDrives_(cacheRemoteDrives),
+      flatWalks_(flatWalks),
       providerName_(providerName ? providerName : u""),
       previousProvider_(providerName) {
   previousProvider_.setCacheDir(cacheDir);
@@ -119,8 +121,10 @@ void QueryPlan::refresh(FsQueryBase* query, DriveHelper& driveHelper, PathHelper
 }
 
 void QueryPlan::clearLists() {
-  for (PathList* list : {&localIncludePaths_, &otherIncludePaths_, &localExcludePaths_}) list->clear();
-  for (ResolvedPathList* list : {&includeRoots_, &includeResolved_, &includeExcluded_, &excludeResolved_})
+  for (PathList* list : {&localIncludePaths_, &otherIncludePaths_, &localExcludePaths_, &unservedIncludes_})
+    list->clear();
+  for (ResolvedPathList* list :
+       {&includeRoots_, &includeResolved_, &includeExcluded_, &excludeResolved_, &namedRoots_})
     list->clear();
 }
 
@@ -133,8 +137,11 @@ void QueryPlan::resolvePathLists(FsQueryBase* query, DriveHelper& driveHelper, P
   // the excludes it leaves out and the unresolved of the excludes.
   ResolvedPathList includeUnresolved, excludeRoots, excludeExcluded, excludeUnresolved;
   trace("%s::%s - TCHECK2 pathResolver 1");
+  ResolverNotes notes;
   pathHelper.pathResolver(includeSpecs_, keptDrives_, keptDrivePaths_, droppedDrivePaths_, includeRoots_,
-                          includeResolved_, includeExcluded_, includeUnresolved, mdLocalDriveGroup);
+                          includeResolved_, includeExcluded_, includeUnresolved, mdLocalDriveGroup, &notes);
+  namedRoots_ = std::move(notes.namedRoots);
+  unservedIncludes_ = std::move(notes.unmatched);
   trace("%s::%s - TCHECK2 pathResolver 2");
   pathHelper.pathResolver(excludeCopy, keptDrives_, keptDrivePaths_, droppedDrivePaths_, excludeRoots,
                           excludeResolved_, excludeExcluded, excludeUnresolved, mdAllDriveGroup);
@@ -225,6 +232,16 @@ void QueryPlan::recordUnfinishedBuild(size_t root, const WalkReport& report, con
   rootReports_.store(rootPath(root), report, reportsPath);
 }
 
+bool QueryPlan::flatInclude(const PathItem& include, bool caseSensitive) const {
+  if (include.flag()) return false;
+  for (size_t root = 0; root < includeRoots_.size(); ++root) {
+    if (compareText(includeRoots_[root].path.text(), include.text(), true) == 0 &&
+        flatRoot(root, caseSensitive))
+      return true;
+  }
+  return false;
+}
+
 bool QueryPlan::toldByAnotherRoot(size_t position, bool caseSensitive) const {
   const char16_t* path = includeRoots_[position].path.text();
   for (size_t other = 0; other < includeRoots_.size(); ++other) {
@@ -241,22 +258,95 @@ bool QueryPlan::toldByAnotherRoot(size_t position, bool caseSensitive) const {
 
 void QueryPlan::addRootReport(size_t position, const WalkReport& report, bool caseSensitive) {
   if (report.empty() || toldByAnotherRoot(position, caseSensitive)) return;
-  queryReport_.add(report);
+  queryReport_.add(withinIncludes(report, caseSensitive));
 }
 
 void QueryPlan::addStoredReport(size_t position, bool caseSensitive) {
   const WalkReport* stored = rootReports_.find(rootPath(position));
   if (stored->empty() || toldByAnotherRoot(position, caseSensitive)) return;
-  queryReport_.add(*stored);
+  queryReport_.add(withinIncludes(*stored, caseSensitive));
+}
+
+bool QueryPlan::withinIncludes(const std::u16string& path, bool caseSensitive) const {
+  PathList above{PathItem(path.c_str(), true)};
+  for (const ResolvedPath& include : includeResolved_) {
+    PathList one{include.path};
+    if (PathHelper::matchPathList(path.c_str(), one, caseSensitive, false)) return true;
+    std::u16string fixed;
+    PathHelper::parentOfPattern(include.path.text(), fixed);
+    if (fixed.size() > 3 && fixed.back() == u'\\') fixed.pop_back();
+    if (PathHelper::matchPathList(fixed.c_str(), above, caseSensitive, true)) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// The paths of one kind within the includes (within says which), and its count: counted anew
+// when every path of the kind was kept.
+template <typename Within>
+void keepWithin(uint32_t* count, std::vector<std::u16string>* paths, Within within) {
+  std::vector<std::u16string> inside;
+  for (const std::u16string& path : *paths)
+    if (within(path)) inside.push_back(path);
+  if (paths->size() == *count) *count = uint32_t(inside.size());
+  *paths = std::move(inside);
+}
+
+}  // namespace
+
+WalkReport QueryPlan::withinIncludes(const WalkReport& report, bool caseSensitive) const {
+  WalkReport kept = report;
+  auto within = [&](const std::u16string& path) { return withinIncludes(path, caseSensitive); };
+  keepWithin(&kept.unlistedDirectories, &kept.unlistedPaths, within);
+  keepWithin(&kept.longPaths, &kept.longPathSamples, within);
+  keepWithin(&kept.uncheckedFiles, &kept.uncheckedSamples, within);
+  return kept;
+}
+
+bool QueryPlan::flatRoot(size_t root, bool caseSensitive) const {
+  const ResolvedPath& entry = includeRoots_[root];
+  if (!flatWalks_ || entry.path.flag() || !(cacheRemoteDrives_ || (entry.drive.type & mdLocalDriveGroup)))
+    return false;
+  for (const ResolvedPath& other : includeRoots_) {
+    if (!other.path.flag()) continue;
+    PathList holder{PathItem(other.path.text(), true)};
+    if (PathHelper::matchPathList(entry.path.text(), holder, caseSensitive, true)) return false;
+  }
+  return true;
+}
+
+WalkScope QueryPlan::forFlatWalk(size_t root, bool caseSensitive, int32_t budgetMs) const {
+  WalkScope scope;
+  scope.includes.push_back(PathItem(includeRoots_[root].path.text(), false));
+  for (const ResolvedPath& exclude : excludeResolved_) scope.excludes.push_back(exclude.path);
+  scope.caseSensitive = caseSensitive;
+  scope.budgetMs = budgetMs;
+  return scope;
+}
+
+bool QueryPlan::rootNamed(size_t root) const {
+  const ResolvedPath& entry = includeRoots_[root];
+  for (const ResolvedPath& named : namedRoots_) {
+    if (compareText(named.path.text(), entry.path.text(), true) == 0 &&
+        compareText(named.drive.drive(), entry.drive.drive(), true) == 0)
+      return true;
+  }
+  return false;
 }
 
 WalkScope QueryPlan::forExtraction(bool caseSensitive, int32_t budgetMs) const {
   WalkScope scope;
-  scope.includes = localIncludePaths_;
+  for (const PathItem& include : localIncludePaths_) {
+    if (!flatInclude(include, caseSensitive)) scope.includes.push_back(include);
+  }
   // The excludes on the other drives are only ever taken by their direct walks: a cache that
   // answers those drives builds each root without what is excluded below it.
-  if (cacheRemoteDrives_)
-    scope.includes.insert(scope.includes.end(), otherIncludePaths_.begin(), otherIncludePaths_.end());
+  if (cacheRemoteDrives_) {
+    for (const PathItem& include : otherIncludePaths_) {
+      if (!flatInclude(include, caseSensitive)) scope.includes.push_back(include);
+    }
+  }
   scope.excludes = localExcludePaths_;
   removeDuplicatePaths(scope.includes);
   removeDuplicatePaths(scope.excludes);

@@ -25,9 +25,11 @@ class QueryPlan {
  public:
   // The plan of the cache in cacheDir (which holds pr_hash) for the provider providerName;
   // cacheRemoteDrives: the cache answers roots on remote and other drives too, which it then
-  // builds and extracts as it does those of the local drives.
+  // builds and extracts as it does those of the local drives; flatWalks: a directory asked for
+  // alone is listed by a walk of its own (flatRoot), which a cache that keeps checksums does not
+  // do (its trees are where the checksums are computed).
   QueryPlan(const CacheLog& log, const char16_t* providerName, const char16_t* cacheDir,
-            bool cacheRemoteDrives);
+            bool cacheRemoteDrives, bool flatWalks);
 
   // Loads the exclusion fingerprints (ex_hash) and the roots' reports kept beside the tables.
   void readFingerprints(const char16_t* exHashPath, const char16_t* reportsPath);
@@ -56,6 +58,18 @@ class QueryPlan {
   // The scope of the direct walk of a root on a remote or other drive: the includes and the
   // excludes of the query on its drive, and the excludes below it.
   WalkScope forDirectWalk(size_t root, bool caseSensitive, int32_t budgetMs) const;
+  // Whether the root at position is a directory alone (not recursive) that the cache would
+  // answer, held by no recursive root of the query: it is listed by a walk of its own, one
+  // level deep, which neither builds a tree nor reads one (a tree is always of a whole
+  // directory tree, and building one for a directory alone would walk everything below it).
+  bool flatRoot(size_t root, bool caseSensitive) const;
+  // The scope of the walk of a flat root: the root alone, and every resolved exclude.
+  WalkScope forFlatWalk(size_t root, bool caseSensitive, int32_t budgetMs) const;
+  // Whether a specification named the root at position on its own drive (not through a wildcard
+  // drive or a media drive token): such a root is said when it is no directory.
+  bool rootNamed(size_t root) const;
+  // The includes naming a drive of their own that resolved on no kept drive of the query's media.
+  const PathList& unservedIncludes() const { return unservedIncludes_; }
   // The scope of the build of a cache root: no includes (every file of its tree is stored) and
   // the excludes below it, sorted.
   WalkScope forBuild(size_t root, bool caseSensitive, int32_t budgetMs) const;
@@ -75,13 +89,15 @@ class QueryPlan {
   // The query's report starts empty with each pass over the roots.
   void clearQueryReport() { queryReport_.clear(); }
   // Adds the report of the root at position to the query's, unless another root of the pass
-  // holds that root (its report already tells of the tree below).
+  // holds that root (its report already tells of the tree below); of its paths, only those the
+  // query's includes reach (withinIncludes) are the query's.
   void addRootReport(size_t position, const WalkReport& report, bool caseSensitive);
   // The same with the root's stored report (which must be known).
   void addStoredReport(size_t position, bool caseSensitive);
   const WalkReport& queryReport() const { return queryReport_; }
   // The scope of extraction: the resolved include and exclude paths on the local drives (the
-  // includes on the other drives too when the cache answers them), without duplicates.
+  // includes on the other drives too when the cache answers them), without duplicates, and
+  // without the flat roots, which their own walks list.
   WalkScope forExtraction(bool caseSensitive, int32_t budgetMs) const;
 
  private:
@@ -94,10 +110,23 @@ class QueryPlan {
   // Whether another root of the pass holds the root at position (or is the same tree and comes
   // first): its report then already tells of the tree below.
   bool toldByAnotherRoot(size_t position, bool caseSensitive) const;
+  // Whether include is the resolved entry of a flat root (flatRoot), which extraction leaves to
+  // that root's walk.
+  bool flatInclude(const PathItem& include, bool caseSensitive) const;
+  // Whether a path the walk could not see bears on the query: it lies within a resolved include
+  // (by the include's own recursive flag), or is the fixed directory above an include's first
+  // wildcard or one of its ancestors (so that it hides what the include asks for). A root of a
+  // wildcard include (C:\probe\ of C:\probe\t*) holds directories no include asks for.
+  bool withinIncludes(const std::u16string& path, bool caseSensitive) const;
+  // The part of report that bears on the query. A kind whose paths were all kept is counted
+  // anew from those within the includes; one with more than were kept keeps its count (what
+  // was not kept cannot be placed, and is not hidden).
+  WalkReport withinIncludes(const WalkReport& report, bool caseSensitive) const;
   void trace(const char* format) const;
 
   const CacheLog& log_;
   const bool cacheRemoteDrives_;
+  const bool flatWalks_;
   std::u16string providerName_;  // the name previousProvider_ compares with
   PreviousProvider previousProvider_;
   ExcludeFingerprints excludeFingerprints_;
@@ -118,4 +147,7 @@ class QueryPlan {
   ResolvedPathList includeRoots_, includeResolved_, includeExcluded_, excludeResolved_;
   // The resolved includes on the local drives and on the others, and the local excludes.
   PathList localIncludePaths_, otherIncludePaths_, localExcludePaths_;
+  // What the resolver told of the includes (ResolverNotes).
+  ResolvedPathList namedRoots_;
+  PathList unservedIncludes_;
 };

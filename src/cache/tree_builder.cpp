@@ -150,30 +150,32 @@ int32_t TreeBuilder::build(const ResolvedPath& root, const WalkScope& scope, boo
   ResolvedPath entry(root);
   bool caseSensitive = scope.caseSensitive;
   int32_t traceDepth = getTraceNestedFolderLimit();
-  writeAncestors(entry, caseSensitive);
-
   const char16_t* rootPath = entry.path.text();
+  if (!rootPath) return FS_WALK_DONE;
+  const PathList& excludes = scope.excludes;
+  bool excluded =
+      !excludes.empty() && PathHelper::matchPathList(rootPath, excludes, caseSensitive, entry.path.flag());
+  // The root is opened once, by its check, before any row is written: the walk lists the
+  // directory that was checked, and a root that is no directory leaves no tree behind (an empty
+  // one would answer "no files" until it grew old, also once the directory is made).
+  DirectoryHandle opened;
+  if (!excluded && !openRoot(rootPath, &opened)) {
+    FS_TRACE(logger, MAX, FN, "%s::%s - '%S' is a symbolic link or is not a directory!", log_.name, FN,
+             rootPath);
+    return BUILD_NO_ROOT;
+  }
+  writeAncestors(entry, caseSensitive);
   FS_TRACE(logger, MAX, FN, "%s::%s - scan %S dir", log_.name, FN, rootPath);
-  if (!rootPath || !locate(rootPath, caseSensitive)) return FS_WALK_DONE;
+  if (!locate(rootPath, caseSensitive)) return FS_WALK_DONE;
   FS_RecordSet* directories = files_.directoriesSet();
   uint32_t rootId = uint32_t(cell(directories, DIR_ID)->getInt32());
   cell(directories, DIR_CREATIONTIME)->setInt32(int32_t(nowSeconds()));
   noteWrite(directories->update());
 
   inPlace_ = inPlace;
-  const PathList& excludes = scope.excludes;
-  if (!excludes.empty() && PathHelper::matchPathList(rootPath, excludes, caseSensitive, entry.path.flag())) {
+  if (excluded) {
     if (inPlace) removeContents(rootId);
     FS_TRACE(logger, MAX, FN, "%s::%s - path '%S' excluded!", log_.name, FN, rootPath);
-    return FS_WALK_DONE;
-  }
-  // The root is opened once, by its check: the walk lists the directory that was checked.
-  char16_t check[FS_MAX_PATH];
-  DirectoryHandle opened;
-  if (!textCopyN(check, FS_MAX_PATH, rootPath) || !openWalkRoot(check, &opened)) {
-    if (inPlace) removeContents(rootId);
-    FS_TRACE(logger, MAX, FN, "%s::%s - '%S' is a symbolic link or is not a directory!", log_.name, FN,
-             rootPath);
     return FS_WALK_DONE;
   }
   int32_t result = scan(entry, opened, rootId, scope, traceDepth);
@@ -185,6 +187,11 @@ int32_t TreeBuilder::build(const ResolvedPath& root, const WalkScope& scope, boo
     result = FS_WALK_FAILED;
   FS_TRACE(logger, MAX, FN, "%s::%s - exit. [retValue is %d]", log_.name, FN, result);
   return result;
+}
+
+bool TreeBuilder::openRoot(const char16_t* path, DirectoryHandle* opened) {
+  char16_t check[FS_MAX_PATH];
+  return textCopyN(check, FS_MAX_PATH, path) && openWalkRoot(check, opened);
 }
 
 int32_t TreeBuilder::scan(const ResolvedPath& entry, const DirectoryHandle& root, uint32_t parentId,

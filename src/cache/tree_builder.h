@@ -29,6 +29,11 @@ class CacheFiles;
 class CacheSearch;
 struct ChecksumRecord;
 
+// TreeBuilder::build's answer, beside the walk's (FS_WALK_DONE, FS_WALK_FAILED, FS_WALK_TIMEOUT):
+// the root is no directory the walk can enter (missing, a link or junction, a file), and no row
+// was written for it.
+constexpr int32_t BUILD_NO_ROOT = 3;
+
 // A directories row found by its path.
 struct DirectoryRow {
   uint32_t id = 0;
@@ -47,7 +52,8 @@ class TreeBuilder {
   TreeBuilder& operator=(const TreeBuilder&) = delete;
 
   // Writes the rows of root within scope: FS_WALK_DONE when the walk finished (also when the
-  // root is excluded, is not a directory, or its row cannot be found), FS_WALK_FAILED when a
+  // root is excluded or its row cannot be found), BUILD_NO_ROOT, with nothing written, when the
+  // root cannot be opened as a directory (missing, a link, a file), FS_WALK_FAILED when a
   // directory could not be listed or, with checksums, a file listed as a regular file could not
   // be read for them (what was read is kept), FS_WALK_TIMEOUT when the budget ran out. The walk
   // report of the build is report().
@@ -85,6 +91,8 @@ class TreeBuilder {
   // down; the directories cursor is then on the row of the last component (which build and
   // markTreeStale change there).
   bool locate(const char16_t* path, bool caseSensitive);
+  // Opens path as a walk's root (openWalkRoot) into *opened; false when it is no directory.
+  static bool openRoot(const char16_t* path, DirectoryHandle* opened);
   // Writes the rows of root's components (its ancestors and its own) that the table lacks,
   // shallowest first, below the deepest one it holds.
   void writeAncestors(const ResolvedPath& root, bool caseSensitive);

@@ -36,6 +36,27 @@ constexpr const char* FS_MSG_ROOT_TIMED_OUT =
 constexpr const char* FS_MSG_ROOT_ACCESS_FAILED =
     "IMPORTANT: (ACCESS FAILED) File system access on '%S' (drive: '%S', type: %d, fs: '%S')";
 
+// --- Paths the query asked for that nothing answers (traceMIN) --------------------------------
+// The resolver ("PathHelper::pathResolver"): a specification left out, with its text as given.
+// Its folder tokens could not be expanded (a folder the system cannot give, or a result too long):
+constexpr const char* FS_MSG_SPEC_TOKENS_DROPPED =
+    "IMPORTANT: PathHelper::pathResolver - the folder tokens of '%S' cannot be expanded; it is left out.\n";
+// A device or volume form (\\.\..., \\?\ before anything but a drive letter), no path of a drive:
+constexpr const char* FS_MSG_SPEC_DEVICE_PATH =
+    "IMPORTANT: PathHelper::pathResolver - '%S' is a device or volume path, not a path of a drive; it is "
+    "left out.\n";
+// The driver ("%s::%s" the cache object's name and the driver's): an include that names a path
+// on a drive of its own (a drive letter, or the current drive) that no drive of the query's media
+// types and file systems holds, as resolved.
+constexpr const char* FS_MSG_INCLUDE_NOT_SERVED =
+    "IMPORTANT: %s::%s - no drive of the query's media types and file systems holds '%S'; nothing is "
+    "answered for it.";
+// A root that an include named on a drive of its own is no directory the walk can enter (it does
+// not exist, or it is a link, a junction or a file): nothing is stored for it, and the next query
+// looks again. Roots found through a wildcard drive or a media drive token are skipped without it.
+constexpr const char* FS_MSG_ROOT_NOT_ENTERED =
+    "IMPORTANT: %s::%s - '%S' is not a directory the scan can enter; nothing is stored for it.";
+
 // --- The build summary of a query's pass (traceMIN): files, directories, and for a pass of a
 // second or more the hours, minutes, seconds and entries per second ---------------------------
 constexpr const char* FS_MSG_BUILD_SUMMARY_INSTANT =

@@ -20,6 +20,18 @@ typedef std::map<std::u16string, DriveEntry> DriveMap;
 // Lower-cased file-system names of the drives, in ascending order.
 typedef std::set<std::u16string> FileSystemSet;
 
+// What pathResolver tells beyond its four lists, for a caller that says what a query could not
+// serve (both lists are appended to).
+struct ResolverNotes {
+  // The roots that a specification named on a drive of its own (a drive letter, or none: the
+  // current drive), as against roots found through a wildcard drive or a media drive token, which
+  // may lack the folder on some drive without a word.
+  ResolvedPathList namedRoots;
+  // The specifications naming a drive of their own that resolved on no drive (their paths as
+  // rebuilt), also those on no kept drive, which unresolved leaves out.
+  PathList unmatched;
+};
+
 class PathHelper {
  public:
   // Takes the host's file-scanner logger.
@@ -31,10 +43,15 @@ class PathHelper {
   // droppedDrivePaths name the kept drives and those the pruning dropped. mediaMask sets the
   // media of specifications without a media prefix (4 remote, 25 other, 31 all, else local).
   // A specification whose folder tokens cannot be expanded, or whose text reaches FS_MAX_PATH
-  // units, is dropped; so is a candidate path that would reach FS_MAX_PATH units.
+  // units, is dropped; so is a candidate path that would reach FS_MAX_PATH units. A path in the
+  // long-path form of a drive (\\?\C:\...) is that path; any other device or volume form
+  // (\\.\..., \\?\UNC\...) is dropped. A dropped specification is said at traceMIN
+  // (FS_MSG_SPEC_TOKENS_DROPPED, FS_MSG_SPEC_DEVICE_PATH); notes (may be null) receive the rest
+  // of what the caller may have to say.
   void pathResolver(const PathList& specs, const DriveList& drives, const PathList& keptDrivePaths,
                     const PathList& droppedDrivePaths, ResolvedPathList& roots, ResolvedPathList& resolved,
-                    ResolvedPathList& excluded, ResolvedPathList& unresolved, uint32_t mediaMask);
+                    ResolvedPathList& excluded, ResolvedPathList& unresolved, uint32_t mediaMask,
+                    ResolverNotes* notes = nullptr);
 
   // True when path begins, without regard to case, with the drive text of a drive of driveMap
   // whose media type bit is in mediaMask (the first drive found decides). False for a null
@@ -100,8 +117,12 @@ class PathHelper {
   void resolveOnDriveOrWildcard(PathResolverRun& run, std::u16string& drivePart, const std::u16string& rest,
                                 std::u16string& path, bool flag, const DriveList& drives, uint32_t specMask,
                                 bool* notResolved);
+  // The path of spec (its media prefix split off) as it is resolved: the long-path form of a drive
+  // loses its prefix. False, with FS_MSG_SPEC_DEVICE_PATH, for any other device or volume form.
+  bool drivePathOf(const std::u16string& text, std::u16string* path);
   void fillOutputs(PathResolverRun& run, const PathList& keptDrivePaths, const PathList& droppedDrivePaths,
                    ResolvedPathList& roots, ResolvedPathList& resolved, ResolvedPathList& unresolved);
+  void fillNotes(const PathResolverRun& run, const ResolvedPathList& roots, ResolverNotes* notes);
   void dumpLists(const ResolvedPathList& roots, const ResolvedPathList& resolved,
                  const ResolvedPathList& excluded, const ResolvedPathList& unresolved);
 

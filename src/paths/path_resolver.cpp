@@ -2,10 +2,12 @@
 // drive token or wildcard drive, folder tokens, wildcards) into roots and resolved paths on the
 // machine's drives.
 #include <map>
+#include <set>
 
 #include "base/text_basic.h"
 #include "base/text_compare.h"
 #include "host/cputhreshold.h"
+#include "host/log_messages.h"
 #include "host/trace.h"
 #include "paths/key_text.h"
 #include "paths/path_helper.h"
@@ -71,6 +73,8 @@ struct PathResolverRun {
   std::map<std::u16string, ResolvedPath> roots;     // by entry key
   std::map<std::u16string, ResolvedPath> resolved;  // by entry key
   ResolvedPathList unresolved;
+  std::set<std::u16string> namedRootKeys;  // roots a specification named on its own drive
+  PathList unmatched;                      // such specifications that resolved on no drive
 };
 
 namespace {
@@ -79,7 +83,7 @@ namespace {
 // path has one) and the resolved entry. Keys already present are not added again. A candidate
 // that would not fit a path buffer is skipped.
 bool addCandidate(CcLogWrapper* log, PathResolverRun& run, const std::u16string& path, bool flag,
-                  const DriveEntry& drive) {
+                  const DriveEntry& drive, bool named = false) {
   if (path.size() >= FS_MAX_PATH) {
     FS_TRACE(log, MAX, "pathResolver", "PathHelper::pathResolver - path too long: '%S'\n", path.c_str());
     return false;
@@ -88,7 +92,9 @@ bool addCandidate(CcLogWrapper* log, PathResolverRun& run, const std::u16string&
   PathHelper::parentOfPattern(path.c_str(), parent);
   bool wildcard = hasWildcard(path.c_str());
   ResolvedPath root(PathItem(parent.c_str(), wildcard ? true : flag), drive);
-  run.roots.insert(std::make_pair(entryKey(parent, drive), root));
+  std::u16string rootKey = entryKey(parent, drive);
+  run.roots.insert(std::make_pair(rootKey, root));
+  if (named) run.namedRootKeys.insert(rootKey);
   run.resolved.insert(
       std::make_pair(entryKey(path, drive), ResolvedPath(PathItem(path.c_str(), flag), drive)));
   return true;
@@ -99,7 +105,7 @@ bool addCandidate(CcLogWrapper* log, PathResolverRun& run, const std::u16string&
 void PathHelper::pathResolver(const PathList& specs, const DriveList& drives, const PathList& keptDrivePaths,
                               const PathList& droppedDrivePaths, ResolvedPathList& roots,
                               ResolvedPathList& resolved, ResolvedPathList& excluded,
-                              ResolvedPathList& unresolved, uint32_t mediaMask) {
+                              ResolvedPathList& unresolved, uint32_t mediaMask, ResolverNotes* notes) {
   FS_TRACE(log_, MAX, __FUNCTION__, "PathHelper::pathResolver - entering... [pathList size is %d]\n",
            static_cast<int>(specs.size()));
   PathResolverRun run;
@@ -108,7 +114,12 @@ void PathHelper::pathResolver(const PathList& specs, const DriveList& drives, co
     if (i % CpuThreshold::CPU_THROTTLE_ITERATION_FACTOR_SMALL == 0) CpuThreshold::doIteration();
     resolveSpecification(run, specs[i], drives, mediaMask);
   }
+  size_t firstRoot = roots.size();
   fillOutputs(run, keptDrivePaths, droppedDrivePaths, roots, resolved, unresolved);
+  if (notes) {
+    ResolvedPathList added(roots.begin() + long(firstRoot), roots.end());
+    fillNotes(run, added, notes);
+  }
   excluded.clear();
   if (log_->istraceActive(CC_LOG_MAX)) dumpLists(roots, resolved, excluded, unresolved);
   FS_TRACE(log_, MidExit, __FUNCTION__, "PathHelper::pathResolver - exit.\n");
@@ -145,13 +156,20 @@ bool normalisedRest(const std::u16string& rest, std::u16string* normal) {
 void PathHelper::resolveSpecification(PathResolverRun& run, const PathItem& spec, const DriveList& drives,
                                       uint32_t mediaMask) {
   char16_t expanded[FS_MAX_PATH];
-  if (expandTokens(spec.text(), expanded, FS_MAX_PATH) != 0) return;
+  if (expandTokens(spec.text(), expanded, FS_MAX_PATH) != 0) {
+    FS_TRACE(log_, MIN, "pathResolver", FS_MSG_SPEC_TOKENS_DROPPED, spec.text() ? spec.text() : u"");
+    return;
+  }
   const bool flag = spec.flag();
   std::u16string text(expanded);
   size_t separator = text.find(u"::");
   std::u16string media =
       separator == std::u16string::npos ? defaultMedia(mediaMask) : text.substr(0, separator);
-  std::u16string path = separator == std::u16string::npos ? text : text.substr(separator + 2);
+  std::u16string path;
+  if (!drivePathOf(separator == std::u16string::npos ? text : text.substr(separator + 2), &path)) return;
+  // A specification names a drive of its own unless a wildcard drive or a media drive token
+  // finds its drives; only the former is said when it resolves on none.
+  bool named = true;
   FS_TRACE(log_, MAX, "pathResolver",
            "PathHelper::pathResolver - NEXT path, media: '%S', pathName: '%S', recursive: '%s'\n",
            media.c_str(), path.c_str(), flag ? "true" : "false");
@@ -179,12 +197,15 @@ void PathHelper::resolveSpecification(PathResolverRun& run, const PathItem& spec
              "PathHelper::pathResolver - pathName without driver: '%S', drive: '%S'\n", rest.c_str(),
              drivePart.c_str());
     if (!drivePart.empty() && drivePart[0] == u'$') {
+      named = false;
       resolveOnMediaToken(run, drivePart, rest, flag, drives, specMask, &notResolved);
     } else if (beginsRootOrWildcard(rest)) {
       resolveOnDriveOrWildcard(run, drivePart, rest, path, flag, drives, specMask, &notResolved);
+      named = drivePart != u"?:" && drivePart != u"*:";
     }
   }
   if (!notResolved) return;
+  if (named) run.unmatched.push_back(PathItem(path.c_str(), flag));
   if (path.size() >= FS_MAX_PATH) {
     FS_TRACE(log_, MAX, "pathResolver", "PathHelper::pathResolver - path too long: '%S'\n", path.c_str());
     return;
@@ -252,7 +273,28 @@ void PathHelper::resolveOnDriveOrWildcard(PathResolverRun& run, std::u16string& 
   if (colon == std::u16string::npos) return;
   int index = findDriveIndex(drives, parent.substr(0, colon + 1).c_str(), false);
   if (index < 0 || !isValidPath(run.driveMap, run.fileSystemNames, specMask, path.c_str())) return;
-  if (addCandidate(log_, run, path, flag, drives[index])) *notResolved = false;
+  if (addCandidate(log_, run, path, flag, drives[index], /*named=*/true)) *notResolved = false;
+}
+
+bool PathHelper::drivePathOf(const std::u16string& text, std::u16string* path) {
+  bool device = text.compare(0, 4, u"\\\\?\\") == 0 || text.compare(0, 4, u"\\\\.\\") == 0;
+  if (!device) {
+    *path = text;
+    return true;
+  }
+  // \\?\ before a drive letter only lifts the length limit of the path after it: that path is
+  // served (within the limit the provider keeps). Every other such form names a device, a volume
+  // or a share by the system's own namespace, which no drive of the query holds as a path.
+  std::u16string after = text.substr(4);
+  bool driveLetter = text[2] == u'?' && after.size() >= 2 && after[1] == u':' &&
+                     ((after[0] >= u'A' && after[0] <= u'Z') || (after[0] >= u'a' && after[0] <= u'z')) &&
+                     (after.size() == 2 || after[2] == u'\\');
+  if (driveLetter) {
+    *path = after;
+    return true;
+  }
+  FS_TRACE(log_, MIN, "pathResolver", FS_MSG_SPEC_DEVICE_PATH, text.c_str());
+  return false;
 }
 
 void PathHelper::fillOutputs(PathResolverRun& run, const PathList& keptDrivePaths,
@@ -277,6 +319,14 @@ void PathHelper::fillOutputs(PathResolverRun& run, const PathList& keptDrivePath
         acceptResolvedPath(text, keptDrivePaths, droppedDrivePaths))
       unresolved.push_back(entry);
   }
+}
+
+void PathHelper::fillNotes(const PathResolverRun& run, const ResolvedPathList& roots, ResolverNotes* notes) {
+  for (const ResolvedPath& root : roots) {
+    std::u16string key = entryKey(toText(root.path.text()), root.drive);
+    if (run.namedRootKeys.count(key) != 0) notes->namedRoots.push_back(root);
+  }
+  notes->unmatched.insert(notes->unmatched.end(), run.unmatched.begin(), run.unmatched.end());
 }
 
 void PathHelper::dumpLists(const ResolvedPathList& roots, const ResolvedPathList& resolved,

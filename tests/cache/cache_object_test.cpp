@@ -142,7 +142,7 @@ TEST_F(CacheObjectTest, OpenOnAnEmptyDirectoryFailsAndMarksTheObject) {
 void makeSoundCache(const std::u16string& dir, const std::u16string& tree) {
   CacheHarness harness(dir);
   ASSERT_EQ(CACHE_SUCCESS, harness.open());
-  FsQuery query = makeQuery({u"|" + tree});
+  FsQuery query = makeQuery({tree});
   ASSERT_EQ(CACHE_SUCCESS, harness.run(query).code);
 }
 

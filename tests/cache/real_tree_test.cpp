@@ -164,7 +164,10 @@ TEST_F(RealTreeTest, ReportsExactlyTheFilesOfTheQuery) {
     QueryAnswer cached = again.run(query);
     EXPECT_EQ(CACHE_SUCCESS, cached.code) << c.what;
     EXPECT_EQ(expected(c.keep), cached.rows) << c.what;
-    EXPECT_EQ(0u, countLines(cached.log, "IMPORTANT: File system access on")) << c.what;
+    // A directory alone is listed by a walk of its own with every query, never from a tree.
+    size_t flat = 0;
+    for (const std::u16string& path : c.includes) flat += path[0] == u'|' ? 1 : 0;
+    EXPECT_EQ(flat, countLines(cached.log, "IMPORTANT: File system access on")) << c.what;
   }
 }
 

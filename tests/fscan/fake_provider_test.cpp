@@ -139,7 +139,9 @@ TEST_F(FakeProviderRun, ALibraryWithoutTheEntryOrNoLibraryFails) {
   EXPECT_NE(run.err.find("cannot load the provider library"), std::string::npos) << run.err;
 }
 
-TEST_F(FakeProviderRun, AMissingPathIsAWarningNotAFailure) {
+// fscan names a missing include before the query; whether the answer fails for it is the
+// provider's to say (the real one does: unserved_paths_test.cpp), and this one answers success.
+TEST_F(FakeProviderRun, AMissingPathIsNamedBeforeTheQuery) {
   FscanRun run = scan("", {"--include", machinePath(temp_.join(u"not-there")), "--quiet"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(

@@ -35,6 +35,48 @@ std::vector<std::string> gapWarnings(const LogFacts& facts, bool windowsForm) {
   return lines;
 }
 
+namespace {
+
+std::u16string withoutTrailingSeparator(std::u16string path) {
+  while (path.size() > 3 && path.back() == u'\\') path.pop_back();
+  return path;
+}
+
+bool warnedBefore(const std::u16string& root, const std::vector<std::u16string>& prewarned) {
+  for (const std::u16string& path : prewarned)
+    if (withoutTrailingSeparator(path) == withoutTrailingSeparator(root)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> unservedWarnings(const LogFacts& facts, bool windowsForm,
+                                          const std::vector<std::u16string>& prewarned) {
+  std::vector<std::string> lines;
+  for (const UnservedPath& unserved : facts.unserved) {
+    // A specification is named as it was given; a resolved path as the output prints paths.
+    std::string spec = "'" + printedPath(unserved.path, u"", true) + "'";
+    std::string path = "'" + printedPath(unserved.path, u"", windowsForm) + "'";
+    switch (unserved.event) {
+      case ProviderEvent::SpecTokensDropped:
+        lines.push_back(spec + ": its folder tokens cannot be expanded; left out");
+        break;
+      case ProviderEvent::SpecDevicePath:
+        lines.push_back(spec + " is a device or volume path, not a path of a drive; left out");
+        break;
+      case ProviderEvent::IncludeNotServed:
+        lines.push_back(path +
+                        " lies on no drive of the query's media types and file systems; nothing is "
+                        "listed for it");
+        break;
+      default:
+        if (!warnedBefore(unserved.path, prewarned)) lines.push_back(path + " is not an existing directory");
+        break;
+    }
+  }
+  return lines;
+}
+
 bool answerHasGaps(const LogFacts& facts) {
   return facts.unlistedDirectories > 0 || facts.longPaths > 0 || facts.uncheckedFiles > 0;
 }

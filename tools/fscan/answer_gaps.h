@@ -16,5 +16,11 @@ constexpr size_t SHOWN_GAP_PATHS = 5;
 // paths are printed as the output prints them (windowsForm: the provider's own form).
 std::vector<std::string> gapWarnings(const LogFacts& facts, bool windowsForm);
 
+// One warning text per path of the query that nothing answers (facts.unserved), such as
+// "'/home/a/later' is not an existing directory"; a root in prewarned (the Windows form of an
+// include that fscan already named as missing or a link) is not named again.
+std::vector<std::string> unservedWarnings(const LogFacts& facts, bool windowsForm,
+                                          const std::vector<std::u16string>& prewarned);
+
 // Whether the answer left anything out that the walks found.
 bool answerHasGaps(const LogFacts& facts);

@@ -52,7 +52,7 @@ void LogWatch::message(const HostLogMessage& message) {
       break;
     }
     default:
-      if (!noteWalkReport(event, arguments)) noteRoot(event);
+      if (!noteWalkReport(event, arguments) && !noteUnserved(event, arguments)) noteRoot(event);
       break;
   }
 }
@@ -83,6 +83,23 @@ void LogWatch::noteRoot(ProviderEvent event) {
   if (event == ProviderEvent::RootScanned) ++facts_.rootsScanned;
   if (event == ProviderEvent::RootTimedOut) ++facts_.rootsTimedOut;
   if (event == ProviderEvent::RootAccessFailed) ++facts_.rootsFailed;
+}
+
+// The messages of paths that nothing answers: the resolver's name the specification first
+// ("%S"), the driver's after the cache object's name and its own ("%s::%s - ... '%S'").
+bool LogWatch::noteUnserved(ProviderEvent event, const CcLogArguments& arguments) {
+  switch (event) {
+    case ProviderEvent::SpecTokensDropped:
+    case ProviderEvent::SpecDevicePath:
+      facts_.unserved.push_back(UnservedPath{event, arguments.wideTextAt(0)});
+      return true;
+    case ProviderEvent::IncludeNotServed:
+    case ProviderEvent::RootNotEntered:
+      facts_.unserved.push_back(UnservedPath{event, arguments.wideTextAt(2)});
+      return true;
+    default:
+      return false;
+  }
 }
 
 // The walk report messages ("%s::%s - ..." the cache object's name and the driver's): the counts

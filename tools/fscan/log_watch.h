@@ -13,6 +13,13 @@
 #include "host/standin/cclog/host_logger.h"
 #include "provider_events.h"
 
+// A path the query asked for that nothing answers: the event that told it and its path, as the
+// provider names it (Windows form).
+struct UnservedPath {
+  ProviderEvent event;
+  std::u16string path;
+};
+
 struct LogFacts {
   // The messages of host/log_messages.h that tell them.
   uint32_t rootsFromCache = 0;                        // FS_MSG_ROOT_FROM_CACHE
@@ -38,6 +45,9 @@ struct LogFacts {
   // the closing one of its query entry only when no other was logged; the text without its line
   // break.
   std::string lastFailure;
+  // The paths of the query that nothing answers, in the order told: specifications the resolver
+  // left out, includes no drive of the query holds, roots that were no directory.
+  std::vector<UnservedPath> unserved;
 };
 
 // Installed as the host logger's listener for its lifetime (the constructor installs it, the
@@ -63,6 +73,7 @@ class LogWatch : public HostLogListener {
   void noteFailure(const HostLogMessage& message);
   void noteRoot(ProviderEvent event);
   bool noteWalkReport(ProviderEvent event, const CcLogArguments& arguments);
+  bool noteUnserved(ProviderEvent event, const CcLogArguments& arguments);
 
   std::function<void()> onDirectory_;
   LogFacts facts_;

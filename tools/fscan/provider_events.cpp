@@ -30,6 +30,10 @@ const std::unordered_map<std::string_view, ProviderEvent>& events() {
       {FS_MSG_MUTEX_REFUSED, ProviderEvent::MutexRefused},
       {FS_MSG_CACHE_FOLDER_REFUSED, ProviderEvent::CacheFolderRefused},
       {FS_MSG_SHUTDOWN_FOLDER_REFUSED, ProviderEvent::ShutdownFolderRefused},
+      {FS_MSG_SPEC_TOKENS_DROPPED, ProviderEvent::SpecTokensDropped},
+      {FS_MSG_SPEC_DEVICE_PATH, ProviderEvent::SpecDevicePath},
+      {FS_MSG_INCLUDE_NOT_SERVED, ProviderEvent::IncludeNotServed},
+      {FS_MSG_ROOT_NOT_ENTERED, ProviderEvent::RootNotEntered},
   };
   return table;
 }

@@ -22,6 +22,10 @@ enum class ProviderEvent {
   MutexRefused,           // FS_MSG_MUTEX_REFUSED
   CacheFolderRefused,     // FS_MSG_CACHE_FOLDER_REFUSED
   ShutdownFolderRefused,  // FS_MSG_SHUTDOWN_FOLDER_REFUSED
+  SpecTokensDropped,      // FS_MSG_SPEC_TOKENS_DROPPED
+  SpecDevicePath,         // FS_MSG_SPEC_DEVICE_PATH
+  IncludeNotServed,       // FS_MSG_INCLUDE_NOT_SERVED
+  RootNotEntered,         // FS_MSG_ROOT_NOT_ENTERED
 };
 
 // The event written with format (null: None).

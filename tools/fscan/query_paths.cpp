@@ -52,8 +52,18 @@ bool querySpecOf(const std::string& typed, std::u16string* spec) {
   return true;
 }
 
+namespace {
+
+// A device or volume form (\\?\..., \\.\...): the provider serves the long-path form of a
+// drive's path and names every other one; there is nothing to check here.
+bool isDeviceForm(const std::u16string& spec) {
+  return spec.compare(0, 4, u"\\\\?\\") == 0 || spec.compare(0, 4, u"\\\\.\\") == 0;
+}
+
+}  // namespace
+
 bool specNamesDirectory(const std::u16string& spec) {
-  if (hasWildcard(spec) || spec.find(u"::") != std::u16string::npos ||
+  if (hasWildcard(spec) || isDeviceForm(spec) || spec.find(u"::") != std::u16string::npos ||
       spec.find(u'%') != std::u16string::npos || (!spec.empty() && spec[0] == u'$'))
     return true;
   std::u16string path = spec;
@@ -86,13 +96,28 @@ bool specTooLong(const std::u16string& spec) {
   return length >= FS_MAX_PATH;
 }
 
+bool anywherePatternOf(const std::string& typed, std::u16string* spec) {
+  if (typed.empty() || (typed[0] != '*' && typed[0] != '?')) return false;
+  if (typed.size() >= 2 && typed[1] == ':') return false;  // a wildcard drive: the provider's own
+  std::u16string wide = wideOf(typed);
+  if (wide.empty()) return false;
+  for (char16_t& unit : wide)
+    if (unit == u'/') unit = u'\\';
+  *spec = u"?:\\" + wide;
+  return true;
+}
+
 std::vector<QueryPath> queryPathsOf(const std::vector<PathArgument>& typed,
-                                    std::vector<std::string>* warnings, bool* leftOut) {
+                                    std::vector<std::string>* warnings, bool* leftOut, bool excludes) {
   std::vector<QueryPath> paths;
   for (const PathArgument& argument : typed) {
     QueryPath path;
     path.typed = argument.text;
     path.recursive = argument.recursive;
+    if (excludes && anywherePatternOf(argument.text, &path.spec)) {
+      paths.push_back(path);
+      continue;
+    }
     if (!querySpecOf(argument.text, &path.spec)) {
       warnings->push_back("'" + argument.text + "' cannot be converted to a path of a drive; left out");
       continue;
@@ -103,11 +128,14 @@ std::vector<QueryPath> queryPathsOf(const std::vector<PathArgument>& typed,
       if (leftOut != nullptr) *leftOut = true;
       continue;
     }
+    path.warned = true;
     if (!specNamesDirectory(path.spec))
       warnings->push_back("'" + argument.text + "' is not an existing directory");
     else if (specIsLink(path.spec))
       warnings->push_back("'" + argument.text +
                           "' is a link, which the scan does not enter; give its target");
+    else
+      path.warned = false;
     paths.push_back(path);
   }
   return paths;

@@ -11,6 +11,7 @@ struct QueryPath {
   std::u16string spec;
   bool recursive = true;
   std::string typed;
+  bool warned = false;  // kept with a warning: it names no existing directory, or a link
 };
 
 // Turns the stand-ins that the Windows form of a POSIX name gives * and ? (U+F02A, U+F03F)
@@ -27,7 +28,8 @@ void restoreWildcards(std::u16string* text);
 bool querySpecOf(const std::string& typed, std::u16string* spec);
 
 // Whether the provider will find the path: true for a specification with a wildcard, a media
-// prefix or a folder token (nothing to check), else whether it names an existing directory.
+// prefix, a folder token or a device form such as \\?\C:\x (nothing to check here: the
+// provider says what it cannot serve), else whether it names an existing directory.
 bool specNamesDirectory(const std::u16string& spec);
 
 // Whether spec (without wildcards) names a symbolic link or junction, which the scan does not
@@ -38,8 +40,17 @@ bool specIsLink(const std::u16string& spec);
 // path the provider takes (259 units, a trailing separator not counted).
 bool specTooLong(const std::u16string& spec);
 
+// The specification of an exclude that begins with a wildcard (* or ?, not a wildcard drive):
+// a pattern over every path of every drive, at any depth, as "?:\*\__pycache__" for
+// "*/__pycache__" (separators in Windows form); such an exclude is no path below the current
+// directory. False for any other text.
+bool anywherePatternOf(const std::string& typed, std::u16string* spec);
+
 // Converts every argument; an argument that cannot be converted, or whose path is too long for
 // the provider (specTooLong; *leftOut then set when given), is left out with a warning in
 // *warnings, and one that names no existing directory, or a link, is kept with a warning.
+// excludes: the arguments are excludes, whose patterns that begin with a wildcard are
+// anywherePatternOf's.
 std::vector<QueryPath> queryPathsOf(const std::vector<PathArgument>& typed,
-                                    std::vector<std::string>* warnings, bool* leftOut = nullptr);
+                                    std::vector<std::string>* warnings, bool* leftOut = nullptr,
+                                    bool excludes = false);

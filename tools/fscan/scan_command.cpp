@@ -47,14 +47,21 @@ std::string throttleText(uint32_t percent) {
   return "1000:10:" + std::to_string(percent) + ":" + std::to_string(100 - percent);
 }
 
-// The query of the options; false with *error when no include path is left. *leftOut is set
-// when an include had to be left out although it may name a directory (its path is too long).
-bool buildQuery(const ScanOptions& o, FsQuery* query, bool* leftOut, std::string* error) {
+// What building the query found about the includes.
+struct IncludeChecks {
+  bool leftOut = false;                // one was left out although it may name a directory (too long)
+  std::vector<std::u16string> warned;  // the specifications already named as missing or a link
+};
+
+// The query of the options; false with *error when no include path is left.
+bool buildQuery(const ScanOptions& o, FsQuery* query, IncludeChecks* checks, std::string* error) {
   std::vector<std::string> warnings;
   std::vector<PathArgument> typed = o.includes;
   if (typed.empty()) typed.push_back(PathArgument{".", true});
-  std::vector<QueryPath> includes = queryPathsOf(typed, &warnings, leftOut);
-  std::vector<QueryPath> excludes = queryPathsOf(o.excludes, &warnings);
+  std::vector<QueryPath> includes = queryPathsOf(typed, &warnings, &checks->leftOut);
+  for (const QueryPath& p : includes)
+    if (p.warned) checks->warned.push_back(p.spec);
+  std::vector<QueryPath> excludes = queryPathsOf(o.excludes, &warnings, nullptr, /*excludes=*/true);
   for (const std::string& warning : warnings) reportWarning(warning);
   if (includes.empty()) {
     *error = "no path to scan";
@@ -88,9 +95,10 @@ void fillPrintedRow(const FsResultRow& row, bool windowsForm, PathPrinter* paths
 
 // The exit status of the provider's answer and what the log showed, with its message. The
 // output is written (from the spool) only for a successful answer; what the answer could not
-// include is said after it, and makes the status FSCAN_EXIT_INCOMPLETE.
-int finish(const ScanOptions& o, int answer, const LogFacts& facts, bool includeLeftOut, OutputSpool& spool,
-           const FileCounts& files, double seconds, const std::string& home) {
+// include, and the paths it did not serve, are said after it, and make the status
+// FSCAN_EXIT_INCOMPLETE.
+int finish(const ScanOptions& o, int answer, const LogFacts& facts, const IncludeChecks& checks,
+           OutputSpool& spool, const FileCounts& files, double seconds, const std::string& home) {
   // The criteria passed criteriaCanSelectFiles, so a diagnostic now is a value some file (or the
   // provider's look for an index key, over an empty record) could not be evaluated for: such a
   // file is not selected, as the language has it. Said, but no failure.
@@ -115,9 +123,11 @@ int finish(const ScanOptions& o, int answer, const LogFacts& facts, bool include
     reportLine("cannot write the output: " + std::string(std::strerror(error)));
     return FSCAN_EXIT_FAILURE;
   }
+  for (const std::string& text : unservedWarnings(facts, o.windowsPaths, checks.warned)) reportWarning(text);
   for (const std::string& text : gapWarnings(facts, o.windowsPaths)) reportWarning(text);
   if (!o.quiet) reportLine(summaryText(files, facts, seconds));
-  return answerHasGaps(facts) || includeLeftOut ? FSCAN_EXIT_INCOMPLETE : FSCAN_EXIT_SUCCESS;
+  bool incomplete = answerHasGaps(facts) || checks.leftOut || !facts.unserved.empty();
+  return incomplete ? FSCAN_EXIT_INCOMPLETE : FSCAN_EXIT_SUCCESS;
 }
 
 // False, with the diagnostics reported, when no file can satisfy the criteria: the --criteria
@@ -154,8 +164,8 @@ int runScanCommand(const ScanOptions& o, const char* argv0) {
   if (!criteriaAccepted(o)) return FSCAN_EXIT_FAILURE;
   FsQuery query;
   std::string error;
-  bool includeLeftOut = false;
-  if (!buildQuery(o, &query, &includeLeftOut, &error)) {
+  IncludeChecks checks;
+  if (!buildQuery(o, &query, &checks, &error)) {
     reportLine(error);
     return FSCAN_EXIT_FAILURE;
   }
@@ -197,6 +207,5 @@ int runScanCommand(const ScanOptions& o, const char* argv0) {
   session.close();
   progress.clear();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return finish(o, answer, answered, includeLeftOut, spool, FileCounts{reported, printed}, seconds,
-                session.home());
+  return finish(o, answer, answered, checks, spool, FileCounts{reported, printed}, seconds, session.home());
 }
