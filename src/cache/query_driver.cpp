@@ -17,6 +17,7 @@
 #include "host/fsquery.h"
 #include "host/log_messages.h"
 #include "paths/wow64_helper.h"
+#include "platform/stop_request.h"
 #include "store/fs_record_set.h"
 #include "walk/fs_build.h"
 
@@ -225,6 +226,14 @@ int32_t FS_Cache::rebuildRoot(size_t position, const std::optional<DirectoryRow>
     plan_.addRootReport(position, builder_.report(), caseSensitive);
     logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_SCAN_OK, path, drive.drive(), int(drive.type),
                      drive.fsName());
+  } else if (rc == FS_WALK_TIMEOUT && stopRequested()) {
+    // Stopped by the host: the trees built before stay, this one is built again by the next
+    // query, as one that could not be read whole.
+    logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_STOPPED, path, drive.drive(), int(drive.type),
+                     drive.fsName());
+    plan_.recordUnfinishedBuild(position, builder_.report(), files_.sideFilePath(u".report").c_str());
+    builder_.markTreeStale(path, caseSensitive);
+    return BUILD_STOPPED;
   } else if (rc == FS_WALK_TIMEOUT) {
     logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_TIMED_OUT, path, drive.drive(),
                      int(drive.type), drive.fsName());

@@ -33,6 +33,9 @@ constexpr const char* FS_MSG_ROOT_SCAN_OK =
     "IMPORTANT: (OK) File system access on '%S' (drive: '%S', type: %d, fs: '%S')";
 constexpr const char* FS_MSG_ROOT_TIMED_OUT =
     "IMPORTANT: (TIMEOUT) File system access on '%S' (drive: '%S', type: %d, fs: '%S')";
+// The host asked to stop (Ctrl-C) while the root was being built: the build ended there.
+constexpr const char* FS_MSG_ROOT_STOPPED =
+    "IMPORTANT: (STOPPED) File system access on '%S' (drive: '%S', type: %d, fs: '%S')";
 constexpr const char* FS_MSG_ROOT_ACCESS_FAILED =
     "IMPORTANT: (ACCESS FAILED) File system access on '%S' (drive: '%S', type: %d, fs: '%S')";
 

@@ -13,6 +13,9 @@ constexpr int FSCAN_EXIT_BUSY = 2;
 // answers after printing all it could, so that a script does not take a partial list for a
 // whole one.
 constexpr int FSCAN_EXIT_INCOMPLETE = 1;
+// Stopped by Ctrl-C (or SIGTERM) before the answer was done: the status a shell gives a program
+// that SIGINT ended (128 + 2), after the cache was closed as usual.
+constexpr int FSCAN_EXIT_INTERRUPTED = 130;
 
 // "fscan scan": the files of the query on stdout in the chosen format; warnings, progress (on a
 // terminal), the closing summary and errors on stderr.
