@@ -175,6 +175,8 @@ int32_t FS_Cache::visitCacheRoot(const QueryTerms& terms, size_t position, bool*
   if (found && *valid) {
     log_.logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_FROM_CACHE, log_.name, DRIVER_FN, path,
                           drive.drive(), int(drive.type), drive.fsName());
+    log_.logger->traceMIN(__LINE__, __FILE__, DRIVER_FN, FS_MSG_ROOT_BUILT_AT, log_.name, DRIVER_FN, path,
+                          unsigned(found->creationTime));
     plan_.addStoredReport(position, terms.caseSensitive);
     return CACHE_SUCCESS;
   }

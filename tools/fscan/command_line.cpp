@@ -50,6 +50,13 @@ const char* const STATUS_FOOTER =
     "\n"
     "Exit status: 0 the state could be read, 1 it could not (a damaged or refused cache).";
 
+const char* const UPDATE_FOOTER =
+    "Builds each PATH's tree again now, whatever its age (without a PATH, every tree the cache\n"
+    "holds), refreshing it in place unless --rebuild is given; prints no files, only the\n"
+    "closing summary. A tree built in this very second is already up to date and is kept.\n"
+    "\n"
+    "Exit status: as scan's (0 done, 1 failure or an incomplete tree, 2 busy).";
+
 const char* const COMPLETIONS_FOOTER =
     "bash:  source <(fscan completions bash), or save it as\n"
     "       ~/.local/share/bash-completion/completions/fscan\n"
@@ -107,6 +114,7 @@ class FscanCommandLine {
   void addOutputOptions();
   void addScanOptions();
   void addStatusOptions();
+  void addUpdateOptions();
   void addCacheOptions(CLI::App* command);
   // Declares an option whose value is one of choices (kept for the completions).
   CLI::Option* addChoice(CLI::App* command, const std::string& name, std::string* value,
@@ -118,6 +126,7 @@ class FscanCommandLine {
   CLI::App app_;
   CLI::App* scan_ = nullptr;
   CLI::App* status_ = nullptr;
+  CLI::App* update_ = nullptr;
   CLI::App* reset_ = nullptr;
   CLI::App* shutdown_ = nullptr;
   CLI::App* completions_ = nullptr;
@@ -142,12 +151,14 @@ FscanCommandLine::FscanCommandLine()
   app_.set_help_all_flag("--help-all", "")->group("");
   scan_ = app_.add_subcommand("scan", "List the files under the given paths that match the filters");
   status_ = app_.add_subcommand("status", "Say what the cache holds, without changing it");
+  update_ = app_.add_subcommand("update", "Build the given trees (or every cached tree) again now");
   reset_ = app_.add_subcommand("reset", "Discard the cache (it is built again by the next scan)");
   shutdown_ = app_.add_subcommand("shutdown", "Discard the cache, as a host does when it stops");
   completions_ = app_.add_subcommand("completions", "Print the completion script of a shell");
   addScanOptions();
   addStatusOptions();
-  for (CLI::App* command : {scan_, reset_, shutdown_}) {
+  addUpdateOptions();
+  for (CLI::App* command : {scan_, update_, reset_, shutdown_}) {
     addCacheOptions(command);
     command
         ->add_option("--provider", parsed_.providerLibrary,
@@ -281,6 +292,25 @@ void FscanCommandLine::addStatusOptions() {
   status_->footer(STATUS_FOOTER);
 }
 
+void FscanCommandLine::addUpdateOptions() {
+  update_->add_option("PATH", operands_, "Directory tree to build again (default: every cached tree)")
+      ->type_name("PATH");
+  update_
+      ->add_option("--timeout", parsed_.timeoutMs, "Time allowed for waiting on the cache and for the scan")
+      ->transform(wholeNumber(0, UINT32_MAX))
+      ->type_name("MS")
+      ->capture_default_str();
+  update_->add_flag("--rebuild", parsed_.rebuild,
+                    "Build each tree again in full instead of refreshing it in place");
+  update_
+      ->add_option("--threads", parsed_.threads,
+                   "Threads that list directories while a tree is built (1: one)")
+      ->transform(wholeNumber(1, PROVIDER_THREADS_MAX))
+      ->type_name("N");
+  update_->add_flag("-q,--quiet", parsed_.quiet, "No progress and no closing summary on stderr");
+  update_->footer(UPDATE_FOOTER);
+}
+
 // A command's own help names it alone in its usage line: the program is named too.
 std::string FscanCommandLine::commandHelp(CLI::App* command) const {
   std::string text = command->help();
@@ -311,9 +341,10 @@ ColorChoice colorNamed(const std::string& name) {
 // check itself.
 bool FscanCommandLine::finish(ScanOptions* options, std::string* message) {
   ScanOptions& o = parsed_;
-  o.command = status_->parsed()  ? FscanCommand::Status
-              : reset_->parsed() ? FscanCommand::Reset
-                                 : (shutdown_->parsed() ? FscanCommand::Shutdown : FscanCommand::Scan);
+  o.command = status_->parsed()   ? FscanCommand::Status
+              : update_->parsed() ? FscanCommand::Update
+              : reset_->parsed()  ? FscanCommand::Reset
+                                  : (shutdown_->parsed() ? FscanCommand::Shutdown : FscanCommand::Scan);
   appendPaths(includes_, true, &o.includes);
   appendPaths(operands_, true, &o.includes);
   appendPaths(flats_, false, &o.includes);
@@ -344,9 +375,9 @@ bool FscanCommandLine::finish(ScanOptions* options, std::string* message) {
 bool unknownCommand(int argc, const char* const* argv, std::string* message) {
   if (argc < 2 || argv[1][0] == '-') return false;
   std::string word = argv[1];
-  for (const char* command : {"scan", "status", "reset", "shutdown", "completions"})
+  for (const char* command : {"scan", "status", "update", "reset", "shutdown", "completions"})
     if (word == command) return false;
-  *message = "unknown command '" + word + "' (commands: scan, status, reset, shutdown, completions)";
+  *message = "unknown command '" + word + "' (commands: scan, status, update, reset, shutdown, completions)";
   return true;
 }
 
@@ -357,7 +388,7 @@ ParseOutcome FscanCommandLine::parse(int argc, const char* const* argv, ScanOpti
     app_.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     *message = app_.help();
-    for (CLI::App* command : {scan_, status_, reset_, shutdown_, completions_})
+    for (CLI::App* command : {scan_, status_, update_, reset_, shutdown_, completions_})
       if (command->parsed()) *message = commandHelp(command);
     return ParseOutcome::Help;
   } catch (const CLI::CallForAllHelp&) {
@@ -402,7 +433,7 @@ CommandDeclaration FscanCommandLine::declarationOf(const CLI::App* command) cons
 
 std::vector<CommandDeclaration> FscanCommandLine::declarations() const {
   std::vector<CommandDeclaration> commands = {declarationOf(&app_)};
-  for (const CLI::App* command : {scan_, status_, reset_, shutdown_, completions_})
+  for (const CLI::App* command : {scan_, status_, update_, reset_, shutdown_, completions_})
     commands.push_back(declarationOf(command));
   return commands;
 }

@@ -26,6 +26,10 @@ int runScanCommand(const ScanOptions& options, const char* argv0);
 // a cache is damaged or refused, else 0.
 int runStatusCommand(const ScanOptions& options);
 
+// "fscan update [PATH]...": builds the trees again now (every tree of the cache without a path)
+// and prints the closing summary only; the exit status is the scan's.
+int runUpdateCommand(const ScanOptions& options, const char* argv0);
+
 // "fscan reset" / "fscan shutdown": discards the cache (and the checksum cache when there is
 // one) through the provider's reset or shutdown.
 int runDiscardCommand(const ScanOptions& options, const char* argv0);

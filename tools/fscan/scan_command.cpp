@@ -120,12 +120,17 @@ int finish(const ScanOptions& o, int answer, const LogFacts& facts, bool include
     return FSCAN_EXIT_FAILURE;
   }
   int error = 0;
-  if (!spool.copyTo(stdout, &error)) {
+  // An update prints no files: its answer is the cache brought up to date.
+  if (o.command != FscanCommand::Update && !spool.copyTo(stdout, &error)) {
     reportLine("cannot write the output: " + std::string(std::strerror(error)));
     return FSCAN_EXIT_FAILURE;
   }
   for (const std::string& text : gapWarnings(facts, o.windowsPaths)) reportWarning(text);
-  if (!o.quiet) reportLine(summaryText(files, facts, seconds));
+  std::string summary = summaryText(files, facts, seconds, currentPlatform().calendarSeconds());
+  if (o.command == FscanCommand::Update)
+    summary = "updated " + std::to_string(o.includes.size()) +
+              (o.includes.size() == 1 ? " tree: " : " trees: ") + summary;
+  if (!o.quiet) reportLine(summary);
   return answerHasGaps(facts) || includeLeftOut ? FSCAN_EXIT_INCOMPLETE : FSCAN_EXIT_SUCCESS;
 }
 
