@@ -1,9 +1,11 @@
 // How old an answer is, and bringing it up to date: the summary of an answer from the cache says
-// when its tree was built, "fscan update PATH" builds that tree again now whatever its age, and
-// "fscan update" alone builds every tree the cache holds.
+// when its tree was built, "fscan update PATH" builds that tree again now whatever its age,
+// "fscan update" alone builds every tree the cache holds, and "fscan forget PATH" drops one tree.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <thread>
 
@@ -85,6 +87,48 @@ TEST_F(StaleAnswer, UpdateOfAnEmptyCacheSaysSo) {
   FscanRun run = fscan({"update"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("the cache holds no trees: nothing to update"), std::string::npos) << run.err;
+}
+
+// The trees of the cache as status lists them: path -> files.
+std::map<std::string, uint64_t> treesOf(const FscanRun& status) {
+  std::map<std::string, uint64_t> trees;
+  nlohmann::json document = nlohmann::json::parse(status.out, nullptr, false);
+  if (!document.is_object()) return trees;
+  for (const nlohmann::json& tree : document["caches"][0]["trees"])
+    trees[tree["path"].get<std::string>()] = tree["files"].get<uint64_t>();
+  return trees;
+}
+
+TEST_F(StaleAnswer, ForgetDropsOneTree) {
+  ASSERT_TRUE(temp_.makeDir(u"t\\sub") && temp_.writeFile(u"t\\sub\\s.txt", "s"));
+  std::string sub = machinePath(temp_.join(u"t\\sub"));
+  const struct {
+    const char* label;
+    std::string forgotten;
+    int status;
+    std::map<std::string, uint64_t> left;  // the trees status lists after it
+    std::string scannedAgain;              // "": none; else the tree the next scan of all builds
+  } cases[] = {
+      {"a tree of its own", t_, 0, {{u_, 1}}, t_},
+      {"a tree inside another keeps its rows, which are the other's", sub, 0, {{t_, 3}, {u_, 1}}, ""},
+      {"a path that is no tree", machinePath(temp_.join(u"nothing")), 1, {{t_, 3}, {sub, 1}, {u_, 1}}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_EQ(fscan({"reset"}).status, 0);
+    ASSERT_EQ(fscan({"scan", t_, u_, "--count"}).status, 0);
+    ASSERT_EQ(fscan({"scan", sub, "--count"}).status, 0);
+    FscanRun forget = fscan({"forget", c.forgotten});
+    EXPECT_EQ(forget.status, c.status) << forget.err;
+    EXPECT_EQ(forget.out, "");
+    EXPECT_EQ(treesOf(fscan({"status", "--format", "json"})), c.left);
+    FscanRun again = fscan({"scan", t_, u_, "--count"});
+    EXPECT_EQ(again.out, "4\n") << again.err;
+    if (c.scannedAgain.empty())
+      EXPECT_NE(again.err.find("reported from the cache, "), std::string::npos) << again.err;
+    else
+      EXPECT_NE(again.err.find("and a scan of 3 files in 1 directory"), std::string::npos) << again.err;
+  }
 }
 
 }  // namespace

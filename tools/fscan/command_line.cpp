@@ -57,6 +57,13 @@ const char* const UPDATE_FOOTER =
     "\n"
     "Exit status: as scan's (0 done, 1 failure or an incomplete tree, 2 busy).";
 
+const char* const FORGET_FOOTER =
+    "Drops each PATH's tree from the cache (fscan status lists the trees): the next scan of it\n"
+    "builds it again. A tree inside another keeps its rows, which are the other tree's too.\n"
+    "\n"
+    "Exit status: 0 dropped, 1 a PATH is no tree of the cache or it could not be dropped,\n"
+    "2 busy (another process holds the cache).";
+
 const char* const COMPLETIONS_FOOTER =
     "bash:  source <(fscan completions bash), or save it as\n"
     "       ~/.local/share/bash-completion/completions/fscan\n"
@@ -127,6 +134,7 @@ class FscanCommandLine {
   CLI::App* scan_ = nullptr;
   CLI::App* status_ = nullptr;
   CLI::App* update_ = nullptr;
+  CLI::App* forget_ = nullptr;
   CLI::App* reset_ = nullptr;
   CLI::App* shutdown_ = nullptr;
   CLI::App* completions_ = nullptr;
@@ -152,13 +160,22 @@ FscanCommandLine::FscanCommandLine()
   scan_ = app_.add_subcommand("scan", "List the files under the given paths that match the filters");
   status_ = app_.add_subcommand("status", "Say what the cache holds, without changing it");
   update_ = app_.add_subcommand("update", "Build the given trees (or every cached tree) again now");
+  forget_ = app_.add_subcommand("forget", "Drop trees from the cache (the next scan builds them again)");
   reset_ = app_.add_subcommand("reset", "Discard the cache (it is built again by the next scan)");
   shutdown_ = app_.add_subcommand("shutdown", "Discard the cache, as a host does when it stops");
   completions_ = app_.add_subcommand("completions", "Print the completion script of a shell");
   addScanOptions();
   addStatusOptions();
   addUpdateOptions();
-  for (CLI::App* command : {scan_, update_, reset_, shutdown_}) {
+  forget_->add_option("PATH", operands_, "Tree to drop, as fscan status names it")
+      ->type_name("PATH")
+      ->required();
+  forget_->add_option("--timeout", parsed_.timeoutMs, "Time allowed for waiting on the cache")
+      ->transform(wholeNumber(0, UINT32_MAX))
+      ->type_name("MS")
+      ->capture_default_str();
+  forget_->footer(FORGET_FOOTER);
+  for (CLI::App* command : {scan_, update_, forget_, reset_, shutdown_}) {
     addCacheOptions(command);
     command
         ->add_option("--provider", parsed_.providerLibrary,
@@ -343,6 +360,7 @@ bool FscanCommandLine::finish(ScanOptions* options, std::string* message) {
   ScanOptions& o = parsed_;
   o.command = status_->parsed()   ? FscanCommand::Status
               : update_->parsed() ? FscanCommand::Update
+              : forget_->parsed() ? FscanCommand::Forget
               : reset_->parsed()  ? FscanCommand::Reset
                                   : (shutdown_->parsed() ? FscanCommand::Shutdown : FscanCommand::Scan);
   appendPaths(includes_, true, &o.includes);
@@ -375,9 +393,10 @@ bool FscanCommandLine::finish(ScanOptions* options, std::string* message) {
 bool unknownCommand(int argc, const char* const* argv, std::string* message) {
   if (argc < 2 || argv[1][0] == '-') return false;
   std::string word = argv[1];
-  for (const char* command : {"scan", "status", "update", "reset", "shutdown", "completions"})
+  for (const char* command : {"scan", "status", "update", "forget", "reset", "shutdown", "completions"})
     if (word == command) return false;
-  *message = "unknown command '" + word + "' (commands: scan, status, update, reset, shutdown, completions)";
+  *message =
+      "unknown command '" + word + "' (commands: scan, status, update, forget, reset, shutdown, completions)";
   return true;
 }
 
@@ -388,7 +407,7 @@ ParseOutcome FscanCommandLine::parse(int argc, const char* const* argv, ScanOpti
     app_.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     *message = app_.help();
-    for (CLI::App* command : {scan_, status_, update_, reset_, shutdown_, completions_})
+    for (CLI::App* command : {scan_, status_, update_, forget_, reset_, shutdown_, completions_})
       if (command->parsed()) *message = commandHelp(command);
     return ParseOutcome::Help;
   } catch (const CLI::CallForAllHelp&) {
@@ -433,7 +452,7 @@ CommandDeclaration FscanCommandLine::declarationOf(const CLI::App* command) cons
 
 std::vector<CommandDeclaration> FscanCommandLine::declarations() const {
   std::vector<CommandDeclaration> commands = {declarationOf(&app_)};
-  for (const CLI::App* command : {scan_, status_, update_, reset_, shutdown_, completions_})
+  for (const CLI::App* command : {scan_, status_, update_, forget_, reset_, shutdown_, completions_})
     commands.push_back(declarationOf(command));
   return commands;
 }

@@ -30,6 +30,10 @@ int runStatusCommand(const ScanOptions& options);
 // and prints the closing summary only; the exit status is the scan's.
 int runUpdateCommand(const ScanOptions& options, const char* argv0);
 
+// "fscan forget PATH...": drops each tree (which the cache must hold) through the provider, so
+// that the next scan of it builds it again. 1 when a PATH is no tree of the cache.
+int runForgetCommand(const ScanOptions& options, const char* argv0);
+
 // "fscan reset" / "fscan shutdown": discards the cache (and the checksum cache when there is
 // one) through the provider's reset or shutdown.
 int runDiscardCommand(const ScanOptions& options, const char* argv0);

@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
       return runStatusCommand(options);
     case FscanCommand::Update:
       return runUpdateCommand(options, argv[0]);
+    case FscanCommand::Forget:
+      return runForgetCommand(options, argv[0]);
     case FscanCommand::Reset:
     case FscanCommand::Shutdown:
       break;
