@@ -3,39 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "cache_home.h"
 #include "commands.h"
 #include "host/abi/fsprovider_calls.h"
 #include "host/fsprovider.h"
 #include "host/provider_operations.h"
 #include "log_watch.h"
+#include "plain_cache_survey.h"
 #include "provider_session.h"
 #include "query_paths.h"
-#include "survey/cache_folder_name.h"
-#include "survey/cache_survey.h"
 
 namespace {
-
-// The plain cache's survey; false with *error (and *status) when it cannot be read.
-bool surveyPlainCache(const ScanOptions& o, CacheSurvey* survey, std::string* error, int* status) {
-  IniFsConfig config;
-  std::u16string home;
-  *status = FSCAN_EXIT_FAILURE;
-  if (!loadFscanConfig(o, &config, error) || !chooseCacheHome(o, config, /*create=*/false, &home, error))
-    return false;
-  std::u16string folder = cacheFolderBelow(cacheHomeFor(home, false), configuredGlobalCache(config));
-  *survey = surveyCache(folder.c_str(), u"fsc_dir", u"fsc_fil", o.timeoutMs);
-  if (survey->state == CacheState::InUse) {
-    *error = "busy: another process holds the cache; try again later";
-    *status = FSCAN_EXIT_BUSY;
-    return false;
-  }
-  if (survey->state == CacheState::Refused || survey->state == CacheState::Damaged) {
-    *error = "the cache cannot be read: " + survey->reason;
-    return false;
-  }
-  return true;
-}
 
 const CachedTree* treeNamed(const CacheSurvey& survey, const std::u16string& spec) {
   for (const CachedTree& tree : survey.trees)

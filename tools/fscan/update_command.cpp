@@ -3,37 +3,21 @@
 #include <string>
 #include <vector>
 
-#include "cache_home.h"
 #include "commands.h"
+#include "plain_cache_survey.h"
 #include "platform/arguments.h"
-#include "survey/cache_folder_name.h"
-#include "survey/cache_survey.h"
 
 namespace {
 
-// The trees the plain cache holds, in the provider's Windows form as argument text; false with
-// *error when the cache cannot be surveyed.
-bool cachedTrees(const ScanOptions& o, std::vector<PathArgument>* trees, std::string* error) {
-  IniFsConfig config;
-  std::u16string home;
-  if (!loadFscanConfig(o, &config, error) || !chooseCacheHome(o, config, /*create=*/false, &home, error))
-    return false;
-  std::u16string folder = cacheFolderBelow(cacheHomeFor(home, false), configuredGlobalCache(config));
-  CacheSurvey survey = surveyCache(folder.c_str(), u"fsc_dir", u"fsc_fil", o.timeoutMs);
-  if (survey.state == CacheState::InUse) {
-    *error = "busy: another process holds the cache; try again later";
-    return false;
-  }
-  if (survey.state == CacheState::Refused) {
-    *error = survey.reason;
-    return false;
-  }
+// The trees the plain cache holds but those inside another (built with it), in the provider's
+// Windows form as argument text.
+std::vector<PathArgument> outermostTrees(const CacheSurvey& survey) {
+  std::vector<PathArgument> trees;
   for (const CachedTree& tree : survey.trees) {
     std::string text;
-    // A tree inside another is built with it.
-    if (!tree.nested && argumentFromWide(tree.path, &text)) trees->push_back(PathArgument{text, true});
+    if (!tree.nested && argumentFromWide(tree.path, &text)) trees.push_back(PathArgument{text, true});
   }
-  return true;
+  return trees;
 }
 
 }  // namespace
@@ -41,11 +25,14 @@ bool cachedTrees(const ScanOptions& o, std::vector<PathArgument>* trees, std::st
 int runUpdateCommand(const ScanOptions& options, const char* argv0) {
   ScanOptions o = options;
   if (o.includes.empty()) {
+    CacheSurvey survey;
     std::string error;
-    if (!cachedTrees(o, &o.includes, &error)) {
+    int status = FSCAN_EXIT_SUCCESS;
+    if (!surveyPlainCache(o, &survey, &error, &status)) {
       reportLine(error);
-      return error.rfind("busy", 0) == 0 ? FSCAN_EXIT_BUSY : FSCAN_EXIT_FAILURE;
+      return status;
     }
+    o.includes = outermostTrees(survey);
     if (o.includes.empty()) {
       if (!o.quiet) reportLine("the cache holds no trees: nothing to update");
       return FSCAN_EXIT_SUCCESS;
