@@ -1,7 +1,8 @@
 // fscan stopped by a user natively: Ctrl-C (SIGINT) or SIGTERM during a build ends the build at
 // its next safe point, closes the cache as usual (the trees already whole stay and answer the
-// next scan from the cache) and exits 130 saying so; SIGKILL leaves a cache that status calls
-// interrupted, and the next scan builds it again.
+// next scan from the cache) and exits 130 saying so, also while it waits for a cache another
+// process holds; SIGKILL leaves a cache that status calls interrupted, and the next scan builds
+// it again.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,6 +14,7 @@
 #include "fscan/fscan_process.h"
 #include "fscan/posix_limited_run.h"
 #include "fscan/scan_tree.h"
+#include "platform/mutex.h"
 #include "platform/platform.h"
 
 namespace {
@@ -128,6 +130,32 @@ TEST_F(Stop, AKilledBuildLeavesACacheStatusCallsInterrupted) {
   EXPECT_EQ(cache["state"], "interrupted") << cache.dump();
   FscanRun rest = fscan({"scan", big_, "--count"});
   EXPECT_EQ(rest.out, std::to_string(BIG_DIRECTORIES * BIG_FILES_PER_DIRECTORY) + "\n") << rest.err;
+}
+
+TEST_F(Stop, AStopSignalEndsTheWaitForACacheAnotherProcessHolds) {
+  ASSERT_EQ(fscan({"scan", small_, "--count"}).status, 0);
+  std::u16string user, folder;
+  ASSERT_TRUE(systemPlatform().currentUserName(&user));
+  folder = temp_.join(u"cache\\__" + user);
+  std::u16string lockName = folder;
+  for (char16_t& unit : lockName)
+    if (unit == u'\\' || unit == u':') unit = u'_';
+  std::unique_ptr<AbstractMutex> lock(createMutex((lockName + u"_c_mutex").c_str(), folder.c_str()));
+  ASSERT_TRUE(lock);
+  ASSERT_EQ(lock->wait(0), SYNC_WAIT_OK);
+  std::string err = machinePath(temp_.join(u"waiting.err"));
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid =
+      startFscanProcess({"scan", small_, "--cache-dir", cache_, "--count", "--timeout", "60000"}, "", err);
+  ASSERT_GT(pid, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  kill(pid, SIGINT);
+  int status = waitFscanProcess(pid);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  lock->release();
+  EXPECT_EQ(status, 130) << readWholeFile(err);
+  EXPECT_LT(seconds, 30.0) << "the wait went on after the request";
+  EXPECT_NE(readWholeFile(err).find("fscan: interrupted"), std::string::npos) << readWholeFile(err);
 }
 
 }  // namespace
