@@ -11,6 +11,9 @@ constexpr int32_t CACHE_INVALID = -40;
 constexpr int32_t QUERY_TIMEOUT = -41;
 // The time budget ran out while the cache was being built.
 constexpr int32_t BUILD_TIMEOUT = -42;
+// The host asked to stop (platform/stop_request.h) while the cache was being built: the build
+// ended as at a time-out, but the trees already whole are kept and the cache closes as usual.
+constexpr int32_t BUILD_STOPPED = -43;
 constexpr int32_t CACHE_ALREADY_OPENED = -51;
 constexpr int32_t CACHE_LOCK_TIMEOUT = -52;
 // Anything else: lock failure, a cache object that could not be made, creation or opening

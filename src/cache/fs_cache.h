@@ -90,6 +90,12 @@ class FS_Cache final {
   // Answers one query (executeQueryCacheOnlyEx) when the cache is open and not marked;
   // CACHE_INVALID otherwise. A build time-out or an inconsistency marks the cache.
   int32_t runQuery(FsResultsBase* results, FsQueryBase* query, uint32_t timeoutMs, uint32_t maxCacheAge);
+  // Drops the tree whose root row is path (Windows form, compared exactly): its walk report and,
+  // unless keepRows (a tree inside another tree, whose rows are that tree's too), its rows, so
+  // that the next query of the path builds it. *found: the cache held such a tree (a reported or
+  // stamped root row). CACHE_SUCCESS; CACHE_INVALID when the cache is not open or marked, or
+  // its rows contradict each other (the cache is then marked for discarding).
+  int32_t forgetTree(const char16_t* path, bool keepRows, bool* found);
 
   // --- State for tests and tools ---------------------------------------------------------
   bool discardOnClose() const { return files_.discardOnClose(); }

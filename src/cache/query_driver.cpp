@@ -18,6 +18,7 @@
 #include "host/log_messages.h"
 #include "host/trace.h"
 #include "paths/wow64_helper.h"
+#include "platform/stop_request.h"
 #include "store/fs_record_set.h"
 #include "walk/fs_build.h"
 
@@ -178,6 +179,8 @@ int32_t FS_Cache::visitCacheRoot(const QueryTerms& terms, size_t position, bool*
   if (found && *valid) {
     FS_TRACE(log_.logger, MIN, DRIVER_FN, FS_MSG_ROOT_FROM_CACHE, log_.name, DRIVER_FN, path, drive.drive(),
              int(drive.type), drive.fsName());
+    FS_TRACE(log_.logger, MIN, DRIVER_FN, FS_MSG_ROOT_BUILT_AT, log_.name, DRIVER_FN, path,
+             unsigned(found->creationTime));
     plan_.addStoredReport(position, terms.caseSensitive);
     return CACHE_SUCCESS;
   }
@@ -224,6 +227,14 @@ int32_t FS_Cache::rebuildRoot(size_t position, const std::optional<DirectoryRow>
     plan_.addRootReport(position, builder_.report(), caseSensitive);
     FS_TRACE(logger, MIN, DRIVER_FN, FS_MSG_ROOT_SCAN_OK, path, drive.drive(), int(drive.type),
              drive.fsName());
+  } else if (rc == FS_WALK_TIMEOUT && stopRequested()) {
+    // Stopped by the host: the trees built before stay, this one is built again by the next
+    // query, as one that could not be read whole.
+    FS_TRACE(logger, MIN, DRIVER_FN, FS_MSG_ROOT_STOPPED, path, drive.drive(), int(drive.type),
+             drive.fsName());
+    plan_.recordUnfinishedBuild(position, builder_.report(), files_.sideFilePath(u".report").c_str());
+    builder_.markTreeStale(path, caseSensitive);
+    return BUILD_STOPPED;
   } else if (rc == FS_WALK_TIMEOUT) {
     FS_TRACE(logger, MIN, DRIVER_FN, FS_MSG_ROOT_TIMED_OUT, path, drive.drive(), int(drive.type),
              drive.fsName());

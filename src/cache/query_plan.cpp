@@ -242,6 +242,11 @@ bool QueryPlan::flatInclude(const PathItem& include, bool caseSensitive) const {
   return false;
 }
 
+bool QueryPlan::forgetRoot(const char16_t* rootPath, const char16_t* reportsPath) {
+  pathsFingerprint_.clear();
+  return rootReports_.remove(rootPath, reportsPath);
+}
+
 bool QueryPlan::toldByAnotherRoot(size_t position, bool caseSensitive) const {
   const char16_t* path = includeRoots_[position].path.text();
   for (size_t other = 0; other < includeRoots_.size(); ++other) {

@@ -83,6 +83,9 @@ class QueryPlan {
   // next query builds it again): its report alone, so that the file names every root that was
   // built, whatever failed below it, and says what its last build could not see.
   void recordUnfinishedBuild(size_t root, const WalkReport& report, const char16_t* reportsPath);
+  // A tree dropped from the cache: its report goes (the file at reportsPath is rewritten), and
+  // the next query examines its roots again. False when no report of rootPath was stored.
+  bool forgetRoot(const char16_t* rootPath, const char16_t* reportsPath);
   // Check 4: whether a report of the root's last build is stored.
   bool reportKnown(size_t root) const { return rootReports_.find(rootPath(root)) != nullptr; }
 

@@ -34,6 +34,12 @@ void RootReports::store(const char16_t* rootPath, const WalkReport& report, cons
   writeFile(path);
 }
 
+bool RootReports::remove(const char16_t* rootPath, const char16_t* path) {
+  if (reports_.erase(rootKey(rootPath)) == 0) return false;
+  writeFile(path);
+  return true;
+}
+
 const WalkReport* RootReports::find(const char16_t* rootPath) const {
   auto found = reports_.find(rootKey(rootPath));
   return found != reports_.end() ? &found->second : nullptr;

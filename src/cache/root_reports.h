@@ -15,6 +15,8 @@ class RootReports {
  public:
   // Stores report as the one of rootPath's key and rewrites the file at path (writeFile).
   void store(const char16_t* rootPath, const WalkReport& report, const char16_t* path);
+  // Drops the report of rootPath's key and rewrites the file at path; false when there was none.
+  bool remove(const char16_t* rootPath, const char16_t* path);
   // The report stored for rootPath's key; null when there is none.
   const WalkReport* find(const char16_t* rootPath) const;
   // Writes every report to path in key order, replacing the file; nothing when it cannot be

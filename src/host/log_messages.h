@@ -25,6 +25,9 @@ constexpr const char* FS_MSG_SCANNING_DIRECTORY = "%s::%s - scanning %S dir";
 // --- The query driver's roots (traceMIN; path, drive, media type, file system) -------------
 constexpr const char* FS_MSG_ROOT_FROM_CACHE =
     "IMPORTANT: %s::%s - retrieving data from cache for '%S' (drive: '%S', type: %d, fs: '%S')";
+// After FS_MSG_ROOT_FROM_CACHE: when the cached tree was built (its root row's CREATIONTIME,
+// calendar seconds), so that a host can say how old the answer is.
+constexpr const char* FS_MSG_ROOT_BUILT_AT = "%s::%s - the cached tree of '%S' was built at %u";
 constexpr const char* FS_MSG_ROOT_REFRESHED_IN_PLACE =
     "%s::%s - Existing tree for '%S' in the cache is out of date. Refreshing it in place.";
 constexpr const char* FS_MSG_ROOT_SCANNED =
@@ -33,6 +36,9 @@ constexpr const char* FS_MSG_ROOT_SCAN_OK =
     "IMPORTANT: (OK) File system access on '%S' (drive: '%S', type: %d, fs: '%S')";
 constexpr const char* FS_MSG_ROOT_TIMED_OUT =
     "IMPORTANT: (TIMEOUT) File system access on '%S' (drive: '%S', type: %d, fs: '%S')";
+// The host asked to stop (Ctrl-C) while the root was being built: the build ended there.
+constexpr const char* FS_MSG_ROOT_STOPPED =
+    "IMPORTANT: (STOPPED) File system access on '%S' (drive: '%S', type: %d, fs: '%S')";
 constexpr const char* FS_MSG_ROOT_ACCESS_FAILED =
     "IMPORTANT: (ACCESS FAILED) File system access on '%S' (drive: '%S', type: %d, fs: '%S')";
 

@@ -5,6 +5,7 @@
 #include "host/failure_messages.h"
 #include "host/fshostoptions.h"
 #include "host/log_messages.h"
+#include "host/provider_operations.h"
 #include "host/trace.h"
 #include "provider/provider_answers.h"
 
@@ -46,8 +47,35 @@ int FS_RemoteCacheProvider::init(const FsConfig*) {
   return 0;
 }
 
-int FS_RemoteCacheProvider::auxOperation(int, void*) {
-  return 0;
+int FS_RemoteCacheProvider::auxOperation(int operation, void* data) {
+  if (operation != FS_AUX_FORGET_TREE || data == nullptr) return 0;
+  auto* request = static_cast<FsForgetTreeRequest*>(data);
+  if (request->size != sizeof(FsForgetTreeRequest)) return 0;
+  return forgetTree(request);
+}
+
+int FS_RemoteCacheProvider::forgetTree(FsForgetTreeRequest* request) {
+  request->found = 0;
+  if (!openForUse(request->timeoutMs)) return lastOpenAnswer_;
+  bool found = false;
+  int32_t code = cache_->forgetTree(request->path, request->keepRows != 0, &found);
+  request->found = found ? 1 : 0;
+  return queryAnswer(code);
+}
+
+bool FS_RemoteCacheProvider::openForUse(uint32_t timeBudgetMs) {
+  if (!cacheCreated_) {
+    FS_TRACE(logger_, MAX, __FUNCTION__, "FS_RemoteCacheProvider::executeQueryEx - creating cache...\n");
+    int32_t created = createCache(timeBudgetMs);
+    if (created != CACHE_SUCCESS) {
+      FS_TRACE(logger_, MidExit, __FUNCTION__, FS_MSG_CREATE_CACHE_FAILED, static_cast<int>(created));
+      lastOpenAnswer_ = creationFailureAnswer(created);
+      return false;
+    }
+    cacheCreated_ = true;
+  }
+  lastOpenAnswer_ = FS_PROVIDER_FAILURE;
+  return cache_ != nullptr;
 }
 
 int32_t FS_RemoteCacheProvider::createCache(uint32_t timeBudgetMs) {
@@ -71,15 +99,6 @@ int32_t FS_RemoteCacheProvider::createCache(uint32_t timeBudgetMs) {
 
 int FS_RemoteCacheProvider::executeQueryEx(FsResultsBase* results, FsQueryBase* query, uint32_t maxAgeSeconds,
                                            uint32_t timeBudgetMs) {
-  if (!cacheCreated_) {
-    FS_TRACE(logger_, MAX, __FUNCTION__, "FS_RemoteCacheProvider::executeQueryEx - creating cache...\n");
-    int32_t created = createCache(timeBudgetMs);
-    if (created != CACHE_SUCCESS) {
-      FS_TRACE(logger_, MidExit, __FUNCTION__, FS_MSG_CREATE_CACHE_FAILED, static_cast<int>(created));
-      return creationFailureAnswer(created);
-    }
-    cacheCreated_ = true;
-  }
-  if (cache_ == nullptr) return FS_PROVIDER_FAILURE;
+  if (!openForUse(timeBudgetMs)) return lastOpenAnswer_;
   return queryAnswer(cache_->runQuery(results, query, timeBudgetMs, maxAgeSeconds));
 }

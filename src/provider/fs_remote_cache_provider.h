@@ -15,6 +15,7 @@
 
 class CcLogWrapper;
 class FS_Cache;
+struct FsForgetTreeRequest;
 struct FsHostOptions;
 
 class FS_RemoteCacheProvider : public ProviderOperations {
@@ -33,7 +34,9 @@ class FS_RemoteCacheProvider : public ProviderOperations {
 
   // Always 0 (the configuration was read when the provider was made).
   int init(const FsConfig* config) override;
-  // Ignores its arguments; always 0.
+  // FS_AUX_FORGET_TREE with its request (host/provider_operations.h): locks and opens the cache
+  // as the first query does and drops the tree. Any other operation, or a request of another
+  // size, is ignored: 0.
   int auxOperation(int operation, void* data) override;
   // Discards the cache files: 0 when both tables' files were deleted (also when there is no
   // cache object), 1 when the lock or the fresh creation failed (as it does once this provider
@@ -60,6 +63,10 @@ class FS_RemoteCacheProvider : public ProviderOperations {
 
   // Locks the cache with timeBudgetMs and opens or creates it; 0 or the failing code.
   int32_t createCache(uint32_t timeBudgetMs);
+  // Opens the cache unless a query did (createCache); false, with the answer for the host in
+  // lastOpenAnswer_, when it is not open.
+  bool openForUse(uint32_t timeBudgetMs);
+  int forgetTree(FsForgetTreeRequest* request);
   // The administrator's part of shutdown: deletes the SYSTEM account's cache tree, or the global
   // cache's own files in the home directory (removeGlobalCacheFiles).
   void removeAdministratorCache(const FsConfig* config, bool globalCache);
@@ -74,4 +81,5 @@ class FS_RemoteCacheProvider : public ProviderOperations {
   // Whether this provider holds the cache's lock (taken by the first query or by shutdown); the
   // destructor releases it, and a shutdown that takes it a second time gives that back.
   bool lockHeld_ = false;
+  int lastOpenAnswer_ = 0;
 };

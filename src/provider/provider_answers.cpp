@@ -8,7 +8,8 @@ namespace {
 
 // The codes after which the host may ask again: the cache was busy or time ran out.
 bool isBusy(int32_t code) {
-  return code == CACHE_LOCK_TIMEOUT || code == BUILD_TIMEOUT || code == QUERY_TIMEOUT;
+  return code == CACHE_LOCK_TIMEOUT || code == BUILD_TIMEOUT || code == BUILD_STOPPED ||
+         code == QUERY_TIMEOUT;
 }
 
 }  // namespace

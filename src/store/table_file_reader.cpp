@@ -100,10 +100,12 @@ bool TableFileReader::readSchema() {
 }
 
 bool TableFileReader::window(uint64_t offset, size_t want, const uint8_t** bytes, size_t* available) {
-  uint64_t left = dataSize_ - offset;
-  size_t length = size_t(left < want ? left : want);
-  if (offset < bufferStart_ || offset + length > bufferStart_ + bufferLength_) {
-    buffer_.resize(length > WINDOW_BYTES ? length : WINDOW_BYTES);
+  // The window already read serves every record that lies whole inside it: the records are
+  // read in ascending order, so one read of the file serves the many records that follow it.
+  bool inside = offset >= bufferStart_ && offset < bufferStart_ + bufferLength_;
+  if (!inside || (want > 0 && offset + want > bufferStart_ + bufferLength_)) {
+    uint64_t left = dataSize_ - offset;
+    buffer_.resize(want > WINDOW_BYTES ? want : WINDOW_BYTES);
     size_t fill = size_t(left < buffer_.size() ? left : buffer_.size());
     if (!readAt(data_, offset, buffer_.data(), fill)) return false;
     bufferStart_ = offset;
@@ -122,8 +124,9 @@ bool TableFileReader::next(FieldList* fields, const FieldMask& mask) {
     if (offset == 0) continue;
     ++nextId_;
     if (!positionInsideRecords(offset, firstRecordOffset_, dataSize_)) return damaged_ = true, false;
-    // Widened until the record fits or the file ends: most records fit the first window.
-    for (size_t want = WINDOW_BYTES;; want *= 4) {
+    // First from what the window holds; a record that runs past it gets a window of its own,
+    // widened until the record fits or the file ends.
+    for (size_t want = 0;; want = want == 0 ? WINDOW_BYTES : want * 4) {
       const uint8_t* bytes = nullptr;
       size_t available = 0, used = 0;
       if (!window(offset, want, &bytes, &available)) return damaged_ = true, false;

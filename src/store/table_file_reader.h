@@ -54,8 +54,9 @@ class TableFileReader {
   bool fail(const std::string& why);
   bool readSchema();
   bool readPositions(const std::string& path);
-  // Points *bytes at up to want bytes of the data file from offset (fewer at its end); false
-  // when the file cannot be read there.
+  // Points *bytes at the data file from offset: with want 0 at what the window read last holds
+  // (read afresh when offset lies outside it), else at up to want bytes (fewer at the file's
+  // end), read afresh unless the window holds them. False when the file cannot be read there.
   bool window(uint64_t offset, size_t want, const uint8_t** bytes, size_t* available);
 
   FILE* data_ = nullptr;

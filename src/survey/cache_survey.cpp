@@ -141,6 +141,15 @@ bool damaged(CacheSurvey* survey, const std::string& why) {
   return false;
 }
 
+// What is read of an interrupted cache's tables is what a stopped process left, which the next
+// query discards without reading: tables it cannot read are the interruption, not damage.
+bool unreadable(CacheSurvey* survey, bool interrupted, const std::string& why) {
+  if (!interrupted) return damaged(survey, why);
+  survey->state = CacheState::Interrupted;
+  survey->trees.clear();
+  return false;
+}
+
 // Reads the tables of a locked cache into survey: its state (Ready, Interrupted or Damaged) and
 // trees.
 bool readTables(const char16_t* directoriesTable, const char16_t* filesTable, CacheSurvey* survey) {
@@ -163,17 +172,22 @@ bool readTables(const char16_t* directoriesTable, const char16_t* filesTable, Ca
   std::string why;
   if (!openCacheTable(folder, directoriesTable, DIRECTORY_COLUMNS, &directories, &why) ||
       !openCacheTable(folder, filesTable, FILE_COLUMNS, &files, &why))
-    return damaged(survey, why);
+    return unreadable(survey, interrupted, why);
   SurveyTrees trees;
   uint32_t highestId = 0;
   if (!readDirectories(directories, &trees, &highestId))
-    return damaged(survey, "a record of the table " + narrowOf(directoriesTable) + " cannot be read");
-  if (counted && highestId > counter) return damaged(survey, "its counter is behind its directories");
+    return unreadable(survey, interrupted,
+                      "a record of the table " + narrowOf(directoriesTable) + " cannot be read");
+  // The counter is written when a query ends: a process stopped during a build (its marker
+  // still there) leaves it behind the rows it wrote, which is the interruption, not damage.
+  if (!interrupted && counted && highestId > counter)
+    return damaged(survey, "its counter is behind its directories");
   StoredRootReports reports;
   readRootReportFile(joinPath(folder, std::u16string(directoriesTable) + u".report").c_str(), &reports);
   trees.findTrees(reports);
   if (!countFiles(files, &trees))
-    return damaged(survey, "a record of the table " + narrowOf(filesTable) + " cannot be read");
+    return unreadable(survey, interrupted,
+                      "a record of the table " + narrowOf(filesTable) + " cannot be read");
   survey->trees = trees.trees();
   survey->state = interrupted ? CacheState::Interrupted : CacheState::Ready;
   return true;

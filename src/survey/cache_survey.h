@@ -35,7 +35,7 @@ struct CachedTree {
   // is taken away so that the next query builds it again).
   uint32_t builtAt = 0;
   uint64_t files = 0;        // file rows in the tree
-  uint64_t directories = 0;  // directory rows in the tree, its own included
+  uint64_t directories = 0;  // directory rows below its root, as a scan of it counts them
   // Below another tree of the survey (a root asked for inside one asked for earlier or later):
   // its rows are counted in both.
   bool nested = false;

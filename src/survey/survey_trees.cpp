@@ -149,10 +149,17 @@ void SurveyTrees::findTrees(const StoredRootReports& reports) {
     trees_[tree].nested = above != SIZE_MAX;
   }
   for (auto& entry : rows_) countIn(treeOf(entry.first), &CachedTree::directories);
+  // Each root's own row was counted in its tree (and in the trees above it, which it lies in).
+  for (CachedTree& tree : trees_) --tree.directories;
 }
 
 void SurveyTrees::addFile(uint32_t directoryId) {
-  countIn(treeOf(directoryId), &CachedTree::files);
+  if (!haveLast_ || directoryId != lastDirectory_) {
+    lastDirectory_ = directoryId;
+    lastTree_ = treeOf(directoryId);
+    haveLast_ = true;
+  }
+  countIn(lastTree_, &CachedTree::files);
 }
 
 std::vector<CachedTree> SurveyTrees::trees() const {

@@ -22,7 +22,8 @@ class SurveyTrees {
   // Takes one row of the directories table (a later row of the same id replaces it).
   void addDirectory(uint32_t id, uint32_t parent, uint32_t builtAt, const char16_t* name);
   // Once every directory is added: finds the trees, with the reports naming their roots (by root
-  // key), and counts their directories.
+  // key), and counts their directories as a scan counts them: those below the root, not the
+  // root's own row.
   void findTrees(const StoredRootReports& reports);
   // Counts a file row of directory id in every tree that holds it.
   void addFile(uint32_t directoryId);
@@ -49,4 +50,9 @@ class SurveyTrees {
   std::map<uint32_t, Row> rows_;
   std::vector<CachedTree> trees_;
   std::vector<size_t> enclosing_;  // per tree: the nearest tree above it, SIZE_MAX for none
+  // The last directory addFile was given and its tree: a table holds a directory's files
+  // together, so most files need no look-up of their directory.
+  uint32_t lastDirectory_ = 0;
+  size_t lastTree_ = SIZE_MAX;
+  bool haveLast_ = false;
 };

@@ -6,6 +6,7 @@
 #include "base/text_basic.h"
 #include "host/cputhreshold.h"
 #include "paths/path_helper.h"
+#include "platform/stop_request.h"
 #include "walk/listing_ahead.h"
 
 namespace {
@@ -13,6 +14,9 @@ namespace {
 // Sharing violations: a 2-second pause before each new attempt, at most 31 attempts per call.
 constexpr uint32_t SHARING_RETRY_PAUSE_MS = 2000;
 constexpr int LISTING_ATTEMPTS = 32;
+// Entries of one listing between two looks for a stop request (besides the look at each
+// directory), so that a directory of very many files stops soon too.
+constexpr uint32_t ENTRIES_PER_STOP_CHECK = 1024;
 
 // Time left of budgetMs started at tick start, in the tick counter's signed 32-bit arithmetic
 // (so that the counter's wrap is harmless); not positive once the deadline has passed.
@@ -81,7 +85,8 @@ int32_t DirectoryWalker::listDirectory(Directory& dir) {
   const ResolvedPath& entry = dir.entry;
   int32_t depth = dir.depth;
   trace_.entered(depth);
-  if (dir.budgetMs <= 0) return FS_WALK_TIMEOUT;
+  // A stop request of the host ends the walk as the end of its time does.
+  if (dir.budgetMs <= 0 || stopRequested()) return FS_WALK_TIMEOUT;
   const char16_t* path = entry.path.text();
   size_t length = textLength(path);
   if (path == nullptr || !directoryListable(length)) {
@@ -198,7 +203,9 @@ int32_t DirectoryWalker::walkEntries(Directory& dir) {
   bool included = includes_->empty() || PathHelper::matchPathList(path, *includes_, caseSensitive, false);
   bool excluded = !excludes.empty() && PathHelper::matchPathList(path, excludes, caseSensitive, false);
   int32_t result = FS_WALK_DONE;
+  uint32_t entries = 0;
   for (bool more = true; more; more = nextEntry(dir, &result)) {
+    if (++entries % ENTRIES_PER_STOP_CHECK == 0 && stopRequested()) return FS_WALK_TIMEOUT;
     if (dir.data.attributes & FS_ATTR_DIRECTORY) {
       result = walkSubdirectory(dir);
     } else if (included && !excluded) {

@@ -37,7 +37,7 @@
 // Results of a walk.
 constexpr int32_t FS_WALK_DONE = 0;     // finished (also: root excluded or not a directory)
 constexpr int32_t FS_WALK_FAILED = 1;   // finished, but a directory could not be listed (build)
-constexpr int32_t FS_WALK_TIMEOUT = 2;  // the time budget was used up
+constexpr int32_t FS_WALK_TIMEOUT = 2;  // the time budget was used up, or the host asked to stop
 
 // The listing call a message is about.
 enum class ListingCall { First, Next };

@@ -182,19 +182,38 @@ TEST(LogWatch, ReadsTheLongerBuildSummary) {
   EXPECT_EQ(watch.facts().directoriesScanned, 900u);
 }
 
+// The build times of the roots answered from the cache: the oldest is kept.
+TEST(LogWatch, KeepsTheOldestBuildOfTheCachedRoots) {
+  LogWatch watch(nullptr);
+  CcLogWrapper* log = getCcLogFs();
+  for (unsigned built : {1700000500u, 1700000000u, 1700000900u})
+    log->traceMIN(1, "d.cpp", "q", FS_MSG_ROOT_BUILT_AT, "FS_Cache", "executeQueryCacheOnlyEx", u"C:\\t",
+                  built);
+  EXPECT_EQ(watch.facts().oldestCachedBuild, 1700000000u);
+}
+
 struct SummaryCase {
   uint32_t fromCache, scanned;
   bool buildSummary;
+  int64_t age;  // of the oldest root from the cache; -1: the provider did not say
   std::string expected;
 };
 
-TEST(ScanSummary, SaysWhereTheFilesCameFrom) {
+TEST(ScanSummary, SaysWhereTheFilesCameFromAndHowOldTheyAre) {
+  const int64_t now = 1700000000;
   const SummaryCase cases[] = {
-      {1, 0, false, "3 files reported from the cache in 1.25 s"},
-      {0, 0, false, "3 files reported from the cache in 1.25 s"},
-      {0, 2, true, "3 files reported from a scan of 1 file in 2 directories in 1.25 s"},
-      {1, 1, true, "3 files reported from the cache and a scan of 1 file in 2 directories in 1.25 s"},
-      {0, 1, false, "3 files reported from a scan in 1.25 s"},
+      {1, 0, false, -1, "3 files reported from the cache in 1.25 s"},
+      {0, 0, false, -1, "3 files reported from the cache in 1.25 s"},
+      {1, 0, false, 3 * 3600 + 5, "3 files reported from the cache, built 3 h ago, in 1.25 s"},
+      {1, 0, false, 0, "3 files reported from the cache, built just now, in 1.25 s"},
+      {1, 0, false, 42, "3 files reported from the cache, built 42 s ago, in 1.25 s"},
+      {2, 0, false, 3 * 86400, "3 files reported from the cache, the oldest built 3 days ago, in 1.25 s"},
+      {0, 2, true, -1, "3 files reported from a scan of 1 file in 2 directories, just built, in 1.25 s"},
+      {1, 1, true, 600,
+       "3 files reported from the cache, built 10 min ago, and a scan of 1 file in 2 directories, just "
+       "built, "
+       "in 1.25 s"},
+      {0, 1, false, -1, "3 files reported from a scan, just built, in 1.25 s"},
   };
   for (const SummaryCase& c : cases) {
     LogFacts facts;
@@ -203,9 +222,10 @@ TEST(ScanSummary, SaysWhereTheFilesCameFrom) {
     facts.haveBuildSummary = c.buildSummary;
     facts.filesScanned = 1;
     facts.directoriesScanned = 2;
-    EXPECT_EQ(summaryText(FileCounts{3, 3}, facts, 1.25), c.expected);
+    facts.oldestCachedBuild = c.age < 0 ? 0 : uint32_t(now - c.age);
+    EXPECT_EQ(summaryText(FileCounts{3, 3}, facts, 1.25, now), c.expected);
   }
-  EXPECT_EQ(summaryText(FileCounts{1, 1}, LogFacts(), 0), "1 file reported from the cache in 0.00 s");
+  EXPECT_EQ(summaryText(FileCounts{1, 1}, LogFacts(), 0, now), "1 file reported from the cache in 0.00 s");
 }
 
 }  // namespace

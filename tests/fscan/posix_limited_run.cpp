@@ -66,6 +66,11 @@ pid_t startFscanProcess(const std::vector<std::string>& args) {
   return spawn(args, "", "");
 }
 
+pid_t startFscanProcess(const std::vector<std::string>& args, const std::string& outPath,
+                        const std::string& errPath) {
+  return spawn(args, outPath, errPath);
+}
+
 int waitFscanProcess(pid_t pid) {
   int status = 0;
   if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;

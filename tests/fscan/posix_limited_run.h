@@ -18,7 +18,10 @@ struct LimitedRun {
 // SIGKILL when it passes limitSeconds.
 LimitedRun runLimited(const std::vector<std::string>& args, const std::string& work, double limitSeconds);
 
-// Starts fscan with args (streams to /dev/null); its process id, or -1.
+// Starts fscan with args (streams to /dev/null, or to the files outPath and errPath); its
+// process id, or -1.
 pid_t startFscanProcess(const std::vector<std::string>& args);
+pid_t startFscanProcess(const std::vector<std::string>& args, const std::string& outPath,
+                        const std::string& errPath);
 // Waits for a process startFscanProcess made: its exit status, -1 when a signal ended it.
 int waitFscanProcess(pid_t pid);

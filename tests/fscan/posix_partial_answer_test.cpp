@@ -241,16 +241,16 @@ TEST(StatusAfterAPartialAnswer, ShowsTheTreeAskedForWithItsOwnCounts) {
   ASSERT_EQ(1u, trees.size()) << json.out;
   EXPECT_EQ(trees[0]["path"], tree);
   EXPECT_EQ(trees[0]["files"], 3);        // as many as the scan reported
-  EXPECT_EQ(trees[0]["directories"], 4);  // tree, sub, sub/deep and locked
+  EXPECT_EQ(trees[0]["directories"], 3);  // sub, sub/deep and locked below the root, as a scan counts
   EXPECT_EQ(trees[0]["unlisted_directories"], 1);
   EXPECT_EQ(trees[0]["complete"], false);
   EXPECT_TRUE(trees[0]["age_seconds"].is_null());
   FscanRun text = fscan({"status", "--cache-dir", cache});
   ASSERT_EQ(0, text.status) << text.err;
-  EXPECT_NE(text.out.find("  trees: 1 (3 files, 4 directories)\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("  trees: 1 (3 files, 3 directories)\n"), std::string::npos) << text.out;
   EXPECT_NE(
       text.out.find("    " + tree +
-                    "  3 files, 4 directories, not complete (the next scan builds it again), 1 directory "
+                    "  3 files, 3 directories, not complete (the next scan builds it again), 1 directory "
                     "not listed\n"),
       std::string::npos)
       << text.out;

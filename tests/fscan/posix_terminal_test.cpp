@@ -182,7 +182,7 @@ TEST(TerminalStatus, NamesAreShownEscapedAsScanShowsThem) {
   EXPECT_EQ(status.find("\xc2\x9b"), std::string::npos) << status;
   EXPECT_NE(status.find("cache: " + root + "/cache\\x1b[2J/__"), std::string::npos) << status;
   for (const Case& c : cases) {
-    EXPECT_NE(status.find("    " + root + "/" + c.shown + "  1 file, 1 directory"), std::string::npos)
+    EXPECT_NE(status.find("    " + root + "/" + c.shown + "  1 file, 0 directories"), std::string::npos)
         << c.shown << "\n"
         << status;
     // scan shows the same name the same way.

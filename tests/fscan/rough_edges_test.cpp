@@ -54,8 +54,8 @@ TEST_F(RoughEdges, RefusedValuesAreSaidInWords) {
       {{"scan", "--format", "xml"}, "fscan: --format: 'xml' is not one of table, paths, csv, json, jsonl"},
       {{"status", "--format", "csv"}, "fscan: --format: 'csv' is not one of text, json"},
       {{},
-       "fscan: no command given (commands: scan, status, reset, shutdown, completions; fscan --help says "
-       "more)"},
+       "fscan: no command given (commands: scan, status, update, forget, reset, shutdown, completions; "
+       "fscan --help says more)"},
   };
   for (const Case& c : cases) {
     FscanRun refused = run(c.args);

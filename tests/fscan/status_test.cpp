@@ -69,6 +69,16 @@ class Status : public ::testing::Test {
     ASSERT_EQ(run.status, 0) << run.err;
   }
 
+  // The directories the scan's summary says it scanned ("... in N directories"); -1 when the
+  // summary does not say.
+  static int64_t scannedDirectories(const std::string& err) {
+    size_t end = err.find(" directories");
+    if (end == std::string::npos) end = err.find(" directory");
+    size_t start = err.rfind(' ', end == std::string::npos ? 0 : end - 1);
+    if (end == std::string::npos || start == std::string::npos) return -1;
+    return std::stoll(err.substr(start + 1, end - start - 1));
+  }
+
   TempDirectory temp_;
   ScanTree tree_{temp_, !platformIsWindows()};
   std::u16string folder_;
@@ -89,7 +99,9 @@ TEST_F(Status, NoCacheYetCreatesNothing) {
 }
 
 TEST_F(Status, ABuiltCacheShowsItsTreesAndIsLeftAsItWas) {
-  build();
+  FscanRun scanned =
+      runFscan({"scan", tree_.root(), "--cache-dir", tree_.cacheDir(), "--count"}, temp_.path());
+  ASSERT_EQ(scanned.status, 0) << scanned.err;
   FolderShape before = shapeOf(folder_);
   ASSERT_FALSE(before.empty());
   FscanRun run = status();
@@ -107,8 +119,9 @@ TEST_F(Status, ABuiltCacheShowsItsTreesAndIsLeftAsItWas) {
   const nlohmann::json& tree = plain["trees"][0];
   EXPECT_EQ(tree["path"], tree_.root());
   EXPECT_EQ(tree["files"].get<uint64_t>(), tree_.files().size());
-  // tree, sub, sub\deep and empty.
-  EXPECT_EQ(tree["directories"].get<uint64_t>(), 4u);
+  // sub, sub\deep and empty below the root, as the scan counted them.
+  EXPECT_EQ(tree["directories"].get<uint64_t>(), 3u);
+  EXPECT_EQ(tree["directories"].get<int64_t>(), scannedDirectories(scanned.err)) << scanned.err;
   EXPECT_LT(tree["age_seconds"].get<int64_t>(), 600);
   EXPECT_GE(tree["age_seconds"].get<int64_t>(), 0);
 
@@ -129,7 +142,7 @@ TEST_F(Status, ABuiltCacheShowsItsTreesAndIsLeftAsItWas) {
   EXPECT_NE(text.out.find("state: ready"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("trees: 2"), std::string::npos) << text.out;
   EXPECT_NE(
-      text.out.find(tree_.root() + "  " + std::to_string(tree_.files().size()) + " files, 4 directories"),
+      text.out.find(tree_.root() + "  " + std::to_string(tree_.files().size()) + " files, 3 directories"),
       std::string::npos)
       << text.out;
 }

@@ -22,10 +22,11 @@ TEST(ProviderAnswers, CacheCodesMapToZeroOneOrTwo) {
       {CACHE_LOCK_TIMEOUT, 2, 2},  // busy: the host may ask again
       {BUILD_TIMEOUT, 2, 2},
       {QUERY_TIMEOUT, 2, 2},
+      {BUILD_STOPPED, 2, 2},
       {CACHE_INVALID, 1, 1},
       {CACHE_FAILURE, 1, 1},
       {CACHE_ALREADY_OPENED, 1, 1},
-      {-43, 1, 1},
+      {-44, 1, 1},
       {-39, 1, 1},
       {-1, 1, 1},
       {1, 1, 1},

@@ -10,6 +10,7 @@
 
 #include "base/version.h"
 #include "host/cclog.h"
+#include "host/provider_operations.h"
 #include "host/standin/cclog/host_logger.h"
 #include "host/standin/objects/fsquery.h"
 #include "host/standin/objects/fsresults.h"
@@ -186,6 +187,14 @@ TEST_F(ProviderHost, InitAndAuxOperationAnswerZero) {
   EXPECT_EQ(providerAuxOperation(provider.get(), 12345, &data), 0);
   EXPECT_EQ(providerAuxOperation(provider.get(), 0, nullptr), 0);
   EXPECT_EQ(data, 7);
+  // The forget operation reads only a request of its own size, and opens no cache for any other.
+  EXPECT_EQ(providerAuxOperation(provider.get(), FS_AUX_FORGET_TREE, nullptr), 0);
+  FsForgetTreeRequest shorter;
+  shorter.size = sizeof(FsForgetTreeRequest) - 1;
+  shorter.found = 9;
+  EXPECT_EQ(providerAuxOperation(provider.get(), FS_AUX_FORGET_TREE, &shorter), 0);
+  EXPECT_EQ(shorter.found, 9);
+  EXPECT_TRUE(cacheFiles().empty());
 }
 
 // The "refreshInPlace" key, read when the provider is made, decides how the next process scans

@@ -44,6 +44,38 @@ TEST_F(TableFileReaderTest, ReadsTheLiveRecordsInIdOrder) {
   EXPECT_FALSE(reader.damaged());
 }
 
+// A table of many windows' bytes: every record is read once, whole, also those that run across
+// the end of a window.
+TEST(TableFileReaderWindows, ReadsEveryRecordOfATableLargerThanItsWindow) {
+  TempDir dir;
+  TestTable t(dir, u"fsc_dir", true);
+  ASSERT_TRUE(t.create(directorySchema()));
+  FieldList row(t->fields());
+  const int records = 20000;
+  for (int i = 0; i < records; ++i) {
+    // Names of 50 to 250 units, so that records end at every offset of a window.
+    std::u16string name(size_t(50 + (i * 37) % 201), char16_t(u'a' + i % 26));
+    setDirectoryRow(row, i + 1, name.c_str(), 0, i);
+    ASSERT_TRUE(t->insertRecord(row));
+  }
+  t.close();
+  ASSERT_GT(fileBytes(dir.file("fsc_dir.dat")).size(), 2 * TableFileReader::WINDOW_BYTES);
+  TableFileReader reader;
+  ASSERT_TRUE(reader.open(dir.win(), u"fsc_dir", true)) << reader.why();
+  FieldList fields(reader.schema());
+  FieldMask mask;
+  mask.set(0).set(1);
+  int read = 0;
+  while (reader.next(&fields, mask)) {
+    ASSERT_EQ(fields.fieldAt(0)->getInt32(), read + 1);
+    std::u16string name = fields.fieldAt(1)->getText();
+    ASSERT_EQ(name, std::u16string(size_t(50 + (read * 37) % 201), char16_t(u'a' + read % 26))) << read;
+    ++read;
+  }
+  EXPECT_FALSE(reader.damaged());
+  EXPECT_EQ(read, records);
+}
+
 TEST_F(TableFileReaderTest, SaysWhyADamagedTableIsRefused) {
   struct Case {
     const char* file;

@@ -47,34 +47,34 @@ struct Case {
 // C:\data holds a.txt, sub\b.txt, sub\deep\c.txt and z\e.txt; C:\other holds d.txt.
 TEST(CacheSurvey, ShowsTheTreesAskedForEachWithWhatLiesBelowIt) {
   const Case cases[] = {
-      {"a tree read whole", nullptr, {{u"C:\\data"}}, false, {{u"C:\\data", 4, 4, true, false, 0}}},
+      {"a tree read whole", nullptr, {{u"C:\\data"}}, false, {{u"C:\\data", 4, 3, true, false, 0}}},
       // The tree that could not be read whole had its subfolders shown as trees of their own.
       {"a subfolder that cannot be listed",
        [](MemoryMachine& m) { m.denyListing(u"C:\\data\\sub", 5); },
        {{u"C:\\data"}},
        false,
-       {{u"C:\\data", 2, 3, false, false, 1}}},
+       {{u"C:\\data", 2, 2, false, false, 1}}},
       {"a listing that breaks off part-way",
        [](MemoryMachine& m) { m.failListingAfter(u"C:\\data\\z", 2, 5); },
        {{u"C:\\data"}},
        false,
-       {{u"C:\\data", 3, 4, false, false, 1}}},
+       {{u"C:\\data", 3, 3, false, false, 1}}},
       {"two trees side by side",
        nullptr,
        {{u"C:\\data", u"C:\\other"}},
        false,
-       {{u"C:\\data", 4, 4, true, false, 0}, {u"C:\\other", 1, 1, true, false, 0}}},
+       {{u"C:\\data", 4, 3, true, false, 0}, {u"C:\\other", 1, 0, true, false, 0}}},
       {"a root asked for inside a tree",
        nullptr,
        {{u"C:\\data"}, {u"C:\\data\\sub"}},
        false,
-       {{u"C:\\data", 4, 4, true, false, 0}, {u"C:\\data\\sub", 2, 2, true, true, 0}}},
+       {{u"C:\\data", 4, 3, true, false, 0}, {u"C:\\data\\sub", 2, 1, true, true, 0}}},
       {"a root asked for inside a tree that could not be read whole",
        [](MemoryMachine& m) { m.denyListing(u"C:\\data\\z", 5); },
        {{u"C:\\data"}, {u"C:\\data\\sub"}},
        false,
-       {{u"C:\\data", 3, 4, false, false, 1}, {u"C:\\data\\sub", 2, 2, true, true, 0}}},
-      {"walk reports lost", nullptr, {{u"C:\\data"}}, true, {{u"C:\\data", 4, 4, true, false, 0}}},
+       {{u"C:\\data", 3, 3, false, false, 1}, {u"C:\\data\\sub", 2, 1, true, true, 0}}},
+      {"walk reports lost", nullptr, {{u"C:\\data"}}, true, {{u"C:\\data", 4, 3, true, false, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -108,6 +108,58 @@ TEST(CacheSurvey, ShowsTheTreesAskedForEachWithWhatLiesBelowIt) {
     for (const CachedTree& t : survey.trees)
       trees.push_back(Tree{t.path, t.files, t.directories, t.builtAt != 0, t.nested, t.unlistedDirectories});
     EXPECT_EQ(trees, c.trees);
+  }
+}
+
+// What a process killed during a build leaves: the update marker, a counter written before the
+// build's rows (or none) and tables cut where the kill found them. That is an interrupted cache
+// (the next query builds it again), never a damaged one.
+TEST(CacheSurvey, WhatAKilledBuildLeavesIsInterrupted) {
+  struct Left {
+    const char* label;
+    const char16_t* file;  // made, cut or removed after the marker is put back
+    std::function<std::string(const std::string&)> content;  // null: removed
+  };
+  const Left cases[] = {
+      {"the counter behind the rows", u"fsc_dir.counter",
+       [](const std::string&) { return std::string(4, '\0'); }},
+      {"no counter yet", u"fsc_dir.counter", nullptr},
+      {"a position file cut inside an entry", u"fsc_fil.pxx",
+       [](const std::string& old) { return old.substr(0, old.size() - 3); }},
+      {"a data file cut in its records", u"fsc_dir.dat",
+       [](const std::string& old) { return old.substr(0, old.size() - 5); }},
+  };
+  for (const Left& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDirectory cacheRoot;
+    MemoryMachine machine;
+    machine.addDrive(u"C:", FS_DRIVE_FIXED, u"NTFS");
+    machine.passThrough(cacheRoot.path());
+    machine.addFile(u"C:\\data\\a.txt", 10);
+    machine.addFile(u"C:\\data\\sub\\b.txt", 20);
+    ScopedPlatform scoped(machine);
+    {
+      CacheHarness harness(cacheRoot.path());
+      ASSERT_EQ(CACHE_SUCCESS, harness.open());
+      FsQuery query;
+      query.addInclude(u"C:\\data");
+      query.setCriteria(u"");
+      ASSERT_EQ(CACHE_SUCCESS, harness.run(query).code);
+    }
+    ASSERT_TRUE(cacheRoot.writeFile(u"fsc_dir.cuflag", ""));
+    std::u16string path = cacheRoot.join(c.file);
+    if (c.content) {
+      std::string old;
+      FILE* file = systemPlatform().openPrivateRead(path.c_str());
+      ASSERT_NE(file, nullptr);
+      for (int byte; (byte = std::fgetc(file)) != EOF;) old += char(byte);
+      std::fclose(file);
+      ASSERT_TRUE(cacheRoot.writeFile(c.file, c.content(old)));
+    } else {
+      ASSERT_EQ(0, machine.removeFile(path.c_str()));
+    }
+    CacheSurvey survey = surveyCache(cacheRoot.path().c_str(), u"fsc_dir", u"fsc_fil", 1000);
+    EXPECT_EQ(survey.state, CacheState::Interrupted) << survey.reason;
   }
 }
 

@@ -58,6 +58,20 @@ const char* const STATUS_FOOTER =
 const char* const STATUS_EXIT_STATUS =
     "Exit status: 0 the state could be read, 1 it could not (a damaged or refused cache).";
 
+const char* const UPDATE_FOOTER =
+    "Builds each PATH's tree again now, whatever its age (without a PATH, every tree the cache\n"
+    "holds), refreshing it in place unless --rebuild is given; prints no files, only the\n"
+    "closing summary. A tree built in this very second is already up to date and is kept.\n"
+    "\n"
+    "Exit status: as scan's (0 done, 1 failure or an incomplete tree, 2 busy).";
+
+const char* const FORGET_FOOTER =
+    "Drops each PATH's tree from the cache (fscan status lists the trees): the next scan of it\n"
+    "builds it again. A tree inside another keeps its rows, which are the other tree's too.\n"
+    "\n"
+    "Exit status: 0 dropped, 1 a PATH is no tree of the cache or it could not be dropped,\n"
+    "2 busy (another process holds the cache).";
+
 const char* const COMPLETIONS_FOOTER =
     "Each shell loads the script in its own way.\n"
     "  bash   source <(fscan completions bash), or save the script as\n"
@@ -123,6 +137,7 @@ class FscanCommandLine {
   void addOutputOptions();
   void addScanOptions();
   void addStatusOptions();
+  void addUpdateOptions();
   void addCacheOptions(CLI::App* command);
   // Declares an option whose value is one of choices (kept for the completions).
   CLI::Option* addChoice(CLI::App* command, const std::string& name, std::string* value,
@@ -134,6 +149,8 @@ class FscanCommandLine {
   CLI::App app_;
   CLI::App* scan_ = nullptr;
   CLI::App* status_ = nullptr;
+  CLI::App* update_ = nullptr;
+  CLI::App* forget_ = nullptr;
   CLI::App* reset_ = nullptr;
   CLI::App* shutdown_ = nullptr;
   CLI::App* completions_ = nullptr;
@@ -161,13 +178,24 @@ FscanCommandLine::FscanCommandLine()
   app_.set_help_all_flag("--help-all", "")->group("");
   scan_ = app_.add_subcommand("scan", "List the files under the given paths that match the filters");
   status_ = app_.add_subcommand("status", "Say what the cache holds, without changing it");
+  update_ = app_.add_subcommand("update", "Build the given trees (or every cached tree) again now");
+  forget_ = app_.add_subcommand("forget", "Drop trees from the cache (the next scan builds them again)");
   reset_ = app_.add_subcommand("reset", "Discard the cache (it is built again by the next scan)");
   shutdown_ = app_.add_subcommand("shutdown", "Discard the cache, as a host does when it stops");
   completions_ = app_.add_subcommand("completions", "Print the completion script of a shell");
   for (CLI::App* command : app_.get_subcommands({})) command->group("Commands");
   addScanOptions();
   addStatusOptions();
-  for (CLI::App* command : {scan_, reset_, shutdown_}) {
+  addUpdateOptions();
+  forget_->add_option("PATH", operands_, "Tree to drop, as fscan status names it")
+      ->type_name("PATH")
+      ->required();
+  forget_->add_option("--timeout", parsed_.timeoutMs, "Time allowed for waiting on the cache")
+      ->transform(wholeNumber(0, UINT32_MAX))
+      ->type_name("MS")
+      ->capture_default_str();
+  forget_->footer(FORGET_FOOTER);
+  for (CLI::App* command : {scan_, update_, forget_, reset_, shutdown_}) {
     addCacheOptions(command);
     command
         ->add_option("--provider", parsed_.providerLibrary,
@@ -302,6 +330,25 @@ void FscanCommandLine::addStatusOptions() {
   status_->footer(std::string(STATUS_FOOTER) + "\n\n" + STATUS_EXIT_STATUS);
 }
 
+void FscanCommandLine::addUpdateOptions() {
+  update_->add_option("PATH", operands_, "Directory tree to build again (default: every cached tree)")
+      ->type_name("PATH");
+  update_
+      ->add_option("--timeout", parsed_.timeoutMs, "Time allowed for waiting on the cache and for the scan")
+      ->transform(wholeNumber(0, UINT32_MAX))
+      ->type_name("MS")
+      ->capture_default_str();
+  update_->add_flag("--rebuild", parsed_.rebuild,
+                    "Build each tree again in full instead of refreshing it in place");
+  update_
+      ->add_option("--threads", parsed_.threads,
+                   "Threads that list directories while a tree is built (1: one)")
+      ->transform(wholeNumber(1, PROVIDER_THREADS_MAX))
+      ->type_name("N");
+  update_->add_flag("-q,--quiet", parsed_.quiet, "No progress and no closing summary on stderr");
+  update_->footer(UPDATE_FOOTER);
+}
+
 // A command's own help names it alone in its usage line: the program is named too.
 std::string FscanCommandLine::commandHelp(CLI::App* command) const {
   std::string text = command->help();
@@ -332,9 +379,11 @@ ColorChoice colorNamed(const std::string& name) {
 // check itself.
 bool FscanCommandLine::finish(ScanOptions* options, std::string* message) {
   ScanOptions& o = parsed_;
-  o.command = status_->parsed()  ? FscanCommand::Status
-              : reset_->parsed() ? FscanCommand::Reset
-                                 : (shutdown_->parsed() ? FscanCommand::Shutdown : FscanCommand::Scan);
+  o.command = status_->parsed()   ? FscanCommand::Status
+              : update_->parsed() ? FscanCommand::Update
+              : forget_->parsed() ? FscanCommand::Forget
+              : reset_->parsed()  ? FscanCommand::Reset
+                                  : (shutdown_->parsed() ? FscanCommand::Shutdown : FscanCommand::Scan);
   appendPaths(includes_, true, &o.includes);
   appendPaths(operands_, true, &o.includes);
   appendPaths(flats_, false, &o.includes);
@@ -377,9 +426,10 @@ std::string plainParseError(const std::string& text) {
 bool unknownCommand(int argc, const char* const* argv, std::string* message) {
   if (argc < 2 || argv[1][0] == '-') return false;
   std::string word = argv[1];
-  for (const char* command : {"scan", "status", "reset", "shutdown", "completions"})
+  for (const char* command : {"scan", "status", "update", "forget", "reset", "shutdown", "completions"})
     if (word == command) return false;
-  *message = "unknown command '" + word + "' (commands: scan, status, reset, shutdown, completions)";
+  *message =
+      "unknown command '" + word + "' (commands: scan, status, update, forget, reset, shutdown, completions)";
   return true;
 }
 
@@ -387,7 +437,8 @@ ParseOutcome FscanCommandLine::parse(int argc, const char* const* argv, ScanOpti
                                      std::string* message) {
   if (argc < 2) {
     *message =
-        "no command given (commands: scan, status, reset, shutdown, completions; fscan --help says more)";
+        "no command given (commands: scan, status, update, forget, reset, shutdown, completions; fscan "
+        "--help says more)";
     return ParseOutcome::Error;
   }
   if (unknownCommand(argc, argv, message)) return ParseOutcome::Error;
@@ -395,7 +446,7 @@ ParseOutcome FscanCommandLine::parse(int argc, const char* const* argv, ScanOpti
     app_.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     *message = app_.help();
-    for (CLI::App* command : {scan_, status_, reset_, shutdown_, completions_})
+    for (CLI::App* command : {scan_, status_, update_, forget_, reset_, shutdown_, completions_})
       if (command->parsed()) *message = commandHelp(command);
     return ParseOutcome::Help;
   } catch (const CLI::CallForAllHelp&) {
@@ -440,7 +491,7 @@ CommandDeclaration FscanCommandLine::declarationOf(const CLI::App* command) cons
 
 std::vector<CommandDeclaration> FscanCommandLine::declarations() const {
   std::vector<CommandDeclaration> commands = {declarationOf(&app_)};
-  for (const CLI::App* command : {scan_, status_, reset_, shutdown_, completions_})
+  for (const CLI::App* command : {scan_, status_, update_, forget_, reset_, shutdown_, completions_})
     commands.push_back(declarationOf(command));
   return commands;
 }

@@ -30,6 +30,13 @@ void LogWatch::message(const HostLogMessage& message) {
       ++facts_.directoriesEntered;
       if (onDirectory_) onDirectory_();
       break;
+    case ProviderEvent::RootBuiltAt: {
+      // "%s::%s - the cached tree of '%S' was built at %u".
+      uint32_t built = uint32_t(arguments.unsignedAt(3));
+      if (built != 0 && (facts_.oldestCachedBuild == 0 || built < facts_.oldestCachedBuild))
+        facts_.oldestCachedBuild = built;
+      break;
+    }
     case ProviderEvent::CacheLockTimedOut:
       facts_.lockTimedOut = true;
       break;

@@ -22,7 +22,9 @@ struct UnservedPath {
 
 struct LogFacts {
   // The messages of host/log_messages.h that tell them.
-  uint32_t rootsFromCache = 0;                        // FS_MSG_ROOT_FROM_CACHE
+  uint32_t rootsFromCache = 0;  // FS_MSG_ROOT_FROM_CACHE
+  // FS_MSG_ROOT_BUILT_AT: the calendar second the oldest of those roots was built; 0 for none.
+  uint32_t oldestCachedBuild = 0;
   uint32_t rootsScanned = 0;                          // FS_MSG_ROOT_SCANNED
   uint32_t rootsTimedOut = 0;                         // FS_MSG_ROOT_TIMED_OUT
   uint32_t rootsFailed = 0;                           // FS_MSG_ROOT_ACCESS_FAILED

@@ -31,6 +31,10 @@ int main(int argc, char** argv) {
       return runScanCommand(options, argv[0]);
     case FscanCommand::Status:
       return runStatusCommand(options);
+    case FscanCommand::Update:
+      return runUpdateCommand(options, argv[0]);
+    case FscanCommand::Forget:
+      return runForgetCommand(options, argv[0]);
     case FscanCommand::Reset:
     case FscanCommand::Shutdown:
       break;

@@ -15,6 +15,7 @@ const std::unordered_map<std::string_view, ProviderEvent>& events() {
   static const std::unordered_map<std::string_view, ProviderEvent> table = {
       {FS_MSG_SCANNING_DIRECTORY, ProviderEvent::ScanningDirectory},
       {FS_MSG_ROOT_FROM_CACHE, ProviderEvent::RootFromCache},
+      {FS_MSG_ROOT_BUILT_AT, ProviderEvent::RootBuiltAt},
       {FS_MSG_ROOT_SCANNED, ProviderEvent::RootScanned},
       {FS_MSG_ROOT_TIMED_OUT, ProviderEvent::RootTimedOut},
       {FS_MSG_ROOT_ACCESS_FAILED, ProviderEvent::RootAccessFailed},

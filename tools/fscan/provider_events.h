@@ -7,6 +7,7 @@ enum class ProviderEvent {
   None,                   // no message fscan acts on
   ScanningDirectory,      // FS_MSG_SCANNING_DIRECTORY
   RootFromCache,          // FS_MSG_ROOT_FROM_CACHE
+  RootBuiltAt,            // FS_MSG_ROOT_BUILT_AT
   RootScanned,            // FS_MSG_ROOT_SCANNED
   RootTimedOut,           // FS_MSG_ROOT_TIMED_OUT
   RootAccessFailed,       // FS_MSG_ROOT_ACCESS_FAILED

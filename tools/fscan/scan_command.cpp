@@ -24,6 +24,7 @@
 #include "platform/arguments.h"
 #include "platform/console.h"
 #include "platform/platform.h"
+#include "platform/stop_request.h"
 #include "progress_line.h"
 #include "provider_session.h"
 #include "query_paths.h"
@@ -99,6 +100,14 @@ void fillPrintedRow(const FsResultRow& row, bool windowsForm, PathPrinter* paths
 // FSCAN_EXIT_INCOMPLETE.
 int finish(const ScanOptions& o, int answer, const LogFacts& facts, const IncludeChecks& checks,
            OutputSpool& spool, const FileCounts& files, double seconds, const std::string& home) {
+  // Taken once the cache is closed: a request that came after the build (while the answer was
+  // read or the cache closed) stops the output all the same.
+  if (takeStopRequest()) {
+    reportLine(
+        "interrupted: nothing was printed; the cache keeps the trees that were built whole, "
+        "and the next scan builds the rest");
+    return FSCAN_EXIT_INTERRUPTED;
+  }
   // The criteria passed criteriaCanSelectFiles, so a diagnostic now is a value some file (or the
   // provider's look for an index key, over an empty record) could not be evaluated for: such a
   // file is not selected, as the language has it. Said, but no failure.
@@ -119,13 +128,18 @@ int finish(const ScanOptions& o, int answer, const LogFacts& facts, const Includ
     return FSCAN_EXIT_FAILURE;
   }
   int error = 0;
-  if (!spool.copyTo(stdout, &error)) {
+  // An update prints no files: its answer is the cache brought up to date.
+  if (o.command != FscanCommand::Update && !spool.copyTo(stdout, &error)) {
     reportLine("cannot write the output: " + std::string(std::strerror(error)));
     return FSCAN_EXIT_FAILURE;
   }
   for (const std::string& text : unservedWarnings(facts, o.windowsPaths, checks.warned)) reportWarning(text);
   for (const std::string& text : gapWarnings(facts, o.windowsPaths)) reportWarning(text);
-  if (!o.quiet) reportLine(summaryText(files, facts, seconds));
+  std::string summary = summaryText(files, facts, seconds, currentPlatform().calendarSeconds());
+  if (o.command == FscanCommand::Update)
+    summary = "updated " + std::to_string(o.includes.size()) +
+              (o.includes.size() == 1 ? " tree: " : " trees: ") + summary;
+  if (!o.quiet) reportLine(summary);
   bool incomplete = answerHasGaps(facts) || checks.leftOut || !facts.unserved.empty();
   return incomplete ? FSCAN_EXIT_INCOMPLETE : FSCAN_EXIT_SUCCESS;
 }
@@ -170,6 +184,9 @@ int runScanCommand(const ScanOptions& o, const char* argv0) {
     return FSCAN_EXIT_FAILURE;
   }
   if (o.checksums) prepareChecksumHome(o);
+  // From here a Ctrl-C (or SIGTERM) ends the build at its next safe point instead of the
+  // process: the cache is then closed as usual and fscan says so.
+  holdStopRequests();
   ProviderSession session;
   if (!session.open(o, argv0, o.checksums, &error)) {
     reportLine(error);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-enum class FscanCommand { Scan, Status, Reset, Shutdown };
+enum class FscanCommand { Scan, Status, Update, Forget, Reset, Shutdown };
 
 // Paths: one path per line (or NUL-terminated with -0), for scripts.
 enum class OutputFormat { Table, Paths, Csv, Json, JsonLines };

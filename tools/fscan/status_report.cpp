@@ -9,6 +9,7 @@
 #include "path_text.h"
 #include "refusal_text.h"
 #include "result_writer.h"
+#include "scan_summary.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ std::string treeLine(const CachedTree& tree, int64_t now, bool escape) {
   std::string line = "    " + shown(machinePathOf(tree.path), escape) + "  " +
                      plural(tree.files, "file", "files") + ", " +
                      plural(tree.directories, "directory", "directories") + ", " +
-                     (complete(tree) ? "built " + ageText(ageOf(tree, now)) + " ago"
+                     (complete(tree) ? "built " + builtAgoText(ageOf(tree, now))
                                      : std::string("not complete (the next scan builds it again)"));
   if (tree.unlistedDirectories > 0)
     line += ", " + plural(tree.unlistedDirectories, "directory", "directories") + " not listed";

@@ -13,6 +13,7 @@
 #include "host/trace.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_mutex_holdings.h"
+#include "platform/stop_request.h"
 
 namespace {
 
@@ -92,6 +93,8 @@ int32_t PosixMutex::acquire(uint32_t timeoutMs, int* error, bool* abandoned) {
     if (timeoutMs != SYNC_WAIT_INFINITE && waited >= std::chrono::milliseconds(timeoutMs)) {
       return SYNC_WAIT_TIMEOUT;
     }
+    // A stop request of the host ends a timed wait as its time-out does.
+    if (timeoutMs != SYNC_WAIT_INFINITE && stopRequested()) return SYNC_WAIT_TIMEOUT;
     std::this_thread::sleep_for(POLL_INTERVAL);
   }
 }

@@ -11,6 +11,7 @@
 #include "host/log_messages.h"
 #include "host/trace.h"
 #include "platform/folder_check.h"
+#include "platform/stop_request.h"
 #include "platform/win32/win32_security.h"
 
 namespace {
@@ -66,9 +67,29 @@ void Win32Mutex::traceRefusal() {
   if (!refusal.empty()) FS_TRACE(getCcLogFs(), MAX, "wait", FS_MSG_MUTEX_REFUSED, refusal.c_str());
 }
 
+namespace {
+
+// The longest slice of a timed wait between two looks for a stop request.
+constexpr DWORD STOP_CHECK_MS = 100;
+
+// WaitForSingleObject in slices, so that a stop request of the host ends the wait as its
+// time-out does.
+DWORD waitUnlessStopped(HANDLE handle, DWORD timeoutMs) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    DWORD waited = GetTickCount() - start;
+    DWORD left = timeoutMs == INFINITE ? INFINITE : (waited >= timeoutMs ? 0 : timeoutMs - waited);
+    DWORD slice = left < STOP_CHECK_MS ? left : STOP_CHECK_MS;
+    DWORD outcome = WaitForSingleObject(handle, slice);
+    if (outcome != WAIT_TIMEOUT || slice == left || stopRequested()) return outcome;
+  }
+}
+
+}  // namespace
+
 int32_t Win32Mutex::wait(uint32_t timeoutMs) {
   CcLogWrapper* log = getCcLogFs();
-  DWORD outcome = WaitForSingleObject(handle, timeoutMs);
+  DWORD outcome = waitUnlessStopped(handle, timeoutMs);
   if (outcome == WAIT_OBJECT_0) return SYNC_WAIT_OK;
   if (outcome == WAIT_TIMEOUT) return SYNC_WAIT_TIMEOUT;
   if (outcome == WAIT_ABANDONED) {
