@@ -90,7 +90,7 @@ TEST_F(UnservedPathsScan, AFlatDirectoryIsListedWithoutTheTreeBelowIt) {
     FscanRun flat = scan({"--count", "--flat", tree_.root()});
     EXPECT_EQ(0, flat.status) << flat.err;
     EXPECT_EQ(pass == 0 ? "4\n" : "5\n", flat.out) << flat.err;
-    EXPECT_NE(flat.err.find("reported from a scan in"), std::string::npos) << flat.err;
+    EXPECT_NE(flat.err.find("reported from a scan, just built, in"), std::string::npos) << flat.err;
     ASSERT_TRUE(temp_.writeFile(u"tree\\new.txt", "n"));
   }
 }
