@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "platform/child_process.h"
 #include "platform/platform.h"
@@ -82,9 +83,17 @@ FscanRun runFscan(const std::vector<std::string>& args, const std::u16string& wo
   std::string outPath = base + ".out", errPath = base + ".err";
   FscanRun run;
   auto start = std::chrono::steady_clock::now();
-  run.status = waitChildProcess(startFscan(args, outPath, errPath));
+  // Starting a process can fail for a moment on a loaded machine (seen under Wine): that is the
+  // harness's trouble, not fscan's, so the start is tried again before the run counts as failed.
+  FsChildProcess* child = nullptr;
+  for (int attempt = 0; attempt < 3 && child == nullptr; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    child = startFscan(args, outPath, errPath);
+  }
+  run.status = waitChildProcess(child);
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.out = readWholeFile(outPath);
   run.err = readWholeFile(errPath);
+  if (child == nullptr) run.err += "(the test could not start " + fscanExecutable() + ")\n";
   return run;
 }
