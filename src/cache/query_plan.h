@@ -65,7 +65,7 @@ class QueryPlan {
   bool flatRoot(size_t root, bool caseSensitive) const;
   // The scope of the walk of a flat root: the root alone, and every resolved exclude.
   WalkScope forFlatWalk(size_t root, bool caseSensitive, int32_t budgetMs) const;
-  // Whether a specification named the root at position on its own drive (not through a wildcard
+  // Whether a query path named the root at position on its own drive (not through a wildcard
   // drive or a media drive token): such a root is said when it is no directory.
   bool rootNamed(size_t root) const;
   // The includes naming a drive of their own that resolved on no kept drive of the query's media.

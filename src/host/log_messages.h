@@ -43,7 +43,7 @@ constexpr const char* FS_MSG_ROOT_ACCESS_FAILED =
     "IMPORTANT: (ACCESS FAILED) File system access on '%S' (drive: '%S', type: %d, fs: '%S')";
 
 // --- Paths the query asked for that nothing answers (traceMIN) --------------------------------
-// The resolver ("PathHelper::pathResolver"): a specification left out, with its text as given.
+// The resolver ("PathHelper::pathResolver"): a query path left out, with its text as given.
 // Its folder tokens could not be expanded (a folder the system cannot give, or a result too long):
 constexpr const char* FS_MSG_SPEC_TOKENS_DROPPED =
     "IMPORTANT: PathHelper::pathResolver - the folder tokens of '%S' cannot be expanded; it is left out.\n";

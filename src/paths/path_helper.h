@@ -23,11 +23,11 @@ typedef std::set<std::u16string> FileSystemSet;
 // What pathResolver tells beyond its four lists, for a caller that says what a query could not
 // serve (both lists are appended to).
 struct ResolverNotes {
-  // The roots that a specification named on a drive of its own (a drive letter, or none: the
+  // The roots that a query path named on a drive of its own (a drive letter, or none: the
   // current drive), as against roots found through a wildcard drive or a media drive token, which
   // may lack the folder on some drive without a word.
   ResolvedPathList namedRoots;
-  // The specifications naming a drive of their own that resolved on no drive (their paths as
+  // The query paths naming a drive of their own that resolved on no drive (their paths as
   // rebuilt), also those on no kept drive, which unresolved leaves out.
   PathList unmatched;
 };
@@ -42,10 +42,10 @@ class PathHelper {
   // on no drive whose path still lies on a kept drive); empties excluded. keptDrivePaths and
   // droppedDrivePaths name the kept drives and those the pruning dropped. mediaMask sets the
   // media of specifications without a media prefix (4 remote, 25 other, 31 all, else local).
-  // A specification whose folder tokens cannot be expanded, or whose text reaches FS_MAX_PATH
+  // A query path whose folder tokens cannot be expanded, or whose text reaches FS_MAX_PATH
   // units, is dropped; so is a candidate path that would reach FS_MAX_PATH units. A path in the
   // long-path form of a drive (\\?\C:\...) is that path; any other device or volume form
-  // (\\.\..., \\?\UNC\...) is dropped. A dropped specification is said at traceMIN
+  // (\\.\..., \\?\UNC\...) is dropped. A dropped query path is said at traceMIN
   // (FS_MSG_SPEC_TOKENS_DROPPED, FS_MSG_SPEC_DEVICE_PATH); notes (may be null) receive the rest
   // of what the caller may have to say.
   void pathResolver(const PathList& specs, const DriveList& drives, const PathList& keptDrivePaths,

@@ -73,8 +73,8 @@ struct PathResolverRun {
   std::map<std::u16string, ResolvedPath> roots;     // by entry key
   std::map<std::u16string, ResolvedPath> resolved;  // by entry key
   ResolvedPathList unresolved;
-  std::set<std::u16string> namedRootKeys;  // roots a specification named on its own drive
-  PathList unmatched;                      // such specifications that resolved on no drive
+  std::set<std::u16string> namedRootKeys;  // roots a query path named on its own drive
+  PathList unmatched;                      // such query paths that resolved on no drive
 };
 
 namespace {
@@ -167,7 +167,7 @@ void PathHelper::resolveSpecification(PathResolverRun& run, const PathItem& spec
       separator == std::u16string::npos ? defaultMedia(mediaMask) : text.substr(0, separator);
   std::u16string path;
   if (!drivePathOf(separator == std::u16string::npos ? text : text.substr(separator + 2), &path)) return;
-  // A specification names a drive of its own unless a wildcard drive or a media drive token
+  // A query path names a drive of its own unless a wildcard drive or a media drive token
   // finds its drives; only the former is said when it resolves on none.
   bool named = true;
   FS_TRACE(log_, MAX, "pathResolver",

@@ -54,7 +54,7 @@ std::vector<std::string> unservedWarnings(const LogFacts& facts, bool windowsFor
                                           const std::vector<std::u16string>& prewarned) {
   std::vector<std::string> lines;
   for (const UnservedPath& unserved : facts.unserved) {
-    // A specification is named as it was given; a resolved path as the output prints paths.
+    // A query path is named as it was given; a resolved path as the output prints paths.
     std::string spec = "'" + printedPath(unserved.path, u"", true) + "'";
     std::string path = "'" + printedPath(unserved.path, u"", windowsForm) + "'";
     switch (unserved.event) {

@@ -92,7 +92,7 @@ void LogWatch::noteRoot(ProviderEvent event) {
   if (event == ProviderEvent::RootAccessFailed) ++facts_.rootsFailed;
 }
 
-// The messages of paths that nothing answers: the resolver's name the specification first
+// The messages of paths that nothing answers: the resolver's give the query path first
 // ("%S"), the driver's after the cache object's name and its own ("%s::%s - ... '%S'").
 bool LogWatch::noteUnserved(ProviderEvent event, const CcLogArguments& arguments) {
   switch (event) {

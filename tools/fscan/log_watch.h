@@ -47,7 +47,7 @@ struct LogFacts {
   // the closing one of its query entry only when no other was logged; the text without its line
   // break.
   std::string lastFailure;
-  // The paths of the query that nothing answers, in the order told: specifications the resolver
+  // The paths of the query that nothing answers, in the order told: query paths the resolver
   // left out, includes no drive of the query holds, roots that were no directory.
   std::vector<UnservedPath> unserved;
 };

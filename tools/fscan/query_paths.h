@@ -40,7 +40,7 @@ bool specIsLink(const std::u16string& spec);
 // path the provider takes (259 units, a trailing separator not counted).
 bool specTooLong(const std::u16string& spec);
 
-// The specification of an exclude that begins with a wildcard (* or ?, not a wildcard drive):
+// The provider's path text for an exclude that begins with a wildcard (* or ?, not a wildcard drive):
 // a pattern over every path of every drive, at any depth, as "?:\*\__pycache__" for
 // "*/__pycache__" (separators in Windows form); such an exclude is no path below the current
 // directory. False for any other text.

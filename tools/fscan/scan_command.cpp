@@ -51,7 +51,7 @@ std::string throttleText(uint32_t percent) {
 // What building the query found about the includes.
 struct IncludeChecks {
   bool leftOut = false;                // one was left out although it may name a directory (too long)
-  std::vector<std::u16string> warned;  // the specifications already named as missing or a link
+  std::vector<std::u16string> warned;  // the query paths already named as missing or a link
 };
 
 // The query of the options; false with *error when no include path is left.
