@@ -217,11 +217,11 @@ bool CacheFiles::sealTables() {
   return sealed_;
 }
 
-bool CacheFiles::verifyIntegrity() {
+bool CacheFiles::verifyIntegrity(const std::vector<MappedTableFile>& held) {
   static const char* const FN = "openCache";
   std::vector<std::u16string> names = tableFileNames(directoriesTableName_, filesTableName_);
   IntegrityVerdict verdict =
-      verifyIntegrityRecord(cacheDir_, names, sideFilePath(INTEGRITY_RECORD_SUFFIX), hashThreads_);
+      verifyIntegrityRecord(cacheDir_, names, sideFilePath(INTEGRITY_RECORD_SUFFIX), hashThreads_, held);
   if (verdict == IntegrityVerdict::Whole) return true;
   FS_TRACE(log_.logger, MAX, FN, "%s::%s - %s", log_.name, FN, integrityVerdictText(verdict));
   return false;
@@ -313,11 +313,13 @@ bool CacheFiles::openCache() {
   bool result = false;
   bool corrupt = true;
   uint32_t counter = 0;
-  if (!insideCacheUpdate() && readCounter(&counter) && counter < DIRECTORIES_INDEX_LIMIT &&
-      verifyIntegrity()) {
+  uint32_t previousIndex = directoriesIndex_;
+  if (!insideCacheUpdate() && readCounter(&counter) && counter < DIRECTORIES_INDEX_LIMIT) {
     directoriesIndex_ = counter;
-    corrupt = false;
-    if (openTables()) {
+    TablesCheck check = openCheckedTables();
+    corrupt = check == TablesCheck::Corrupt;
+    if (corrupt) directoriesIndex_ = previousIndex;
+    if (check == TablesCheck::Opened) {
       // The record speaks for the files the new table objects opened (a compaction that a crash
       // left unfinished, completed by the open, counts as a change).
       sealed_ = true;
@@ -360,6 +362,21 @@ bool CacheFiles::openTables() {
   FS_TRACE(log_.logger, MAX, FN, "%s::%s() - directoriesIndex = %d", log_.name, FN, int(directoriesIndex_));
   openRecordSets();
   return true;
+}
+
+// The tables are opened before their files are checked, so that the check hashes the views the
+// tables map (and the query then reads) instead of reading every file once more. A table open is
+// itself safe over damaged files (every read is bounded); whatever it opens is closed again when
+// the check fails. When the tables do not open, the record read from disk tells, as it did before
+// they were opened, whether the cache is corrupt or merely cannot be opened now.
+CacheFiles::TablesCheck CacheFiles::openCheckedTables() {
+  if (!openTables()) return verifyIntegrity({}) ? TablesCheck::Unopened : TablesCheck::Corrupt;
+  std::vector<MappedTableFile> held;
+  filesTable_.table->mappedFiles(&held);
+  directoriesTable_.table->mappedFiles(&held);
+  if (verifyIntegrity(held)) return TablesCheck::Opened;
+  releaseTables();
+  return TablesCheck::Corrupt;
 }
 
 void CacheFiles::beginCacheUpdate() {

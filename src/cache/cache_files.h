@@ -115,6 +115,11 @@ class CacheFiles {
   bool createDirectoriesTable();
   // Opens both tables and their cursors; false, with no table open, when one cannot be opened.
   bool openTables();
+  enum class TablesCheck { Opened, Unopened, Corrupt };
+  // Opens both tables and checks their files against the integrity record: Opened (the tables
+  // open and whole), Corrupt (no table open) or Unopened (they cannot be opened, but the record
+  // speaks for the files on disk).
+  TablesCheck openCheckedTables();
   void openRecordSets();
   void beginCacheUpdate();
   bool readCounter(uint32_t* value);
@@ -125,7 +130,9 @@ class CacheFiles {
   void releaseTables();
   // Both tables' change counts added up (each table's files count from when they were made).
   uint64_t tableChanges() const;
-  bool verifyIntegrity();
+  // Checks the tables' files against their integrity record, those in held through the bytes the
+  // open tables map, the others from disk; false (traced) when they differ or cannot be checked.
+  bool verifyIntegrity(const std::vector<MappedTableFile>& held);
 
   // Tables are compacted when more than this share of their records is dead.
   static constexpr int32_t COMPACT_THRESHOLD_PERCENT = 30;

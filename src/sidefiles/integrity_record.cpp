@@ -35,16 +35,28 @@ struct FileSum {
   bool present = false;
   uint64_t size = 0;
   uint64_t hash = 0;
-  std::vector<uint64_t> blocks;  // each block's XXH3-64
+  std::vector<uint64_t> blocks;           // each block's XXH3-64
+  const MappedTableFile* held = nullptr;  // the caller's mapped bytes of the file, if any
 };
 
 std::u16string inFolder(const std::u16string& folder, const std::u16string& name) {
   return folder + (folder.empty() || folder.back() == u'\\' ? u"" : u"\\") + name;
 }
 
+void setSize(FileSum* sum, uint64_t size) {
+  sum->present = true;
+  sum->size = size;
+  sum->blocks.assign(size_t((size + BLOCK_BYTES - 1) / BLOCK_BYTES), 0);
+}
+
 // Finds whether the file at path is there and how long it is; false when it is there but
-// cannot be read (a missing file is absent, not a failure).
+// cannot be read (a missing file is absent, not a failure). A held file is there, as long as its
+// mapped bytes.
 bool sizeOf(const std::u16string& path, FileSum* sum) {
+  if (sum->held) {
+    setSize(sum, sum->held->size);
+    return true;
+  }
   Platform& platform = currentPlatform();
   FILE* file = platform.openPrivateRead(path.c_str());
   if (!file) return errno == ENOENT && !platform.entryExists(path.c_str());
@@ -52,18 +64,20 @@ bool sizeOf(const std::u16string& path, FileSum* sum) {
   long end = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
   std::fclose(file);
   if (end < 0) return false;
-  sum->present = true;
-  sum->size = uint64_t(end);
-  sum->blocks.assign(size_t((sum->size + BLOCK_BYTES - 1) / BLOCK_BYTES), 0);
+  setSize(sum, uint64_t(end));
   return true;
 }
 
-// Hashes block number block of the file at path (size bytes long) into *hash; false when it
-// cannot be read whole.
-bool hashBlock(const std::u16string& path, uint64_t size, size_t block, uint64_t* hash,
-               std::vector<uint8_t>& buffer) {
+// Hashes block number block of the file at path (sum->size bytes long) into its place in sum;
+// false when it cannot be read whole. A held file's block is hashed where it is mapped.
+bool hashBlock(const std::u16string& path, FileSum* sum, size_t block, std::vector<uint8_t>& buffer) {
   uint64_t start = uint64_t(block) * BLOCK_BYTES;
-  size_t length = size_t(size - start < BLOCK_BYTES ? size - start : BLOCK_BYTES);
+  size_t length = size_t(sum->size - start < BLOCK_BYTES ? sum->size - start : BLOCK_BYTES);
+  uint64_t* hash = &sum->blocks[block];
+  if (sum->held) {
+    *hash = XXH3_64bits(sum->held->bytes + start, length);
+    return true;
+  }
   FILE* file = currentPlatform().openPrivateRead(path.c_str());
   if (!file) return false;
   buffer.resize(size_t(BLOCK_BYTES));
@@ -97,9 +111,7 @@ bool hashBlocks(const std::vector<std::u16string>& paths, std::vector<FileSum>* 
   auto share = [&](unsigned w) {
     std::vector<uint8_t> buffer;
     for (size_t i = w; i < blocks.size() && !failed[w]; i += threads) {
-      FileSum& sum = (*sums)[blocks[i].file];
-      if (!hashBlock(paths[blocks[i].file], sum.size, blocks[i].block, &sum.blocks[blocks[i].block], buffer))
-        failed[w] = 1;
+      if (!hashBlock(paths[blocks[i].file], &(*sums)[blocks[i].file], blocks[i].block, buffer)) failed[w] = 1;
     }
   };
   if (threads > 1) {
@@ -116,11 +128,13 @@ bool hashBlocks(const std::vector<std::u16string>& paths, std::vector<FileSum>* 
 // The sums of every file of names, false when one cannot be read. A file's hash is the XXH3-64 of
 // its blocks' hashes, each a u64 little-endian, in order.
 bool sumsOf(const std::u16string& folder, const std::vector<std::u16string>& names,
-            std::vector<FileSum>* sums, unsigned threads) {
+            std::vector<FileSum>* sums, unsigned threads, const std::vector<MappedTableFile>& held) {
   sums->assign(names.size(), FileSum());
   std::vector<std::u16string> paths;
   for (size_t i = 0; i < names.size(); ++i) {
     paths.push_back(inFolder(folder, names[i]));
+    for (const MappedTableFile& file : held)
+      if (file.path == paths.back() && (file.bytes || file.size == 0)) (*sums)[i].held = &file;
     if (!sizeOf(paths.back(), &(*sums)[i])) return false;
   }
   if (!hashBlocks(paths, sums, threads)) return false;
@@ -166,7 +180,7 @@ bool writeIntegrityRecord(const std::u16string& folder, const std::vector<std::u
                           const std::u16string& recordPath, unsigned threads) {
   std::vector<FileSum> sums;
   bool written = false;
-  if (sumsOf(folder, names, &sums, threads)) {
+  if (sumsOf(folder, names, &sums, threads, {})) {
     std::vector<uint8_t> bytes = encode(names, sums);
     SideFileWriter writer(recordPath.c_str());
     written = writer.file() && std::fwrite(bytes.data(), 1, bytes.size(), writer.file()) == bytes.size();
@@ -178,7 +192,8 @@ bool writeIntegrityRecord(const std::u16string& folder, const std::vector<std::u
 }
 
 IntegrityVerdict verifyIntegrityRecord(const std::u16string& folder, const std::vector<std::u16string>& names,
-                                       const std::u16string& recordPath, unsigned threads) {
+                                       const std::u16string& recordPath, unsigned threads,
+                                       const std::vector<MappedTableFile>& held) {
   std::vector<uint8_t> stored;
   IntegrityVerdict read = readRecord(recordPath, &stored);
   if (read != IntegrityVerdict::Whole) return read;
@@ -187,7 +202,7 @@ IntegrityVerdict verifyIntegrityRecord(const std::u16string& folder, const std::
   uint64_t check = loadLE(stored.data() + stored.size() - 8, 8);
   if (check != XXH3_64bits(stored.data(), stored.size() - 8)) return IntegrityVerdict::Damaged;
   std::vector<FileSum> sums;
-  if (!sumsOf(folder, names, &sums, threads)) return IntegrityVerdict::Unreadable;
+  if (!sumsOf(folder, names, &sums, threads, held)) return IntegrityVerdict::Unreadable;
   // The record of the files as they are now: the stored one must be exactly it, so that a record
   // of other files and a changed file both differ.
   return stored == encode(names, sums) ? IntegrityVerdict::Whole : IntegrityVerdict::Mismatch;

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "store/mapped_table_file.h"
+
 enum class IntegrityVerdict {
   Whole,       // every file is as the record says
   Missing,     // there is no record
@@ -38,9 +40,13 @@ bool writeIntegrityRecord(const std::u16string& folder, const std::vector<std::u
                           const std::u16string& recordPath, unsigned threads);
 
 // Checks the files named in names in folder against the record at recordPath, hashing on up to
-// threads threads.
+// threads threads. A file of held (matched by its path, folder + "\" + name) is hashed from the
+// bytes the caller holds mapped, which are the file as it is on disk: the tables being opened map
+// every file they use, so the check reads each byte once, where the query reads it too, and not
+// through a second read of every file. The files not held are read from disk.
 IntegrityVerdict verifyIntegrityRecord(const std::u16string& folder, const std::vector<std::u16string>& names,
-                                       const std::u16string& recordPath, unsigned threads);
+                                       const std::u16string& recordPath, unsigned threads,
+                                       const std::vector<MappedTableFile>& held = {});
 
 // A phrase for a verdict other than Whole ("its integrity record is missing").
 const char* integrityVerdictText(IntegrityVerdict verdict);

@@ -51,6 +51,8 @@ class FS_Index {
   // without a key. With unlessPresent, not when the key's chain holds the id already. False when
   // memory for a long key runs out or the entry cannot be written.
   bool addEntryFor(const Field& field, uint32_t recordId, bool unlessPresent);
+  // The mapped bytes of the file and their number (null when nothing is mapped).
+  const uint8_t* view(uint64_t* size) { return file_->mappedView(size); }
   // Number of nodes in the file.
   uint32_t nodeCount() {
     uint64_t size = 0;

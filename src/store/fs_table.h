@@ -20,6 +20,7 @@
 #include "store/data_file.h"
 #include "store/fs_index.h"
 #include "store/index_key.h"
+#include "store/mapped_table_file.h"
 #include "store/position_file.h"
 #include "store/table_files.h"
 #include "store/table_indexes.h"
@@ -107,6 +108,10 @@ class FS_Table {
   const char16_t* name() const { return files_.name(); }
   bool compressed() const { return files_.compressed(); }
   const FieldList& fields() const { return fields_; }
+  // Appends the files the table holds mapped (its data and position files and its open indexes)
+  // to *out, so that a check of their bytes reads the views the table reads rather than the files
+  // again. The index catalog is read and closed by the open, so it is not among them.
+  void mappedFiles(std::vector<MappedTableFile>* out);
   // Live and deleted record counts from the data file's header; false when damaged.
   bool headerCounts(uint32_t* storedCount, uint32_t* deletedCount);
 

@@ -78,6 +78,20 @@ TableStatus FS_Table::open(TableFiles& files, std::unique_ptr<FS_Table>* table) 
   return TableStatus::Ok;
 }
 
+void FS_Table::mappedFiles(std::vector<MappedTableFile>* out) {
+  MappedTableFile data{files_.dataPath()};
+  data.bytes = data_->view(&data.size);
+  out->push_back(data);
+  MappedTableFile positions{files_.positionPath()};
+  positions.bytes = positions_->view(&positions.size);
+  out->push_back(positions);
+  for (const std::unique_ptr<FS_Index>& index : indexes_.list()) {
+    MappedTableFile file{index->path()};
+    file.bytes = index->view(&file.size);
+    out->push_back(file);
+  }
+}
+
 bool FS_Table::headerCounts(uint32_t* storedCount, uint32_t* deletedCount) {
   TableCounts counts;
   if (!data_->counts(&counts)) return false;

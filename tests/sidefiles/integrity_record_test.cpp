@@ -77,6 +77,47 @@ TEST(IntegrityRecord, EveryChangeToACoveredFileOrToTheRecordIsFound) {
   }
 }
 
+// The caller's mapped bytes stand for the files they are held for: the check hashes them (one
+// changed byte or a length that differs is a mismatch), and reads the files not held from disk.
+TEST(IntegrityRecord, HeldBytesAreCheckedInPlaceOfTheFiles) {
+  const std::string big = bigBytes();
+  std::string changed = big;
+  changed[big.size() / 2] ^= 0x10;
+  const std::string small = "0123";
+  auto bytesOf = [](const std::string& text) { return reinterpret_cast<const uint8_t*>(text.data()); };
+  struct Case {
+    const char* what;
+    const std::string* bigHeld;  // null: big.dat is not held
+    uint64_t bigLength;          // the held length
+    bool smallHeld;
+    const char* smallOnDisk;  // what small.pxx holds on disk when the check runs
+    IntegrityVerdict verdict;
+  } cases[] = {
+      {"both held, as written", &big, big.size(), true, "0123", IntegrityVerdict::Whole},
+      {"one held, one read from disk", &big, big.size(), false, "0123", IntegrityVerdict::Whole},
+      {"a changed byte in a held block", &changed, big.size(), true, "0123", IntegrityVerdict::Mismatch},
+      {"a held view shorter than the file was", &big, big.size() - 1, true, "0123",
+       IntegrityVerdict::Mismatch},
+      {"a file not held changed on disk", &big, big.size(), false, "0124", IntegrityVerdict::Mismatch},
+      {"a held file changed on disk is judged by its bytes", &big, big.size(), true, "0124",
+       IntegrityVerdict::Whole},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDirectory folder;
+    ASSERT_TRUE(folder.writeFile(u"big.dat", big));
+    ASSERT_TRUE(folder.writeFile(u"small.pxx", small));
+    ASSERT_TRUE(writeIntegrityRecord(folder.path(), NAMES, folder.join(u"record"), 4));
+    ASSERT_TRUE(folder.writeFile(u"small.pxx", c.smallOnDisk));
+    std::vector<MappedTableFile> held;
+    if (c.bigHeld) held.push_back({folder.join(u"big.dat"), bytesOf(*c.bigHeld), c.bigLength});
+    if (c.smallHeld) held.push_back({folder.join(u"small.pxx"), bytesOf(small), small.size()});
+    for (unsigned threads : {1u, 4u})
+      EXPECT_EQ(c.verdict,
+                verifyIntegrityRecord(folder.path(), NAMES, folder.join(u"record"), threads, held));
+  }
+}
+
 TEST(IntegrityRecord, AFileThatCannotBeReadLeavesNoRecord) {
   TempDirectory folder;
   ASSERT_TRUE(folder.writeFile(u"record", "an old record"));
