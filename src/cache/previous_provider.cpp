@@ -30,11 +30,13 @@ void PreviousProvider::setCacheDir(const char16_t* cacheDir) {
 }
 
 bool PreviousProvider::readPrHash() {
+  readExactly_ = false;
   if (path_.empty()) return false;
   FILE* file = openSideFile(path_.c_str());
   if (!file) return false;
   uint8_t stored[MD5_DIGEST_BYTES];
   bool whole = fread(stored, sizeof stored, 1, file) == 1;
+  readExactly_ = whole && fgetc(file) == EOF && !ferror(file);
   fclose(file);
   if (whole) memcpy(digest_, stored, sizeof stored);
   return whole;
@@ -47,8 +49,13 @@ bool PreviousProvider::matchesPrHash(const char16_t* name) const {
 }
 
 bool PreviousProvider::writePrHash() {
-  nameDigest(providerName_.c_str(), digest_);
+  uint8_t own[MD5_DIGEST_BYTES];
+  nameDigest(providerName_.c_str(), own);
+  bool unchanged = readExactly_ && memcmp(own, digest_, sizeof own) == 0;
+  readExactly_ = false;
+  memcpy(digest_, own, sizeof own);
   if (path_.empty()) return false;
+  if (unchanged) return true;
   SideFileWriter writer(path_.c_str());
   if (!writer.file()) return false;
   bool whole = fwrite(digest_, sizeof digest_, 1, writer.file()) == 1;

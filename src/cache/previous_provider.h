@@ -18,7 +18,9 @@ class PreviousProvider {
   // True when the digest of name equals the digest last read (or written).
   bool matchesPrHash(const char16_t* name) const;
   // Computes the digest of the provider's own name, keeps it and writes it to pr_hash,
-  // replacing the file; true exactly when the 16 bytes were written. False without a path.
+  // replacing the file; true exactly when the 16 bytes were written. False without a path. When
+  // the last read found the file holding exactly that digest and nothing more, the file already
+  // says what the write would, and is left as it is (true): a warm query writes no file for it.
   bool writePrHash();
 
   const std::u16string& path() const { return path_; }
@@ -28,4 +30,6 @@ class PreviousProvider {
   std::u16string path_;
   std::u16string providerName_;
   uint8_t digest_[16] = {};
+  // The last read found exactly 16 bytes, now in digest_ (until the next write).
+  bool readExactly_ = false;
 };

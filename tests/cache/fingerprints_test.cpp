@@ -363,6 +363,40 @@ TEST_F(FingerprintFiles, PrHashHoldsTheDigestOfTheProviderName) {
   EXPECT_TRUE(writer.matchesPrHash(u"another_provider"));
 }
 
+// A write after a read that found exactly the provider's own digest leaves the file as it is (the
+// sentinel put in its place after the read stays); any other file read is replaced by the digest.
+TEST_F(FingerprintFiles, PrHashIsRewrittenOnlyWhenItSaysOtherwise) {
+  PreviousProvider own(u"provider_remote_cache");
+  own.setCacheDir(temp.path().c_str());
+  ASSERT_TRUE(own.writePrHash());
+  const std::string digest = fileBytes(temp.join(u"pr_hash"));
+  const std::string sentinel(16, 'S');
+  struct Case {
+    const char* what;
+    bool present;
+    std::string bytes;
+    bool rewritten;
+  } cases[] = {
+      {"its own digest", true, digest, false},
+      {"its own digest and more", true, digest + "x", true},
+      {"another provider's digest", true, DIGEST_B, true},
+      {"too short", true, digest.substr(0, 15), true},
+      {"no file", false, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    systemPlatform().removeFile(temp.join(u"pr_hash").c_str());
+    if (c.present) ASSERT_TRUE(temp.writeFile(u"pr_hash", c.bytes));
+    PreviousProvider provider(u"provider_remote_cache");
+    provider.setCacheDir(temp.path().c_str());
+    provider.readPrHash();
+    ASSERT_TRUE(temp.writeFile(u"pr_hash", sentinel));
+    EXPECT_TRUE(provider.writePrHash());
+    EXPECT_EQ(fileBytes(temp.join(u"pr_hash")), c.rewritten ? digest : sentinel);
+    EXPECT_TRUE(provider.matchesPrHash(u"provider_remote_cache"));
+  }
+}
+
 TEST_F(FingerprintFiles, PrHashReadNeedsSixteenBytes) {
   struct Case {
     const char* what;
