@@ -11,6 +11,7 @@
 #include "base/little_endian.h"
 #include "base/thread_pool.h"
 #include "platform/platform.h"
+#include "sidefiles/block_hash.h"
 #include "sidefiles/side_files.h"
 
 #define XXH_INLINE_ALL
@@ -75,7 +76,7 @@ bool hashBlock(const std::u16string& path, FileSum* sum, size_t block, std::vect
   size_t length = size_t(sum->size - start < BLOCK_BYTES ? sum->size - start : BLOCK_BYTES);
   uint64_t* hash = &sum->blocks[block];
   if (sum->held) {
-    *hash = XXH3_64bits(sum->held->bytes + start, length);
+    *hash = blockHash(sum->held->bytes + start, length);
     return true;
   }
   FILE* file = currentPlatform().openPrivateRead(path.c_str());
@@ -84,7 +85,7 @@ bool hashBlock(const std::u16string& path, FileSum* sum, size_t block, std::vect
   bool read =
       std::fseek(file, long(start), SEEK_SET) == 0 && std::fread(buffer.data(), 1, length, file) == length;
   std::fclose(file);
-  *hash = XXH3_64bits(buffer.data(), length);
+  *hash = blockHash(buffer.data(), length);
   return read;
 }
 
