@@ -386,7 +386,9 @@ TEST_F(FingerprintFiles, PrHashIsRewrittenOnlyWhenItSaysOtherwise) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     systemPlatform().removeFile(temp.join(u"pr_hash").c_str());
-    if (c.present) ASSERT_TRUE(temp.writeFile(u"pr_hash", c.bytes));
+    if (c.present) {
+      ASSERT_TRUE(temp.writeFile(u"pr_hash", c.bytes));
+    }
     PreviousProvider provider(u"provider_remote_cache");
     provider.setCacheDir(temp.path().c_str());
     provider.readPrHash();

@@ -34,7 +34,9 @@ TEST(BlockHash, IsXxh3OfTheReferenceLibraryInEveryForm) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.length);
     EXPECT_EQ(c.hash, blockHash(bytes.data(), c.length));
-    if (avx2) EXPECT_EQ(c.hash, blockHashAvx2(bytes.data(), c.length));
+    if (avx2) {
+      EXPECT_EQ(c.hash, blockHashAvx2(bytes.data(), c.length));
+    }
   }
 }
 
