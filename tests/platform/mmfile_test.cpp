@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -163,6 +164,37 @@ TEST_F(MmFileTest, DestructorClosesAndCutsTheFile) {
     EXPECT_EQ(diskSize("dtor.dat"), FS_MMFILE_GROWTH_STEP);
   }
   EXPECT_EQ(diskSize("dtor.dat"), 5u);
+}
+
+// A file only read keeps its length and its modification time; one written past its data is
+// cut back to its data on close, which stamps it as modified.
+TEST_F(MmFileTest, CloseTouchesOnlyAFileLongerThanItsData) {
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+  struct Case {
+    const char* what;
+    bool write;
+    uint64_t length;
+    bool stamped;
+  } cases[] = {
+      {"opened and read", false, 10, false},
+      {"grown by a write", true, 12, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeDisk("kept.dat", "0123456789");
+    std::filesystem::last_write_time(dir.realPath("kept.dat"), old);
+    auto f = file("kept.dat");
+    ASSERT_TRUE(f->open());
+    char out[4];
+    EXPECT_EQ(f->read(out, 4), 4u);
+    if (c.write) {
+      ASSERT_TRUE(f->seek(0, FS_SEEK_FROM_END));
+      ASSERT_EQ(f->write("ab", 2), 2);
+    }
+    ASSERT_TRUE(f->close());
+    EXPECT_EQ(diskSize("kept.dat"), c.length);
+    EXPECT_EQ(std::filesystem::last_write_time(dir.realPath("kept.dat")) != old, c.stamped);
+  }
 }
 
 TEST_F(MmFileTest, WritesOfNothingOrFromNowhereWriteNothing) {

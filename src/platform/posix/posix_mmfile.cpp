@@ -124,7 +124,10 @@ bool PosixMmFile::unmap() {
 bool PosixMmFile::close() {
   if (fd < 0) return false;
   unmap();
-  setLength(fd, size);
+  // Only a file longer than its data is cut: cutting one to the length it has would still stamp
+  // it as modified, so that a use that only read the tables would change them on disk.
+  struct stat st;
+  if (fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) != size) setLength(fd, size);
   // The descriptor is released even when close reports an error, so the object is closed.
   int rc = ::close(fd);
   resetMembers();

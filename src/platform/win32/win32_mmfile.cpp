@@ -108,7 +108,10 @@ bool Win32MmFile::setFileLength(uint64_t length) {
 bool Win32MmFile::close() {
   if (file == nullptr) return false;
   unmap();
-  setFileLength(size);
+  // Only a file longer than its data is cut (the length is set only when it differs), as the
+  // native build does.
+  LARGE_INTEGER length;
+  if (!GetFileSizeEx(file, &length) || static_cast<uint64_t>(length.QuadPart) != size) setFileLength(size);
   if (!CloseHandle(file)) return false;
   resetMembers();
   return true;
