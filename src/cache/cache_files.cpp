@@ -173,15 +173,19 @@ bool CacheFiles::compact() {
     return false;
   }
   if (!hasTables()) return false;
-  beginCacheUpdate();
   // Compaction rewrites closed tables; an open one (a compact without close) is closed first.
   closeTables();
+  // The update marker guards a compaction that writes. Most closes find too few dead records in
+  // either table, which the headers alone show: nothing is then written, and no marker is made.
+  bool writes = directoriesTable_.files->compactionNeeded(COMPACT_THRESHOLD_PERCENT) ||
+                filesTable_.files->compactionNeeded(COMPACT_THRESHOLD_PERCENT);
+  if (writes) beginCacheUpdate();
   bool compacted = directoriesTable_.files->compact(COMPACT_THRESHOLD_PERCENT) == 1 &&
                    filesTable_.files->compact(COMPACT_THRESHOLD_PERCENT) == 1;
   if (!compacted) discardOnClose_ = true;
   // The record of the rewritten files is in place before the marker goes.
   sealTables();
-  endCacheUpdate();
+  if (writes) endCacheUpdate();
   return compacted;
 }
 

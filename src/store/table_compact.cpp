@@ -46,6 +46,12 @@ void traceSkipped(CcLogWrapper* log, const char16_t* name) {
 
 }  // namespace
 
+bool TableFiles::compactionNeeded(int32_t thresholdPercent) const {
+  TableCounts counts;
+  return !peekHeaderCounts(&counts) ||
+         int32_t(counts.deleted) > deadRecordLimit(counts.stored, thresholdPercent);
+}
+
 int TableFiles::compact(int32_t thresholdPercent) {
   CcLogWrapper* log = getCcLogFs();
   if (inUse_) return 0;

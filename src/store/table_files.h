@@ -63,6 +63,9 @@ class TableFiles {
   // (table_compact.cpp). 1 when compacted or not needed, 0 when it cannot be (the files are then
   // as they were) or a table is open over the files.
   int compact(int32_t thresholdPercent);
+  // False when the header alone shows that compact(thresholdPercent) would find too few dead
+  // records and write nothing; true otherwise (also when the header cannot be read).
+  bool compactionNeeded(int32_t thresholdPercent) const;
   // Removes the data, position, catalog and index files (the indexes the catalog names) and a
   // compaction's marker. 0, removing nothing, while a table is open over the files; otherwise 1,
   // whether or not each removal succeeded.

@@ -266,6 +266,35 @@ TEST_F(CacheObjectTest, BuildSummaryOfAnHourAndMore) {
       << capture.text();
 }
 
+// The update marker guards a compaction that writes: one whose headers show too few dead records
+// makes none, one that cannot tell from a header (here a data file emptied) makes it, fails and
+// leaves the cache marked; either way no marker stays behind.
+TEST_F(CacheObjectTest, CompactionMakesTheMarkerOnlyWhenItMayWrite) {
+  struct Case {
+    const char* what;
+    bool emptyDataFile;
+    bool marker;
+  } cases[] = {
+      {"nothing to rewrite", false, false},
+      {"a header that cannot be read", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<FS_Cache> cache = make();
+    ASSERT_EQ(CACHE_SUCCESS, cache->lock(1000));
+    ASSERT_EQ(CACHE_SUCCESS, cache->create(0, FS_CACHE_CREATE));
+    cache->close();
+    if (c.emptyDataFile) {
+      ASSERT_TRUE(writeBytes(file(u"fsc_fil.dat"), ""));
+    }
+    HostLogCapture capture;
+    EXPECT_EQ(!c.marker, cache->compact());
+    EXPECT_EQ(c.marker, capture.text().find("begin cache update") != std::string::npos) << capture.text();
+    EXPECT_FALSE(fileExists(file(u"fsc_dir.cuflag")));
+    cache->unlock();
+  }
+}
+
 TEST_F(CacheObjectTest, AnObjectThatNeverGotTheLockLeavesTheMarkerOfTheOneUsingTheCache) {
   std::unique_ptr<FS_Cache> user = make();
   ASSERT_EQ(CACHE_SUCCESS, user->lock(1000));
