@@ -183,6 +183,8 @@ TEST_F(MmFileTest, CloseTouchesOnlyAFileLongerThanItsData) {
     SCOPED_TRACE(c.what);
     writeDisk("kept.dat", "0123456789");
     std::filesystem::last_write_time(dir.realPath("kept.dat"), old);
+    // The time as the system keeps it (it may hold it more coarsely than it was given).
+    const auto before = std::filesystem::last_write_time(dir.realPath("kept.dat"));
     auto f = file("kept.dat");
     ASSERT_TRUE(f->open());
     char out[4];
@@ -193,7 +195,7 @@ TEST_F(MmFileTest, CloseTouchesOnlyAFileLongerThanItsData) {
     }
     ASSERT_TRUE(f->close());
     EXPECT_EQ(diskSize("kept.dat"), c.length);
-    EXPECT_EQ(std::filesystem::last_write_time(dir.realPath("kept.dat")) != old, c.stamped);
+    EXPECT_EQ(std::filesystem::last_write_time(dir.realPath("kept.dat")) != before, c.stamped);
   }
 }
 
