@@ -68,7 +68,7 @@ none=$(best_of "${scan[@]}" --criteria '[FILENAME]=="*.matches-nothing"')
 none_plocate=$(best_of plocate -d "$db" -i --regex '\.matches-nothing$')
 start_only=$(best_of "$fscan" --version)
 echo "cores: $(nproc); fscan threads: $threads"
-echo "query matching nothing vs plocate ($files files): fscan $(fmt "$none") s, plocate $(fmt "$none_plocate") s, ratio $(ratio "$none" "$none_plocate")"
+echo "query matching nothing vs plocate, fixed-cost run ($files files): fscan $(fmt "$none") s, plocate $(fmt "$none_plocate") s, ratio $(ratio "$none" "$none_plocate")"
 echo "process start without a query ($files files): fscan --version $(fmt "$start_only") s"
 echo "fixed costs of opening the cache ($files files), best of $repeat in one process:"
 "$bench" --cache "$cache/__root" --runs "$repeat" --threads "$threads"
