@@ -5,8 +5,9 @@
 //
 // The writer calls nothing of the host: its record buffers keep their texts in the process's
 // heap, and the tables' inserts call no host service for a name of at most 255 units, which
-// every listed name is (index keys of such texts are made on the stack). It writes rows without checksums only (a build that keeps checksums reads the
-// files on the walk's thread, under the host's throttle, and writes its rows there).
+// every listed name is (index keys of such texts are made on the stack). It writes rows without checksums
+// only (a build that keeps checksums reads the files on the walk's thread, under the host's throttle, and
+// writes its rows there).
 //
 // At most BATCHES_AHEAD batches are handed over and not yet written, so the memory held stays
 // small and the walk waits when the writer falls behind. The thread is started by start and
@@ -46,7 +47,8 @@ class RowWriter {
   void addDirectory(uint32_t id, const char16_t* name, const char16_t* shortName, uint32_t parentId,
                     uint32_t creationTime);
   // A files row without checksums (MD5 "0", CRC32 and Q32 0).
-  void addFile(const char16_t* name, const char16_t* shortName, uint64_t size, uint32_t attr, uint32_t pathId);
+  void addFile(const char16_t* name, const char16_t* shortName, uint64_t size, uint32_t attr,
+               uint32_t pathId);
   // Hands over what is left, waits until every row is written and joins the thread. False when
   // a row could not be written (the writer goes on with the rows after it, as the walk would).
   // Memory that ran out on the writer's thread throws std::bad_alloc here.

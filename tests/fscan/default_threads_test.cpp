@@ -1,7 +1,7 @@
 // fscan's default thread count follows the machine's processors up to its bound.
-#include <gtest/gtest.h>
-
 #include "default_threads.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
