@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The walk benchmark, process against process on one generated tree (bench/gen_tree): a cold
-# fscan build (with WALK_THREADS listing threads, default 4, and with one) beside find's stat
+# fscan build (with fscan's default threads, or WALK_THREADS when set, and with one; and with
+# each count of WALK_THREAD_COUNTS, default "4 8 12", to show the choice) beside find's stat
 # walk and fd's threaded walk with a status call per entry (its own default thread count), the
 # refresh in place of the stale tree, unchanged and with 1 % of its directories changed, beside
 # find and beside fscan's own full rebuild (--rebuild; these three answer no file, so that they
@@ -12,6 +13,8 @@
 # Sizes: WALK_SIZES="FILES:DIRS ..." (default "100000:2000 1000000:20000"); the trees are kept in
 # build/bench-trees between runs (WALK_KEEP=0 removes them at the end). WALK_REPEAT: runs of each
 # timed walk and build, the best kept (default 3). Every figure line names the core count.
+# The refresh figures are taken with the same threads as the cold build, and for each count of
+# WALK_THREAD_COUNTS too.
 set -euo pipefail
 
 build="${1:?usage: run.sh BUILD_DIR}"
@@ -89,8 +92,10 @@ csv_records() { awk 'NR > 1' "$1" | grep -c . || true; }
 
 pattern='[FILENAME]=={"*.exe","*.dll"}'
 repeat=${WALK_REPEAT:-3}
-threads=${WALK_THREADS:-4}
+threads=${WALK_THREADS:-default}
 cores=$(nproc)
+# The options that give fscan $1 threads ("default": none, fscan chooses).
+threads_option() { if [ "$1" != default ]; then echo "--threads $1"; fi; }
 
 # Best wall time of REPEAT cold builds (the cache removed before each) with $1 listing threads;
 # sets cold_best and cold_kib (peak memory of the last run), the answer in $trees/cold.csv.
@@ -100,9 +105,34 @@ cold_builds() {
   for ((run = 0; run < repeat; run++)); do
     rm -rf "$cache"
     start=$(now)
-    cold_kib=$(peak_kib "$trees/cold.csv" "${scan[@]}" --threads "$1")
+    # shellcheck disable=SC2046
+    cold_kib=$(peak_kib "$trees/cold.csv" "${scan[@]}" $(threads_option "$1"))
     t=$(awk -v s="$start" -v e="$(now)" 'BEGIN { print e - s }')
     cold_best=$(awk -v t="$t" -v b="$cold_best" 'BEGIN { if (b == "" || t < b) print t; else print b }')
+  done
+}
+
+# Copies the files table of $cache and its indexes (the directories table holds the times of
+# its rows' scans, which differ between builds) into the folder $1.
+stored_files_table() {
+  rm -rf "$1"
+  mkdir -p "$1"
+  find "$cache" -type f -name 'fsc_fil*' -exec cp {} "$1" \;
+}
+
+# Prints a cold build and a refresh of the unchanged tree ($tree, cached in $cache) for each
+# thread count of WALK_THREAD_COUNTS, beside find's walk ($1), to show the default's choice.
+thread_count_figures() {
+  local count same_t t
+  for count in ${WALK_THREAD_COUNTS:-4 8 12}; do
+    cold_builds "$count"
+    same_t=""
+    for ((run = 0; run < repeat; run++)); do
+      t=$(stale_time "${scan[@]}" --criteria '[SIZE]<0' --threads "$count" --max-age 0)
+      same_t=$(best "$t" "$same_t")
+    done
+    echo "cold build ($label, $count threads): fscan $(fmt "$cold_best") s, find $(fmt "$1") s, ratio $(ratio "$cold_best" "$1")"
+    echo "refresh of the unchanged tree ($label, $count threads): fscan $(fmt "$same_t") s, find $(fmt "$1") s, ratio $(ratio "$same_t" "$1")"
   done
 }
 
@@ -201,14 +231,19 @@ for size in ${WALK_SIZES:-100000:2000 1000000:20000}; do
     cold_builds 1
     cold1=$cold_best
     sort "$trees/cold.csv" >"$trees/cold1.sorted"
+    stored_files_table "$trees/stored1"
     cold_builds "$threads"
     cold=$cold_best
     sort "$trees/cold.csv" | cmp -s - "$trees/cold1.sorted" ||
       echo "bench/walk: the answers of 1 and $threads threads differ" >&2
+    stored_files_table "$trees/stored-many"
+    diff -r -q "$trees/stored1" "$trees/stored-many" >/dev/null ||
+      echo "bench/walk: the files tables stored with 1 and $threads threads differ" >&2
     kib=$cold_kib
     listed=$(csv_records "$trees/cold.csv")
     [ "$listed" -eq "$files" ] || echo "bench/walk: the cold fscan listed $listed files, the tree has $files" >&2
-    none=(--criteria '[SIZE]<0' --threads "$threads")
+    # shellcheck disable=SC2207
+    none=(--criteria '[SIZE]<0' $(threads_option "$threads"))
     same="" changed="" rebuild=""
     for ((run = 0; run < repeat; run++)); do
       same=$(best "$(stale_time "${scan[@]}" "${none[@]}" --max-age 0)" "$same")
@@ -219,7 +254,8 @@ for size in ${WALK_SIZES:-100000:2000 1000000:20000}; do
       change_one_percent "$tree" revert
       changed=$(best "$(stale_time "${scan[@]}" "${none[@]}" --max-age 0)" "$changed")
     done
-    "${scan[@]}" --threads "$threads" >"$trees/refreshed.csv"
+    # shellcheck disable=SC2046
+    "${scan[@]}" $(threads_option "$threads") >"$trees/refreshed.csv"
     listed=$(csv_records "$trees/refreshed.csv")
     [ "$listed" -eq "$files" ] || echo "bench/walk: after the refreshes fscan listed $listed files, the tree has $files" >&2
     for ((run = 0; run < repeat; run++)); do
@@ -232,16 +268,17 @@ for size in ${WALK_SIZES:-100000:2000 1000000:20000}; do
     matched=$(csv_records "$trees/warm.csv")
     [ "$matched" -eq "$wanted" ] || echo "bench/walk: the warm fscan found $matched .exe/.dll, the tree has $wanted" >&2
     query_lines=$(query_figures "$label" "$tree" "$db" "$plocate_query" "$find_rewalk" "${scan[@]}")
+    thread_lines=$(thread_count_figures "$find_walk")
   else
     echo "bench/walk: fscan is not built in $build; only the peers' figures are measured"
   fi
   find_mib=$(awk -v k="$find_kib" -v n="$files" 'BEGIN { printf "%.1f", k / 1024 * 1e6 / n }')
 
   echo "cores: $cores; fscan listing threads: $threads"
-  echo "cold build ($label, $threads threads): fscan $(fmt "$cold") s, find $(fmt "$find_walk") s, ratio $(ratio "$cold" "$find_walk") (target <= 0.8)"
+  echo "cold build ($label, $threads threads): fscan $(fmt "$cold") s, find $(fmt "$find_walk") s, ratio $(ratio "$cold" "$find_walk") (target <= 0.5)"
   echo "cold build ($label, 1 thread): fscan $(fmt "$cold1") s, find $(fmt "$find_walk") s, ratio $(ratio "$cold1" "$find_walk")"
   echo "cold build vs fd ($label, $threads threads): fscan $(fmt "$cold") s, fd $(fmt "$fd_walk") s, ratio $(ratio "$cold" "$fd_walk")"
-  echo "refresh of the unchanged tree ($label, $threads threads): fscan $(fmt "$same") s, find $(fmt "$find_walk") s, ratio $(ratio "$same" "$find_walk") (target <= 0.5)"
+  echo "refresh of the unchanged tree ($label, $threads threads): fscan $(fmt "$same") s, find $(fmt "$find_walk") s, ratio $(ratio "$same" "$find_walk") (target <= 0.3)"
   echo "refresh with 1 % of directories changed ($label, $threads threads): fscan $(fmt "$changed") s, find $(fmt "$find_walk") s, ratio $(ratio "$changed" "$find_walk") (target <= 0.6)"
   echo "refresh of the unchanged tree vs full rebuild ($label): fscan $(fmt "$same") s, rebuild $(fmt "$rebuild") s, ratio $(ratio "$same" "$rebuild")"
   echo "refresh with 1 % changed vs full rebuild ($label): fscan $(fmt "$changed") s, rebuild $(fmt "$rebuild") s, ratio $(ratio "$changed" "$rebuild")"
@@ -251,6 +288,7 @@ for size in ${WALK_SIZES:-100000:2000 1000000:20000}; do
   echo "peak memory per million files ($label): fscan $mib_per_million MiB, find $find_mib MiB, ratio $(ratio "$mib_per_million" "$find_mib") (target <= 100 MiB)"
   echo "index build ($label): fscan $(fmt "$cold") s, plocate $(fmt "$plocate_build") s, ratio $(ratio "$cold" "$plocate_build")"
   [ -z "${query_lines:-}" ] || echo "$query_lines"
+  [ -z "${thread_lines:-}" ] || echo "$thread_lines"
   echo "processors: $(nproc)"
 done
 

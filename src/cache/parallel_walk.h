@@ -38,10 +38,12 @@ struct WalkCriteria {
 class ParallelWalk {
  public:
   // Ids per chunk: at least MIN_CHUNK_IDS (a chunk is worth handing over) and at most
-  // MAX_CHUNK_IDS (about a millisecond of work, so the query thread starts early and the
-  // threads share the end of the table evenly); between them, CHUNKS_PER_THREAD per thread.
+  // MAX_CHUNK_IDS (a fraction of a millisecond of work, so the query thread starts early and the
+  // threads share the end of the table evenly); between them, CHUNKS_PER_THREAD per thread. The
+  // rows of the chunks ahead are held in memory (about 120 bytes a row): with 8 threads at most
+  // 32 chunks of 4096 rows, some 16 MiB.
   static constexpr uint32_t MIN_CHUNK_IDS = 64;
-  static constexpr uint32_t MAX_CHUNK_IDS = 16384;
+  static constexpr uint32_t MAX_CHUNK_IDS = 4096;
   static constexpr uint32_t CHUNKS_PER_THREAD = 8;
   // Chunks the threads may be ahead of the query thread, per thread.
   static constexpr uint32_t CHUNKS_AHEAD_PER_THREAD = 4;

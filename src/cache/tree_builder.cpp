@@ -3,11 +3,13 @@
 #include "cache/tree_builder.h"
 
 #include <cerrno>
+#include <memory>
 
 #include "base/text_utils.h"
 #include "cache/cache_files.h"
 #include "cache/cache_row.h"
 #include "cache/cache_search.h"
+#include "cache/row_writer.h"
 #include "cache/tree_refresh.h"
 #include "checksums/checksums.h"
 #include "host/cputhreshold.h"
@@ -100,7 +102,10 @@ class CacheBuildWalk final : public WalkVisitor, public WalkTrace {
 uint32_t TreeBuilder::addDirectory(const FsFindData& data, uint32_t parentId) {
   ++directoriesScanned_;
   uint32_t id = files_.nextDirectoryId();
-  insertDirectoryRow(id, data.name, data.shortName, parentId, nowSeconds());
+  if (writer_)
+    writer_->addDirectory(id, data.name, data.shortName, parentId, nowSeconds());
+  else
+    insertDirectoryRow(id, data.name, data.shortName, parentId, nowSeconds());
   return id;
 }
 
@@ -194,6 +199,17 @@ bool TreeBuilder::openRoot(const char16_t* path, DirectoryHandle* opened) {
   return textCopyN(check, FS_MAX_PATH, path) && openWalkRoot(check, opened);
 }
 
+namespace {
+
+// Clears the builder's pointer to its row writer on every way out of the walk.
+struct WriterInUse {
+  explicit WriterInUse(RowWriter** slot) : slot(slot) {}
+  ~WriterInUse() { *slot = nullptr; }
+  RowWriter** slot;
+};
+
+}  // namespace
+
 int32_t TreeBuilder::scan(const ResolvedPath& entry, const DirectoryHandle& root, uint32_t parentId,
                           const WalkScope& scope, int32_t traceDepth) {
   TreeRefresh refresh(*this);
@@ -202,16 +218,36 @@ int32_t TreeBuilder::scan(const ResolvedPath& entry, const DirectoryHandle& root
   rules.retrySharingViolations = true;
   rules.throttle = true;
   rules.listingThreads = settings_.threads;
+  // A fresh build without checksums only appends rows: one thread writes them while the others
+  // list. A refresh reads its stored rows between its writes, and checksums are read under the
+  // host's throttle, on the walk's thread.
+  std::unique_ptr<RowWriter> writer;
+  WriterInUse inUse(&writer_);
+  if (!inPlace_ && !settings_.checksumsKept && settings_.threads >= ROW_WRITER_MIN_THREADS) {
+    writer.reset(new RowWriter(*files_.directoriesTable(), *files_.filesTable(),
+                               *files_.directoriesSet()->fields(), *files_.filesSet()->fields()));
+    if (writer->start()) {
+      writer_ = writer.get();
+      --rules.listingThreads;
+    }
+  }
   // Helpers list with redirection off, as the query thread does; they write no message (the
   // host's logger is the query thread's), so the switch is made without its messages.
   Wow64Helper::Detection wow64 = Wow64Helper::detection();
   rules.helperStart = [wow64] { Wow64Helper::disableQuietly(wow64); };
   DirectoryWalker walker(walk, walk, rules, &report_);
-  return walker.walk(entry, &root, parentId, scope, traceDepth);
+  int32_t result = walker.walk(entry, &root, parentId, scope, traceDepth);
+  if (writer_) noteWrite(writer_->finish());
+  return result;
 }
 
 void TreeBuilder::storeFile(const char16_t* prefix, const FsFindData& data, uint32_t parentId,
                             FsDirectory* directory) {
+  if (writer_) {
+    writer_->addFile(data.name, data.shortName, data.size,
+                     listingModeWord(data.attributes, data.name, data.shortName), parentId);
+    return;
+  }
   FS_RecordSet* filesSet = files_.filesSet();
   cell(filesSet, FILE_FILENAME)->setText(data.name);
   cell(filesSet, FILE_SHORTFILENAME)->setText(data.shortName);

@@ -27,6 +27,7 @@
 
 class CacheFiles;
 class CacheSearch;
+class RowWriter;
 struct ChecksumRecord;
 
 // TreeBuilder::build's answer, beside the walk's (FS_WALK_DONE, FS_WALK_FAILED, FS_WALK_TIMEOUT):
@@ -125,6 +126,11 @@ class TreeBuilder {
     return written;
   }
 
+  // With this many threads or more, a build without checksums writes its rows on a thread of its
+  // own (row_writer.h) and lists on the others; with fewer, one more listing thread gains more
+  // (listing an entry costs several times what writing its row does).
+  static constexpr unsigned ROW_WRITER_MIN_THREADS = 6;
+
   const CacheLog& log_;
   CacheFiles& files_;
   CacheSearch& search_;
@@ -133,7 +139,8 @@ class TreeBuilder {
   // Directories and files counted by the builds over the cache object's life.
   uint32_t directoriesScanned_ = 0;
   uint32_t filesScanned_ = 0;
-  WalkReport report_;     // the current (or last) build's; build clears it
-  bool inPlace_ = false;  // the current build refreshes a stored tree
+  WalkReport report_;            // the current (or last) build's; build clears it
+  bool inPlace_ = false;         // the current build refreshes a stored tree
+  RowWriter* writer_ = nullptr;  // the current build's row writer, when it has one
   bool rowWriteFailed_ = false;
 };

@@ -42,7 +42,7 @@ uint64_t MappedStream::read(void* destination, uint64_t byteCount) {
 bool MappedStream::grow(uint64_t n) {
   // A file whose earlier re-mapping failed has no view to grow from.
   if (mappedSize != 0 && view == nullptr) return false;
-  return extendMapping(mappedSize + mmfileGrowthStep(n));
+  return extendMapping(mappedSize + mmfileGrowth(mappedSize, n));
 }
 
 bool MappedStream::extendMapping(uint64_t newMapped) {

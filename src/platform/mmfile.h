@@ -1,7 +1,9 @@
 // Memory-mapped files read and written like streams: the file abstraction of the record store.
 //
 // A file has a logical size (the bytes that hold data), a current position, and while it is open
-// a length on disk (mappedSize) that grows in steps of 32 KiB when a write passes the mapped end.
+// a length on disk (mappedSize) that grows in steps when a write passes the mapped end: 32 KiB
+// while the file is small, then a quarter of its length (at most 4 MiB), so that a large file is
+// grown, and mapped again, a few dozen times instead of once per 32 KiB.
 // Closing cuts the file back to its logical size; a file left open when its process died keeps
 // its zero-filled tail, which the next open takes as data.
 //
@@ -16,9 +18,12 @@ constexpr int32_t FS_SEEK_FROM_START = 1;
 constexpr int32_t FS_SEEK_FROM_CURRENT = 2;
 constexpr int32_t FS_SEEK_FROM_END = 3;
 
-// Growth step of a mapped file: a write that passes the mapped end adds this many bytes plus the
-// write's length rounded down to a multiple of it.
+// Growth of a mapped file: a write that passes the mapped end adds a step plus the write's length
+// rounded down to a multiple of FS_MMFILE_GROWTH_STEP. The step is a quarter of the mapped length
+// rounded down to that multiple, at least FS_MMFILE_GROWTH_STEP and at most
+// FS_MMFILE_MAX_GROWTH_STEP (the zero-filled tail a process that dies leaves is at most that).
 constexpr uint64_t FS_MMFILE_GROWTH_STEP = 32768;
+constexpr uint64_t FS_MMFILE_MAX_GROWTH_STEP = 4u << 20;
 
 // Largest logical size a file may reach (positions must fit signed 32-bit seeks).
 constexpr uint64_t FS_MMFILE_MAX_SIZE = 0x7FFFFFFF;

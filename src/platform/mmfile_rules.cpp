@@ -3,8 +3,11 @@
 
 #include "platform/mmfile.h"
 
-uint64_t mmfileGrowthStep(uint64_t n) {
-  return FS_MMFILE_GROWTH_STEP + (n / FS_MMFILE_GROWTH_STEP) * FS_MMFILE_GROWTH_STEP;
+uint64_t mmfileGrowth(uint64_t mapped, uint64_t n) {
+  uint64_t step = mapped / 4 / FS_MMFILE_GROWTH_STEP * FS_MMFILE_GROWTH_STEP;
+  if (step < FS_MMFILE_GROWTH_STEP) step = FS_MMFILE_GROWTH_STEP;
+  if (step > FS_MMFILE_MAX_GROWTH_STEP) step = FS_MMFILE_MAX_GROWTH_STEP;
+  return step + (n / FS_MMFILE_GROWTH_STEP) * FS_MMFILE_GROWTH_STEP;
 }
 
 bool mmfileSeekTarget(uint64_t position, uint64_t size, int32_t offset, int32_t mode, uint64_t* target) {

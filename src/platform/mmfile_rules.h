@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-// Bytes a write of n bytes adds to a file that must grow: one growth step plus n rounded down to
-// a multiple of the step, so the write always fits.
-uint64_t mmfileGrowthStep(uint64_t n);
+// Bytes a write of n bytes adds to a file of mapped bytes that must grow: one growth step (mmfile.h)
+// plus n rounded down to a multiple of FS_MMFILE_GROWTH_STEP, so the write always fits.
+uint64_t mmfileGrowth(uint64_t mapped, uint64_t n);
 
 // The position a seek from position in a file of size bytes leads to, into *target. False (and
 // *target untouched) for an unknown mode or a position outside 0 .. size.

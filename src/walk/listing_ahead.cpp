@@ -86,12 +86,16 @@ FsFindResult ListingAhead::first(const ListingTarget& target, FsFindData* data,
   bool childrenQueued = false;
   if (!takeAhead(text, &place, &fetched, &childrenQueued)) place = placeOfUnknown();
   size_t freed = fetched ? 1 : 0;
+  size_t room = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     freed += dropBefore(place);
+    room = reading_ < WINDOW ? WINDOW - reading_ : 0;
   }
-  // Each listing taken or dropped frees room in the window for one helper.
-  wakeHelpers(freed);
+  // Each listing taken or dropped frees room in the window for one helper. Helpers held back by
+  // a full window are woken once there is room for several listings, not for each: a wake per
+  // listing taken cost the walk's thread a system call per directory.
+  if (room >= WAKE_ROOM && room - freed < WAKE_ROOM) wakeHelpers(room);
   if (!fetched) {
     fetched.reset(new FetchedListing());
     fetchListing(*platform_, target, MAX_ENTRIES, fetched.get());

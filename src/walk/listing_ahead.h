@@ -35,6 +35,8 @@ class ListingAhead final : public DirectoryLister {
  public:
   static constexpr size_t WINDOW = 64;
   static constexpr size_t MAX_ENTRIES = 2048;
+  // Room in a full window (listings) at which the helpers it held back are woken.
+  static constexpr size_t WAKE_ROOM = 8;
 
   // helpers threads during each walk; each first runs helperStart (when given).
   ListingAhead(unsigned helpers, std::function<void()> helperStart);

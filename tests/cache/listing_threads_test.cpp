@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cache/engine_fixture.h"
+#include "cache/row_writer.h"
 #include "platform/platform.h"
 #include "support/memory_machine.h"
 #include "support/scoped_platform.h"
@@ -173,6 +174,32 @@ TEST_P(ListingThreadsMachineTest, StoredFilesAreTheSameForAnyNumberOfThreads) {
         // time-outs included, are the same line for line.
         EXPECT_EQ(reference.log, built.log);
       }
+    }
+  }
+}
+
+// More rows than the row writer holds handed over and not yet written, in directories of every
+// size around its batches: the walk waits for the writer and the rows still come out in order.
+TEST_P(ListingThreadsMachineTest, RowsBeyondWhatTheWriterHoldsAreStoredInOrder) {
+  size_t rows = RowWriter::BATCH_ROWS * (RowWriter::BATCHES_AHEAD + 2);
+  Built reference;
+  for (unsigned threads : {1u, unsigned(GetParam())}) {
+    MemoryMachine machine;
+    machine.addDrive(u"C:", FS_DRIVE_FIXED, u"NTFS");
+    size_t added = 0;
+    for (size_t d = 0; added < rows; ++d) {
+      size_t files = d % 3 == 0 ? RowWriter::BATCH_ROWS + 1 : d * 37 % 500;
+      for (size_t f = 0; f < files; ++f, ++added)
+        machine.addFile(wide("C:\\many\\d" + std::to_string(d) + "\\f" + std::to_string(f)).c_str(), f);
+    }
+    ScopedPlatform scoped(machine);
+    FsQuery query = makeQuery({u"C:\\many"});
+    Built built = build(query, threads);
+    if (threads == 1) {
+      reference = built;
+      EXPECT_EQ(added, reference.rows.size());
+    } else {
+      expectSameBuild(reference, built, threads);
     }
   }
 }

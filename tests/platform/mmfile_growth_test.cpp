@@ -1,5 +1,5 @@
-// Growth of a mapped file in 32 KiB steps, the cut back to its data on close, reopening, and
-// the zero-filled tail that a process leaves when it dies with the file open.
+// Growth of a mapped file in steps (32 KiB, then a quarter of its length up to 4 MiB), the cut back to its
+// data on close, reopening, and the zero-filled tail that a process leaves when it dies with the file open.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -57,6 +57,9 @@ TEST_F(MmFileGrowthTest, GrowsInStepsAndIsCutToItsDataOnClose) {
       {"one byte past a full step", {30000, 2768, 1}, 65536},
       {"many small appends", std::vector<uint64_t>(100, 1000), 131072},
       {"a large write after a small one", {10, 100000}, 32768 + 32768 + 98304},
+      // Past 128 KiB the step is a quarter of the mapped length, in whole 32 KiB steps.
+      {"a quarter of a large file", {1048576, 32768, 1}, 1081344 + 262144},
+      {"a quarter of at most 4 MiB", {20971520, 32768, 1}, 21004288 + 4194304},
   };
   for (const GrowthCase& c : cases) {
     SCOPED_TRACE(c.label);

@@ -116,7 +116,8 @@ class CallingThread : public ::testing::Test {
 };
 
 TEST_F(CallingThread, EveryHostCallIsMadeOnTheCallingThread) {
-  for (const char* threads : {"4", "2", static_cast<const char*>(nullptr)}) {
+  // 8 threads: the build's rows are written on a thread of their own too.
+  for (const char* threads : {"8", "4", "2", static_cast<const char*>(nullptr)}) {
     std::string what = threads ? threads : "(no key)";
     ProviderPtr provider = make(threads);
     ASSERT_NE(provider, nullptr) << what;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cache_home.h"
+#include "default_threads.h"
 #include "host/abi/fsprovider_calls.h"
 #include "host/fsprovider.h"
 #include "host/provider_keys.h"
@@ -60,11 +61,12 @@ bool ProviderSession::open(const ScanOptions& options, const char* argv0, bool c
   // A stale tree is refreshed in place unless the user asks for the full build.
   config_.set(PROVIDER_SECTION, PROVIDER_REFRESH_IN_PLACE_KEY, options.rebuild ? "false" : "true");
   // The provider uses the calling thread alone unless told otherwise; fscan gives it threads of
-  // its own unless --threads or the configuration says how many.
+  // its own (one per processor, up to a bound: default_threads.h) unless --threads or the
+  // configuration says how many.
   if (options.threads != 0)
     config_.set(PROVIDER_SECTION, PROVIDER_THREADS_KEY, std::to_string(options.threads).c_str());
   else if (!config_.hasKey(PROVIDER_SECTION, PROVIDER_THREADS_KEY))
-    config_.set(PROVIDER_SECTION, PROVIDER_THREADS_KEY, std::to_string(FSCAN_THREADS_DEFAULT).c_str());
+    config_.set(PROVIDER_SECTION, PROVIDER_THREADS_KEY, std::to_string(fscanDefaultThreads()).c_str());
   if (checksums && config_.hostOptions() != nullptr) config_.hostOptions()->options |= FS_OPTION_CHECKSUMS;
 
   std::string library = defaultProviderLibrary(argv0);

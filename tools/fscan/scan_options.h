@@ -22,9 +22,6 @@ enum class StatusFormat { Text, Json };
 constexpr uint32_t DEFAULT_TIMEOUT_MS = 60000;
 constexpr uint32_t DEFAULT_MAX_AGE_SECONDS = 86400;
 constexpr uint32_t DEFAULT_STATUS_TIMEOUT_MS = 1000;
-// The threads fscan gives the provider when neither --threads nor the configuration says (the
-// provider left to itself uses the calling thread only).
-constexpr uint32_t FSCAN_THREADS_DEFAULT = 4;
 
 // One include or exclude path as typed, with its recursive flag.
 struct PathArgument {
@@ -52,7 +49,7 @@ struct ScanOptions {
   uint32_t cpuShare = 100;  // percent of one processor the scan may use; 100: no throttle
   bool rebuild = false;     // a stale tree is built again in full, not refreshed in place
   uint32_t threads =
-      0;  // threads that list directories in a build; 0: the configuration's, else FSCAN_THREADS_DEFAULT
+      0;  // threads that list directories in a build; 0: the configuration's, else fscanDefaultThreads()
   std::string configFile;       // empty: none
   std::string cacheDir;         // empty: the user's cache directory
   std::string providerLibrary;  // empty: the provider built beside fscan
