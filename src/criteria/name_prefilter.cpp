@@ -19,6 +19,31 @@ bool asciiPattern(const std::u16string& pattern, std::string* bytes) {
   return true;
 }
 
+// Whether every byte is 1..127, eight at a time: a byte of 0 or above 127 makes the name one the
+// criteria judge (the decoder stops at a 0 and reads a byte above 127 with the bytes after it).
+bool plainAscii(const uint8_t* bytes, size_t length) {
+  const uint64_t ones = 0x0101010101010101ull, tops = 0x8080808080808080ull;
+  size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes + i, 8);
+    if ((word & tops) != 0 || ((word - ones) & ~word & tops) != 0) return false;
+  }
+  for (; i < length; ++i)
+    if (bytes[i] == 0 || bytes[i] >= 0x80) return false;
+  return true;
+}
+
+// Whether the n bytes, A..Z folded to a..z, are the lowered pattern bytes.
+inline bool foldedEqual(const uint8_t* bytes, const char* lowered, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    uint8_t b = bytes[i];
+    if (b >= 'A' && b <= 'Z') b = uint8_t(b + ('a' - 'A'));
+    if (b != uint8_t(lowered[i])) return false;
+  }
+  return true;
+}
+
 bool takePatterns(const std::vector<std::u16string>& patterns, std::vector<std::string>* out) {
   std::string bytes;
   for (const std::u16string& pattern : patterns) {
@@ -52,20 +77,12 @@ bool NamePrefilter::prepare(const CriteriaEvaluator& evaluator, const FieldList&
 }
 
 bool NamePrefilter::mayMatch(const uint8_t* utf8, size_t length, bool isNull) const {
-  if (!usable_ || isNull || length >= MAX_NAME_BYTES) return true;
-  char lowered[MAX_NAME_BYTES];
-  uint8_t outside = 0;  // a byte of 0 or above 127 makes the name one the criteria judge
-  for (size_t i = 0; i < length; ++i) {
-    uint8_t b = utf8[i];
-    outside |= uint8_t((b == 0) | (b >> 7));
-    lowered[i] = char(b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b);
-  }
-  if (outside) return true;
+  if (!usable_ || isNull || length >= MAX_NAME_BYTES || !plainAscii(utf8, length)) return true;
   for (const std::string& exact : exact_)
-    if (exact.size() == length && std::memcmp(exact.data(), lowered, length) == 0) return true;
+    if (exact.size() == length && foldedEqual(utf8, exact.data(), length)) return true;
   for (const std::string& suffix : suffixes_) {
     size_t n = suffix.size();
-    if (n <= length && std::memcmp(suffix.data(), lowered + length - n, n) == 0) return true;
+    if (n <= length && foldedEqual(utf8 + length - n, suffix.data(), n)) return true;
   }
   return false;
 }
