@@ -282,7 +282,10 @@ for size in ${WALK_SIZES:-100000:2000 1000000:20000}; do
   echo "refresh with 1 % of directories changed ($label, $threads threads): fscan $(fmt "$changed") s, find $(fmt "$find_walk") s, ratio $(ratio "$changed" "$find_walk") (target <= 0.6)"
   echo "refresh of the unchanged tree vs full rebuild ($label): fscan $(fmt "$same") s, rebuild $(fmt "$rebuild") s, ratio $(ratio "$same" "$rebuild")"
   echo "refresh with 1 % changed vs full rebuild ($label): fscan $(fmt "$changed") s, rebuild $(fmt "$rebuild") s, ratio $(ratio "$changed" "$rebuild")"
-  echo "warm query vs plocate ($label): fscan $(fmt "$warm") s, plocate $(fmt "$plocate_query") s, ratio $(ratio "$warm" "$plocate_query") (target <= 1.0)"
+  # The warm query's target: half of plocate's time from a million files up, 0.8 of it below.
+  warm_target=0.8
+  [ "$files" -lt 1000000 ] || warm_target=0.5
+  echo "warm query vs plocate ($label): fscan $(fmt "$warm") s, plocate $(fmt "$plocate_query") s, ratio $(ratio "$warm" "$plocate_query") (target <= $warm_target)"
   echo "warm query vs find ($label): fscan $(fmt "$warm") s, find $(fmt "$find_rewalk") s, ratio $(ratio "$warm" "$find_rewalk") (target <= 0.1)"
   echo "bytes on disk per file ($label): fscan $per_file bytes/file, plocate $plocate_bytes bytes/file, ratio $(ratio "$per_file" "$plocate_bytes") (target <= 80 bytes/file)"
   echo "peak memory per million files ($label): fscan $mib_per_million MiB, find $find_mib MiB, ratio $(ratio "$mib_per_million" "$find_mib") (target <= 100 MiB)"

@@ -7,6 +7,7 @@
 #include "base/thread_pool.h"
 #include "cache/cache_codes.h"
 #include "cache/result_emitter.h"
+#include "criteria/name_prefilter.h"
 #include "record/cache_schema.h"
 #include "store/table_reader.h"
 
@@ -41,6 +42,7 @@ struct ParallelWalk::Worker {
   explicit Worker(const FieldList& schema) : buffer(schema) {}
   FieldList buffer;
   std::unique_ptr<CriteriaEvaluator> evaluator;
+  NamePrefilter prefilter;  // rules names out from their stored bytes, when the criteria allow
   DeferredLog log;
   size_t rowCount = 0;  // rows of the chunk being filled: the position of its messages
 };
@@ -69,6 +71,7 @@ bool ParallelWalk::prepare(size_t threads) {
       evaluator.getIndexKey();
       if (evaluator.needsParse() || evaluator.malformed()) return false;
       evaluator.setLogger(&worker->log);
+      worker->prefilter.prepare(evaluator, worker->buffer);
     }
     workers_.push_back(std::move(worker));
   }
@@ -103,6 +106,18 @@ bool ParallelWalk::keepRow(const FieldList& buffer, Chunk& chunk) {
   return true;
 }
 
+bool ParallelWalk::mayMatch(Worker& worker, uint32_t id, Chunk* chunk) const {
+  const NamePrefilter& prefilter = worker.prefilter;
+  if (!prefilter.usable()) return true;
+  StoredValue name;
+  // The record is checked as the full read checks it, so the walk stops at the same damage.
+  if (reader_.readText(id, worker.buffer, prefilter.fieldIndex(), &name) != RecordRead::Loaded) {
+    chunk->damaged = true;
+    return false;
+  }
+  return prefilter.mayMatch(name.utf8, name.utf8Length, name.isNull);
+}
+
 void ParallelWalk::fill(Worker& worker, uint32_t index, Chunk& chunk) {
   chunk.damaged = false;
   chunk.rows.clear();
@@ -115,6 +130,10 @@ void ParallelWalk::fill(Worker& worker, uint32_t index, Chunk& chunk) {
   const FieldMask* mask = criteria_.criteriaFields;
   for (uint32_t id = first; id < last && !stop_.load(std::memory_order_relaxed); ++id) {
     if (reader_.offsetOf(id) == 0) continue;
+    if (!mayMatch(worker, id, &chunk)) {
+      if (chunk.damaged) break;
+      continue;
+    }
     if (reader_.read(id, worker.buffer, mask) != RecordRead::Loaded) {
       chunk.damaged = true;
       break;
@@ -215,5 +234,17 @@ int32_t ParallelWalk::run(ResultEmitter& emitter, CcLogWrapper* logger, bool* st
   slotFreed_.notify_all();
   pool.wait();
   if (noMemory) throw std::bad_alloc();
+  return result;
+}
+
+int32_t ParallelWalk::runHere(ResultEmitter& emitter, CcLogWrapper* logger, bool* damaged) {
+  *damaged = false;
+  if (workers_.empty()) return CACHE_SUCCESS;
+  int32_t result = CACHE_SUCCESS;
+  Chunk& chunk = *chunks_[0];
+  for (uint32_t index = 0; index < chunkCount_ && result == CACHE_SUCCESS; ++index) {
+    fill(*workers_[0], index, chunk);
+    result = emitChunk(chunk, emitter, logger, damaged);
+  }
   return result;
 }

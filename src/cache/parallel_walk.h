@@ -62,6 +62,9 @@ class ParallelWalk {
   // record could not be read. Kept messages go to logger. Memory that runs out on a thread
   // throws std::bad_alloc here, once every thread is joined, as it would in the one walk.
   int32_t run(ResultEmitter& emitter, CcLogWrapper* logger, bool* started, bool* damaged);
+  // The same walk chunk after chunk on the calling thread alone, after prepare(1): the answer
+  // of run, with no thread started (memory that runs out throws std::bad_alloc as it comes).
+  int32_t runHere(ResultEmitter& emitter, CcLogWrapper* logger, bool* damaged);
 
  private:
   struct Worker;
@@ -70,6 +73,9 @@ class ParallelWalk {
   void workLoop(size_t worker);
   void fill(Worker& worker, uint32_t index, Chunk& chunk);
   bool keepRow(const FieldList& buffer, Chunk& chunk);
+  // False when record id's stored name rules it out before it is decoded, or when the record
+  // could not be read (chunk->damaged then set).
+  bool mayMatch(Worker& worker, uint32_t id, Chunk* chunk) const;
   // Hands the chunk's rows to the emitter with its kept messages among them; *damaged tells
   // whether the chunk ended at a record that could not be read.
   int32_t emitChunk(Chunk& chunk, ResultEmitter& emitter, CcLogWrapper* logger, bool* damaged);

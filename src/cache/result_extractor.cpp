@@ -28,6 +28,17 @@ bool criteriaFieldsOf(CriteriaEvaluator& evaluator, const FieldList& buffer, Fie
          mask->count() < buffer.count();
 }
 
+// How the table's view walks test records: as the query thread's evaluator was prepared.
+WalkCriteria walkCriteriaOf(CriteriaEvaluator& evaluator, bool caseSensitive, const FieldList* buffer,
+                            FieldMask* criteriaFields) {
+  WalkCriteria criteria;
+  criteria.text = evaluator.text();
+  criteria.caseSensitive = caseSensitive;
+  criteria.buffer = buffer;
+  if (criteriaFieldsOf(evaluator, *buffer, criteriaFields)) criteria.criteriaFields = criteriaFields;
+  return criteria;
+}
+
 }  // namespace
 
 void ResultExtractor::traceDamage() {
@@ -101,20 +112,32 @@ int32_t ResultExtractor::walkByDirectory(ResultEmitter& emitter, CriteriaEvaluat
 int32_t ResultExtractor::walkInParallel(ResultEmitter& emitter, CriteriaEvaluator& evaluator,
                                         bool caseSensitive, uint32_t threads, bool* started) {
   *started = false;
-  FS_RecordSet* filesSet = files_.filesSet();
   TableReader reader(*files_.filesTable());
   if (!reader.usable()) return CACHE_SUCCESS;
   FieldMask criteriaFields;
-  WalkCriteria criteria;
-  criteria.text = evaluator.text();
-  criteria.caseSensitive = caseSensitive;
-  criteria.buffer = filesSet->fields();
-  if (criteriaFieldsOf(evaluator, *filesSet->fields(), &criteriaFields))
-    criteria.criteriaFields = &criteriaFields;
+  WalkCriteria criteria =
+      walkCriteriaOf(evaluator, caseSensitive, files_.filesSet()->fields(), &criteriaFields);
   ParallelWalk walk(reader, criteria);
   if (!walk.prepare(threads)) return CACHE_SUCCESS;
   bool damaged = false;
   int32_t result = walk.run(emitter, log_.logger, started, &damaged);
+  if (damaged) traceDamage();
+  return result;
+}
+
+int32_t ResultExtractor::walkHere(ResultEmitter& emitter, CriteriaEvaluator& evaluator, bool caseSensitive,
+                                  bool* prepared) {
+  *prepared = false;
+  TableReader reader(*files_.filesTable());
+  if (!reader.usable()) return CACHE_SUCCESS;
+  FieldMask criteriaFields;
+  WalkCriteria criteria =
+      walkCriteriaOf(evaluator, caseSensitive, files_.filesSet()->fields(), &criteriaFields);
+  ParallelWalk walk(reader, criteria);
+  if (!walk.prepare(1)) return CACHE_SUCCESS;
+  *prepared = true;
+  bool damaged = false;
+  int32_t result = walk.runHere(emitter, log_.logger, &damaged);
   if (damaged) traceDamage();
   return result;
 }
@@ -147,6 +170,14 @@ int32_t ResultExtractor::extractResults(FsResultsBase* results, const char16_t* 
       if (started) return result;
       lastWalk_ = Walk::OneByOne;
       return walkOneByOne(emitter);
+    }
+    case Walk::OneByOne: {
+      // Criteria that did not parse before the walk take the record set's walk (their first
+      // records parse them); otherwise the table's view is read on this thread.
+      bool parsed = !hasText(evaluator.text()) || !(evaluator.needsParse() || evaluator.malformed());
+      bool prepared = false;
+      int32_t result = parsed ? walkHere(emitter, evaluator, caseSensitive, &prepared) : CACHE_SUCCESS;
+      return prepared ? result : walkOneByOne(emitter);
     }
     default:
       return walkOneByOne(emitter);

@@ -68,6 +68,10 @@ class ResultExtractor {
   // met damage.
   Walk chooseWalk(CriteriaEvaluator& evaluator, const PathList& includes, uint32_t threads);
   int32_t walkOneByOne(ResultEmitter& emitter);
+  // The one walk through the table's view, chunk by chunk on the query thread, names ruled out
+  // from their stored bytes as the pool's threads do; false in *prepared when the view or the
+  // criteria do not allow it (nothing was emitted then).
+  int32_t walkHere(ResultEmitter& emitter, CriteriaEvaluator& evaluator, bool caseSensitive, bool* prepared);
   int32_t walkByDirectory(ResultEmitter& emitter, CriteriaEvaluator& evaluator, bool caseSensitive);
   // *started is false when no thread could be started (nothing was emitted then).
   int32_t walkInParallel(ResultEmitter& emitter, CriteriaEvaluator& evaluator, bool caseSensitive,

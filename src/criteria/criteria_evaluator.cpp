@@ -102,3 +102,12 @@ bool CriteriaEvaluator::setIndexKey(const CriteriaValue& value) {
 size_t CriteriaEvaluator::failedAt() const {
   return analyzer_ ? analyzer_->failedAt() : SyntaxAnalyzer::NO_POSITION;
 }
+
+const PatternSet* CriteriaEvaluator::patternListTest(const char16_t** fieldName, size_t* nameLength) const {
+  if (!valid_ || needsParse_ || malformed_ || analyzer_->tree() == nullptr) return nullptr;
+  const SyntaxTreeNode* test = analyzer_->tree()->patternTest();
+  if (test == nullptr || test->token.code != CriteriaToken::REL_EQ) return nullptr;
+  *fieldName = test->left->token.text.c_str();
+  *nameLength = test->left->token.text.length();
+  return test->right->token.patternSet;
+}

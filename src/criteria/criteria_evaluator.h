@@ -40,6 +40,7 @@
 #include "record/field_list.h"
 
 class CriteriaLog;
+class PatternSet;
 class SyntaxAnalyzer;
 
 class CriteriaEvaluator {
@@ -92,6 +93,10 @@ class CriteriaEvaluator {
   // read: the offset (UTF-16 units) of the token it could not take, spaces before it included;
   // size_t(-1) otherwise (no failed first evaluation, another kind of failure, a later one's).
   size_t failedAt() const;
+  // When the parsed criteria are one field compared by "==" with a pattern list, that list's set,
+  // with the field's name in *fieldName (*nameLength units); else null (also before the criteria
+  // are parsed).
+  const PatternSet* patternListTest(const char16_t** fieldName, size_t* nameLength) const;
   // The value of the last successful evaluation.
   const CriteriaValue& result() const { return result_; }
 

@@ -50,6 +50,9 @@ class SyntaxTree {
   // in place (the lists must not change during the walk), and result owns its texts.
   bool evaluate(const FieldList* recordFields, const FieldList* variables, bool caseSensitive,
                 CriteriaValue& result);
+  // The root when the tree is one field compared with a pattern list by "==" or "!=" (found when
+  // the walk was prepared), else null.
+  const SyntaxTreeNode* patternTest() const { return patternTest_; }
   // Where the walk's diagnostics go (never null; the host's logger unless set).
   void setLogger(CriteriaLog* logger) { logger_ = logger; }
 

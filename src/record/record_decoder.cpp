@@ -179,3 +179,33 @@ DecodeResult readStoredValue(const uint8_t* bytes, size_t available, const Field
     c.p += length;
   }
 }
+
+DecodeResult checkedStoredText(const uint8_t* bytes, size_t available, const FieldList& fields,
+                               bool compressed, uint32_t fieldIndex, StoredValue* value) {
+  uint32_t count = fields.count();
+  if (fieldIndex >= count || fields.fieldAt(fieldIndex)->type() != FIELD_TEXT) return DecodeResult::Invalid;
+  size_t bitmap = nullBitmapSize(count);
+  if (available < bitmap) return DecodeResult::NeedMore;
+  Cursor c = {bytes + bitmap, bytes + available};
+  StoredValue found;
+  for (uint32_t i = 0; i < count; ++i) {
+    FieldType type = fields.fieldAt(i)->type();
+    if (type == FIELD_TEXT) {
+      uint32_t length = 0;
+      if (!takeTextLength(c, compressed, &length)) return DecodeResult::NeedMore;
+      if (i == fieldIndex) {
+        found.utf8 = c.p;
+        found.utf8Length = length;
+      }
+      c.p += length;
+    } else if (!isIntegerType(type)) {
+      return DecodeResult::Invalid;
+    } else if (!skipInteger(c, type, compressed)) {
+      return DecodeResult::NeedMore;
+    }
+  }
+  found.type = FIELD_TEXT;
+  found.isNull = bitmapTest(bytes, uint8_t(fieldIndex));
+  *value = found;
+  return DecodeResult::Ok;
+}

@@ -122,3 +122,9 @@ struct StoredValue {
 // stored form on the way or a fieldIndex outside the list; *value is set only on Ok.
 DecodeResult readStoredValue(const uint8_t* bytes, size_t available, const FieldList& fields, bool compressed,
                              uint32_t fieldIndex, StoredValue* value);
+
+// The bytes of text field fieldIndex seen in place, the whole record read through with
+// decodeRecord's checks and nothing loaded: the answer is decodeRecord's, and *value (type,
+// utf8, utf8Length, isNull) is set only on Ok. Invalid also when the field is not a text.
+DecodeResult checkedStoredText(const uint8_t* bytes, size_t available, const FieldList& fields,
+                               bool compressed, uint32_t fieldIndex, StoredValue* value);

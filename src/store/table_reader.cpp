@@ -42,3 +42,13 @@ RecordRead TableReader::read(uint32_t id, FieldList& fields, const FieldMask* ma
       decodeRecordFields(data_ + offset, available, fields, compressed_, mask ? *mask : EVERY_FIELD, &used);
   return result == DecodeResult::Ok ? RecordRead::Loaded : RecordRead::Damaged;
 }
+
+RecordRead TableReader::readText(uint32_t id, const FieldList& fields, uint32_t fieldIndex,
+                                 StoredValue* value) const {
+  uint32_t offset = offsetOf(id);
+  if (offset == 0) return RecordRead::Deleted;
+  if (!positionInsideRecords(offset, firstRecordOffset_, dataSize_)) return RecordRead::Damaged;
+  DecodeResult result =
+      checkedStoredText(data_ + offset, size_t(dataSize_ - offset), fields, compressed_, fieldIndex, value);
+  return result == DecodeResult::Ok ? RecordRead::Loaded : RecordRead::Damaged;
+}

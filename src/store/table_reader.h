@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "record/field_list.h"
+#include "record/stored_form.h"
 #include "store/fs_table.h"
 
 // How reading one record id ended.
@@ -37,6 +38,9 @@ class TableReader {
   // the whole stored record is checked all the same). fields must match the schema
   // (matchesSchema). On Damaged the fields may hold part of the record.
   RecordRead read(uint32_t id, FieldList& fields, const FieldMask* mask) const;
+  // The stored bytes of text field fieldIndex of record id, seen in place (valid with the view),
+  // the record checked as read checks it: the same answer as read, nothing loaded.
+  RecordRead readText(uint32_t id, const FieldList& fields, uint32_t fieldIndex, StoredValue* value) const;
 
  private:
   const FieldList* schema_ = nullptr;

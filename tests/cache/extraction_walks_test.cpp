@@ -73,6 +73,8 @@ void makeTree(AddDirectory addDirectory, AddFile addFile) {
 const char16_t* const EVERYTHING = u"";
 const char16_t* const NOTHING = u"[FILENAME]==\"*.none\"";
 const char16_t* const EVERY_TENTH = u"[FILENAME]==\"*0.txt\"";
+// A pattern list the walk's threads rule names out by, from their stored bytes.
+const char16_t* const TENTH_AND_F1 = u"[FILENAME]=={\"*0.TXT\",\"F1.txt\"}";
 
 // Queries of one, several and nested trees below root, with excludes, flat entries and
 // criteria: by directory they answer the whole walk's rows, each directory's files together in
@@ -148,7 +150,8 @@ TEST_F(RealExtractionTest, OneAndManyThreadsAnswerRowByRow) {
     const char16_t* criteria;
     size_t rows;
   };
-  for (const Case& c : {Case{EVERYTHING, FILES}, Case{NOTHING, 0}, Case{EVERY_TENTH, FILES / 10}}) {
+  for (const Case& c : {Case{EVERYTHING, FILES}, Case{NOTHING, 0}, Case{EVERY_TENTH, FILES / 10},
+                        Case{TENTH_AND_F1, FILES / 10 + 12}}) {
     QueryAnswer one = answer(harness, 1, ExtractionWalk::WholeTable, c.criteria);
     ASSERT_EQ(CACHE_SUCCESS, one.code);
     EXPECT_EQ(Walk::OneByOne, harness.cache()->lastExtractionWalk());
@@ -178,49 +181,64 @@ TEST_F(RealExtractionTest, AnExhaustedBudgetTimesOutOnAnyNumberOfThreads) {
 // A record in the middle of the files table damaged (its bytes and all after it made 0xFF): the
 // walk reports the damage after the same rows, whatever the number of threads.
 TEST_F(RealExtractionTest, ADamagedRecordStopsEveryWalkAfterTheSameRows) {
-  std::vector<std::string> answers[2];
-  const uint32_t threads[2] = {1, 4};
-  for (int run = 0; run < 2; ++run) {
-    TempDirectory cache;
-    {
+  // Every record read, and records ruled out from their stored names alone: those stop at the
+  // same record, after the rows of the first walk that the criteria select.
+  std::vector<std::string> selectedBeforeDamage;
+  for (const char16_t* criteria : {EVERYTHING, TENTH_AND_F1}) {
+    std::vector<std::string> answers[2];
+    const uint32_t threads[2] = {1, 4};
+    for (int run = 0; run < 2; ++run) {
+      TempDirectory cache;
+      {
+        CacheHarness harness(cache.path());
+        ASSERT_EQ(CACHE_SUCCESS, harness.open());
+        ASSERT_EQ(FILES, answer(harness, 1, ExtractionWalk::WholeTable, EVERYTHING).rows.size());
+      }
+      std::string positions, data;
+      std::string positionsPath, dataPath;
+      ASSERT_TRUE(systemPlatform().nativePath(cache.join(u"fsc_fil.pxx").c_str(), &positionsPath));
+      ASSERT_TRUE(systemPlatform().nativePath(cache.join(u"fsc_fil.dat").c_str(), &dataPath));
+      FILE* file = std::fopen(positionsPath.c_str(), "rb");
+      ASSERT_NE(nullptr, file);
+      for (int c; (c = std::fgetc(file)) != EOF;) positions.push_back(char(c));
+      std::fclose(file);
+      file = std::fopen(dataPath.c_str(), "rb");
+      ASSERT_NE(nullptr, file);
+      for (int c; (c = std::fgetc(file)) != EOF;) data.push_back(char(c));
+      std::fclose(file);
+      size_t middle = (positions.size() / 4) / 2 * 4;
+      uint32_t offset = 0;
+      for (int b = 3; b >= 0; --b) offset = offset << 8 | uint8_t(positions[middle + size_t(b)]);
+      ASSERT_GT(offset, 0u);
+      ASSERT_LT(offset, data.size());
+      for (size_t at = offset; at < data.size(); ++at) data[at] = char(0xFF);
+      file = std::fopen(dataPath.c_str(), "wb");
+      ASSERT_NE(nullptr, file);
+      ASSERT_EQ(data.size(), std::fwrite(data.data(), 1, data.size(), file));
+      ASSERT_EQ(0, std::fclose(file));
+      // Damage the integrity record does not see (it is written over the damaged files).
+      ASSERT_TRUE(resealCache(cache.path()));
+
       CacheHarness harness(cache.path());
       ASSERT_EQ(CACHE_SUCCESS, harness.open());
-      ASSERT_EQ(FILES, answer(harness, 1, ExtractionWalk::WholeTable, EVERYTHING).rows.size());
+      QueryAnswer damaged = answer(harness, threads[run], ExtractionWalk::WholeTable, criteria);
+      EXPECT_EQ(CACHE_INVALID, damaged.code) << threads[run] << " " << narrow(criteria);
+      EXPECT_GT(damaged.ordered.size(), 0u);
+      EXPECT_LT(damaged.ordered.size(), criteria == EVERYTHING ? FILES : FILES / 10 + 12);
+      answers[run] = damaged.ordered;
     }
-    std::string positions, data;
-    std::string positionsPath, dataPath;
-    ASSERT_TRUE(systemPlatform().nativePath(cache.join(u"fsc_fil.pxx").c_str(), &positionsPath));
-    ASSERT_TRUE(systemPlatform().nativePath(cache.join(u"fsc_fil.dat").c_str(), &dataPath));
-    FILE* file = std::fopen(positionsPath.c_str(), "rb");
-    ASSERT_NE(nullptr, file);
-    for (int c; (c = std::fgetc(file)) != EOF;) positions.push_back(char(c));
-    std::fclose(file);
-    file = std::fopen(dataPath.c_str(), "rb");
-    ASSERT_NE(nullptr, file);
-    for (int c; (c = std::fgetc(file)) != EOF;) data.push_back(char(c));
-    std::fclose(file);
-    size_t middle = (positions.size() / 4) / 2 * 4;
-    uint32_t offset = 0;
-    for (int b = 3; b >= 0; --b) offset = offset << 8 | uint8_t(positions[middle + size_t(b)]);
-    ASSERT_GT(offset, 0u);
-    ASSERT_LT(offset, data.size());
-    for (size_t at = offset; at < data.size(); ++at) data[at] = char(0xFF);
-    file = std::fopen(dataPath.c_str(), "wb");
-    ASSERT_NE(nullptr, file);
-    ASSERT_EQ(data.size(), std::fwrite(data.data(), 1, data.size(), file));
-    ASSERT_EQ(0, std::fclose(file));
-    // Damage the integrity record does not see (it is written over the damaged files).
-    ASSERT_TRUE(resealCache(cache.path()));
-
-    CacheHarness harness(cache.path());
-    ASSERT_EQ(CACHE_SUCCESS, harness.open());
-    QueryAnswer damaged = answer(harness, threads[run], ExtractionWalk::WholeTable, EVERYTHING);
-    EXPECT_EQ(CACHE_INVALID, damaged.code) << threads[run];
-    EXPECT_GT(damaged.ordered.size(), 0u);
-    EXPECT_LT(damaged.ordered.size(), FILES);
-    answers[run] = damaged.ordered;
+    EXPECT_EQ(answers[0], answers[1]) << narrow(criteria);
+    if (criteria == EVERYTHING) {
+      for (const std::string& row : answers[0]) {
+        size_t start = row.find('|') + 1;
+        std::string name = row.substr(start, row.find('|', start) - start);
+        if (name == "f1.txt" || name.compare(name.size() - 5, 5, "0.txt") == 0)
+          selectedBeforeDamage.push_back(row);
+      }
+    } else {
+      EXPECT_EQ(selectedBeforeDamage, answers[0]);
+    }
   }
-  EXPECT_EQ(answers[0], answers[1]);
 }
 
 // The files whose CRC-32 the host's filter lists, alone, on one thread, on four and by directory.

@@ -103,6 +103,26 @@ TEST(ResultWriter, CsvQuotesOnlyWhatMustBeQuotedAndEndsLinesWithCrLf) {
   EXPECT_EQ(text, "path,name,size,mode\r\n/data/a.txt,a.txt,7,8630\r\n\"/data/b,c\",\"b,c\",7,8630\r\n");
 }
 
+// Each character that must be quoted, at every place of a name long enough to be read in whole
+// words and a tail, makes the field quoted; the plain name is not.
+TEST(ResultWriter, CsvFindsWhatMustBeQuotedAnywhereInALongField) {
+  const std::string plain = "abcdefghijklmnopqrstu";
+  EXPECT_EQ(written(OutputFormat::Csv, false, {rowNamed(plain, 1)}),
+            "path,name,size,mode\r\n/data/" + plain + "," + plain + ",1,8630\r\n");
+  for (char special : {',', '"', '\r', '\n'}) {
+    for (size_t at = 0; at < plain.size(); ++at) {
+      std::string name = plain;
+      name[at] = special;
+      std::string text = written(OutputFormat::Csv, false, {rowNamed(name, 1)});
+      std::vector<std::vector<std::string>> records;
+      ASSERT_TRUE(readCsv(text, &records)) << text;
+      ASSERT_EQ(records.size(), 2u) << at;
+      EXPECT_EQ(records[1][1], name) << int(special) << " at " << at;
+      EXPECT_EQ(records[1][0], "/data/" + name) << int(special) << " at " << at;
+    }
+  }
+}
+
 TEST(ResultWriter, JsonLinesCarryEveryNameAndEscapeBytesThatAreNotUtf8) {
   std::string text = written(OutputFormat::JsonLines, false, awkwardRows());
   std::vector<std::string> lines;

@@ -187,6 +187,33 @@ TEST(FsResults, FileInfoRecordIsReadAsItStands) {
   EXPECT_EQ(results.unreadFileInfos(), 0u);
 }
 
+// With a view sink, the files of addFile are seen in the provider's own texts during the call
+// (null texts as empty views) and those of addFileInfo still come as rows.
+TEST(FsResults, ViewSinkSeesAddFileTextsAndRowsCarryFileInfo) {
+  std::vector<std::string> seen;
+  std::vector<FsResultRow> rows;
+  const char16_t* directory = u"C:\\A\\";
+  FsCallbackResults results([&](const FsResultRow& row) { rows.push_back(row); },
+                            [&](const FsResultView& file) {
+                              EXPECT_EQ(file.directory.empty() ? nullptr : file.directory.data(),
+                                        file.directory.empty() ? nullptr : directory);
+                              seen.push_back(std::string(file.name.begin(), file.name.end()) + "|" +
+                                             std::to_string(file.size) + "|" + std::to_string(file.mode) +
+                                             "|" + std::string(file.md5.begin(), file.md5.end()) + "|" +
+                                             std::to_string(file.crc32) + "|" + std::to_string(file.q32) +
+                                             "|" + std::to_string(file.directory.size()));
+                            });
+  resultsAddFile(results.object(), directory, u"tool.exe", 5000000000ULL, 0x22B6, u"0", 0xDEADBEEF, 7);
+  resultsAddFile(results.object(), nullptr, nullptr, 1, 2, nullptr, 3, 4);
+  SampleRecord info(u"C:\\x\\", u"y.dll", 12, 0x23FE, FSINFO_SIZE | FSINFO_MODE);
+  EXPECT_EQ(resultsAddFileInfo(results.object(), &info), 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"tool.exe|5000000000|8886|0|3735928559|7|5", "|1|2||3|4|0"}));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_TRUE(rows[0].fromFileInfo);
+  EXPECT_EQ(rows[0].name, u"y.dll");
+  EXPECT_EQ(results.count(), 3u);
+}
+
 TEST(FsResults, NullFileInfoRecordIsCountedAndLogged) {
   FsResults results;
   HostLogCapture capture;

@@ -287,6 +287,23 @@ TEST(StoredRecord, MaskedDecodeOfRandomBytesAnswersAsTheFullDecode) {
         }
       }
     }
+    // The bytes of a text seen in place, the record checked whole: the full decode's answer,
+    // and the bytes it decodes to the value it loads.
+    size_t used = 0;
+    DecodeResult expected = decodeRecord(bytes.data(), bytes.size(), full, compressed, scratch, &used);
+    for (uint32_t text : {1u, 6u}) {
+      StoredValue value;
+      ASSERT_EQ(checkedStoredText(bytes.data(), bytes.size(), full, compressed, text, &value), expected)
+          << "round " << round;
+      if (expected != DecodeResult::Ok) continue;
+      std::vector<char16_t> units(value.utf8Length + 1);
+      fromUtf8(value.utf8, value.utf8Length, units.data(), units.size());
+      ASSERT_EQ(std::u16string(units.data()), std::u16string(full.fieldAt(text)->getText())) << round;
+      ASSERT_EQ(value.isNull, full.fieldAt(text)->isNull()) << round;
+    }
+    StoredValue none;
+    ASSERT_EQ(checkedStoredText(bytes.data(), bytes.size(), full, compressed, 0, &none),
+              DecodeResult::Invalid);
   }
   EXPECT_GT(ok, 200);  // enough whole records among the random ones to compare their values
 }

@@ -1,6 +1,7 @@
 // The CSV format of RFC 4180: a header record, CRLF line ends, fields quoted when they must be.
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "result_writer.h"
@@ -8,16 +9,28 @@
 
 namespace {
 
-// Every byte is looked at without an early exit, so that the compiler checks many at a time: a
-// path is read once per row, and most hold none of the four.
+// Whether any byte of word is c: the classic test for a zero byte, of word with c cleared.
+inline bool holdsByte(uint64_t word, unsigned char c) {
+  const uint64_t ones = 0x0101010101010101ull, tops = 0x8080808080808080ull;
+  uint64_t x = word ^ (ones * c);
+  return ((x - ones) & ~x & tops) != 0;
+}
+
+// Eight bytes at a time: a path is read once per row, and most hold none of the four.
 bool needsQuotes(const std::string& bytes) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  unsigned found = 0;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    unsigned char c = p[i];
-    found |= unsigned(c == ',') | unsigned(c == '"') | unsigned(c == '\r') | unsigned(c == '\n');
+  const char* p = bytes.data();
+  size_t n = bytes.size(), i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, p + i, 8);
+    if (holdsByte(word, ',') || holdsByte(word, '"') || holdsByte(word, '\r') || holdsByte(word, '\n'))
+      return true;
   }
-  return found != 0;
+  for (; i < n; ++i) {
+    char c = p[i];
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  }
+  return false;
 }
 
 // Appends the field as RFC 4180 writes it: in double quotes, inner quotes doubled, when it holds

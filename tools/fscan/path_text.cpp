@@ -12,7 +12,7 @@ namespace {
 
 // a == b, by whole blocks of memory: directories of one tree share long beginnings, which a unit
 // by unit comparison walks again for every file.
-bool sameText(const std::u16string& a, const std::u16string& b) {
+bool sameText(std::u16string_view a, const std::u16string& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
 }
 
@@ -21,9 +21,22 @@ bool namesCarryBytes() {
   return !platformIsWindows();
 }
 
+// Copies text into *out as bytes when every unit is ASCII, which every form prints as itself;
+// false (nothing written) otherwise. One pass without an early exit, which the compiler widens.
+bool asciiBytes(std::u16string_view text, std::string* out) {
+  char16_t high = 0;
+  for (char16_t unit : text) high |= unit;
+  if (high >= 0x80) return false;
+  out->resize(text.size());
+  char* bytes = &(*out)[0];
+  for (size_t i = 0; i < text.size(); ++i) bytes[i] = static_cast<char>(text[i]);
+  return true;
+}
+
 }  // namespace
 
-void wideToBytes(const std::u16string& text, bool surrogateBytes, std::string* out) {
+void wideToBytes(std::u16string_view text, bool surrogateBytes, std::string* out) {
+  if (asciiBytes(text, out)) return;
   out->clear();
   out->reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
@@ -47,8 +60,10 @@ std::string wideToBytes(const std::u16string& text, bool surrogateBytes) {
   return out;
 }
 
-void printedName(const std::u16string& name, bool windowsForm, std::string* out) {
-  if (!windowsForm && namesCarryBytes() && utf16ToUtf8(name, Utf8NameMapping::Name, out)) return;
+void printedName(std::u16string_view name, bool windowsForm, std::string* out) {
+  if (asciiBytes(name, out)) return;
+  if (!windowsForm && namesCarryBytes() && utf16ToUtf8(std::u16string(name), Utf8NameMapping::Name, out))
+    return;
   wideToBytes(name, namesCarryBytes(), out);
 }
 
@@ -117,7 +132,7 @@ std::string PathPrinter::prefixOf(const std::u16string& directory) const {
   return native;
 }
 
-bool PathPrinter::joins(const std::u16string& name) const {
+bool PathPrinter::joins(std::u16string_view name) const {
   // A name is one more component of the native path when it is one plain component (no
   // separator, neither "." nor "..") that converts as a name; the provider's own form is joined
   // unit by unit.
@@ -192,11 +207,11 @@ void PathPrinter::enter(const std::u16string& directory) {
   remember(directory, directory.size(), prefix_);
 }
 
-void PathPrinter::path(const std::u16string& directory, const std::u16string& name, std::string* out,
+void PathPrinter::path(std::u16string_view directory, std::u16string_view name, std::string* out,
                        const std::string* nameBytes) {
-  if (!known_ || !sameText(directory, directory_)) enter(directory);
+  if (!known_ || !sameText(directory, directory_)) enter(std::u16string(directory));
   if (prefix_.empty() || !joins(name)) {
-    *out = printedPath(directory, name, windowsForm_);
+    *out = printedPath(std::u16string(directory), std::u16string(name), windowsForm_);
     return;
   }
   if (!nameBytes) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The path printed for a file: directory (ends in '\') followed by name. windowsForm: the
@@ -31,7 +32,7 @@ class PathPrinter {
   std::string path(const std::u16string& directory, const std::u16string& name);
   // The same bytes into *out, whose storage is reused from row to row. nameBytes, when given,
   // is printedName(name, windowsForm), which the caller has already made.
-  void path(const std::u16string& directory, const std::u16string& name, std::string* out,
+  void path(std::u16string_view directory, std::u16string_view name, std::string* out,
             const std::string* nameBytes = nullptr);
 
  private:
@@ -49,7 +50,7 @@ class PathPrinter {
   // converted whole.
   std::string prefixOf(const std::u16string& directory) const;
   // Whether prefix + printed name is the whole path's printed form for this name.
-  bool joins(const std::u16string& name) const;
+  bool joins(std::u16string_view name) const;
 
   bool windowsForm_;
   bool known_ = false;        // whether directory_ has been entered
@@ -69,13 +70,13 @@ class PathPrinter {
 // The name alone, in the same form as printedPath gives it.
 std::string printedName(const std::u16string& name, bool windowsForm);
 // The same into *out, whose storage is reused from name to name.
-void printedName(const std::u16string& name, bool windowsForm, std::string* out);
+void printedName(std::u16string_view name, bool windowsForm, std::string* out);
 
 // UTF-16 to UTF-8 that keeps every unit: U+DC80..U+DCFF become their bytes when surrogateBytes
 // is set; any other unpaired surrogate is written as its generalized UTF-8 form (three bytes).
 std::string wideToBytes(const std::u16string& text, bool surrogateBytes);
 // The same into *out, whose storage is reused from text to text.
-void wideToBytes(const std::u16string& text, bool surrogateBytes, std::string* out);
+void wideToBytes(std::u16string_view text, bool surrogateBytes, std::string* out);
 
 // Whether bytes are well-formed UTF-8 (shortest forms of scalar values only).
 bool isUtf8(const std::string& bytes);

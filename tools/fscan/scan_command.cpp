@@ -83,8 +83,20 @@ bool buildQuery(const ScanOptions& o, FsQuery* query, IncludeChecks* checks, std
   return true;
 }
 
+FsResultView viewOfRow(const FsResultRow& row) {
+  FsResultView view;
+  view.directory = row.directory;
+  view.name = row.name;
+  view.size = row.size;
+  view.mode = row.mode;
+  view.md5 = row.md5;
+  view.crc32 = row.crc32;
+  view.q32 = row.q32;
+  return view;
+}
+
 // Fills printed with the row as it is printed; its strings keep their storage from row to row.
-void fillPrintedRow(const FsResultRow& row, bool windowsForm, PathPrinter* paths, PrintedRow* printed) {
+void fillPrintedRow(const FsResultView& row, bool windowsForm, PathPrinter* paths, PrintedRow* printed) {
   printedName(row.name, windowsForm, &printed->name);
   paths->path(row.directory, row.name, &printed->path, &printed->name);
   printed->size = row.size;
@@ -204,7 +216,7 @@ int runScanCommand(const ScanOptions& o, const char* argv0) {
   facts = &watch.facts();
   PathPrinter paths(o.windowsPaths);
   PrintedRow shown;
-  FsCallbackResults results([&](const FsResultRow& row) {
+  auto show = [&](const FsResultView& row) {
     ++reported;
     if (o.limit == 0 || printed < o.limit) {
       // The count needs no path: it is not made.
@@ -213,7 +225,10 @@ int runScanCommand(const ScanOptions& o, const char* argv0) {
       ++printed;
     }
     progress.update(facts->directoriesEntered, reported);
-  });
+  };
+  // The files of addFile are read where the provider holds their texts, during its call: nothing
+  // is copied. Those of addFileInfo (a direct scan's) come as rows.
+  FsCallbackResults results([&](const FsResultRow& row) { show(viewOfRow(row)); }, show);
 
   writer->begin();
   int answer = providerExecuteQueryEx(session.provider(), results.object(), query.object(), o.maxAgeSeconds,

@@ -20,9 +20,16 @@ void assignText(std::u16string* target, const char16_t* text) {
     target->clear();
 }
 
+std::u16string_view viewOf(const char16_t* text) {
+  return text != nullptr ? std::u16string_view(text) : std::u16string_view();
+}
+
 }  // namespace
 
 FsCallbackResults::FsCallbackResults(Sink sink) : sink_(std::move(sink)) {}
+
+FsCallbackResults::FsCallbackResults(Sink sink, ViewSink viewSink)
+    : sink_(std::move(sink)), viewSink_(std::move(viewSink)) {}
 
 FsCallbackResults::~FsCallbackResults() {}
 
@@ -50,6 +57,19 @@ int FsCallbackResults::addFileInfo(const FsFileInfoRecord* info) {
 int FsCallbackResults::addFile(const char16_t* directory, const char16_t* name, uint64_t size, uint32_t mode,
                                const char16_t* md5, uint32_t crc32, uint32_t q32) {
   hostCallingThreadEntered("FsResults::addFile");
+  if (viewSink_) {
+    FsResultView file;
+    file.directory = viewOf(directory);
+    file.name = viewOf(name);
+    file.size = size;
+    file.mode = mode;
+    file.md5 = viewOf(md5);
+    file.crc32 = crc32;
+    file.q32 = q32;
+    ++count_;
+    viewSink_(file);
+    return 0;
+  }
   assignText(&row_.directory, directory);
   assignText(&row_.name, name);
   row_.size = size;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/abi/fsresults_object.h"
@@ -25,12 +26,28 @@ struct FsResultRow {
   uint32_t knownBits = 0;
 };
 
+// One file reported through addFile, its texts read where the provider holds them: valid only
+// while the sink runs. A null text is an empty view.
+struct FsResultView {
+  std::u16string_view directory;  // ends in '\'
+  std::u16string_view name;
+  uint64_t size = 0;
+  uint32_t mode = 0;
+  std::u16string_view md5;
+  uint32_t crc32 = 0;
+  uint32_t q32 = 0;
+};
+
 // Streams every reported file to a callback as a row.
 class FsCallbackResults {
  public:
   // The row handed to the sink is valid until the sink returns (its storage is reused).
   using Sink = std::function<void(const FsResultRow& row)>;
+  // A sink of the files of addFile as views, which copies nothing; the files of addFileInfo
+  // still go to the row sink (when there is one).
+  using ViewSink = std::function<void(const FsResultView& file)>;
   explicit FsCallbackResults(Sink sink);
+  FsCallbackResults(Sink sink, ViewSink viewSink);
   ~FsCallbackResults();
   FsCallbackResults(const FsCallbackResults&) = delete;
   FsCallbackResults& operator=(const FsCallbackResults&) = delete;
@@ -52,6 +69,7 @@ class FsCallbackResults {
 
  private:
   Sink sink_;
+  ViewSink viewSink_;
   FsResultRow row_;  // the row handed to the sink, its strings reused from file to file
   uint64_t count_ = 0;
   uint64_t unread_ = 0;
