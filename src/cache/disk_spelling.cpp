@@ -1,0 +1,20 @@
+// The disk's spelling of a path's component, from the listing of its parent.
+#include "cache/disk_spelling.h"
+
+#include "base/text_utils.h"
+#include "platform/platform.h"
+
+std::u16string diskSpelling(const char16_t* prefix, const char16_t* component, NameRule names) {
+  std::u16string asked(component ? component : u"");
+  // Under the exact rule the path names its entries as they are; a drive root has no parent,
+  // and a pattern would list some other entry.
+  if (!names.folds() || !prefix || hasWildcard(prefix) || asked.empty() || asked.back() == u'\\')
+    return asked;
+  Platform& platform = currentPlatform();
+  FsFindData data;
+  FsFindHandle* handle = nullptr;
+  FsFindResult result = platform.findFirst(prefix, &data, &handle);
+  if (result.status != FsFindStatus::Ok) return asked;
+  platform.findClose(handle);
+  return sameName(names, data.name, asked.c_str()) ? std::u16string(data.name) : asked;
+}
