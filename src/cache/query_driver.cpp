@@ -172,6 +172,7 @@ int32_t FS_Cache::visitCacheRoot(const QueryTerms& terms, size_t position, bool*
   FS_TRACE(log_.logger, MAX, DRIVER_FN, "%s::%s - scanning [mdLocalDriveGroup] [%S] path...", log_.name,
            DRIVER_FN, path);
   std::optional<DirectoryRow> found = builder_.findDirectory(path, drive.names);
+  if (found) plan_.spellRootAs(position, builder_.foundSpelling());
   bool providerValid = *valid;
   bool fresh = freshEnough(found, terms.oldestTime, *valid);
   WalkScope build = plan_.forBuild(position, terms.caseSensitive, terms.budgetMs);
@@ -222,6 +223,7 @@ int32_t FS_Cache::rebuildRoot(size_t position, const std::optional<DirectoryRow>
   NameRule names = drive.names;
   if (rc == FS_WALK_DONE) {
     *valid = true;
+    plan_.spellRootAs(position, builder_.foundSpelling());
     plan_.recordBuild(position, build.excludes, builder_.report(), files_.exHashPath(),
                       files_.sideFilePath(u".report").c_str());
     plan_.addRootReport(position, builder_.report());

@@ -139,6 +139,7 @@ void QueryPlan::resolvePathLists(FsQueryBase* query, DriveHelper& driveHelper, P
   ResolvedPathList includeUnresolved, excludeRoots, excludeExcluded, excludeUnresolved;
   trace("%s::%s - TCHECK2 pathResolver 1");
   ResolverNotes notes;
+  rootSpellings_.clear();
   pathHelper.pathResolver(includeSpecs_, keptDrives_, keptDrivePaths_, droppedDrivePaths_, includeRoots_,
                           includeResolved_, includeExcluded_, includeUnresolved, mdLocalDriveGroup, &notes);
   namedRoots_ = std::move(notes.namedRoots);
@@ -219,6 +220,15 @@ WalkScope QueryPlan::forBuild(size_t root, bool caseSensitive, int32_t budgetMs)
   scope.names = names_;
   scope.budgetMs = budgetMs;
   return scope;
+}
+
+void QueryPlan::spellRootAs(size_t position, const std::u16string& stored) {
+  const ResolvedPath& entry = includeRoots_[position];
+  std::u16string asked = entry.path.text() ? entry.path.text() : u"";
+  if (stored.empty() || stored == asked || !sameName(entry.drive.names, stored.c_str(), asked.c_str()))
+    return;
+  if (rootSpellings_.size() < includeRoots_.size()) rootSpellings_.resize(includeRoots_.size());
+  rootSpellings_[position] = stored;
 }
 
 bool QueryPlan::exclusionsUnchanged(size_t root, const PathList& excludes) {

@@ -88,6 +88,10 @@ class QueryPlan {
   // the next query examines its roots again. False when no report of rootPath was stored.
   bool forgetRoot(const char16_t* rootPath, const char16_t* reportsPath);
   // Check 4: whether a report of the root's last build is stored.
+  // The root at position is the cached directory spelled stored (the same path under its
+  // drive's name rule, spelled as the listings spell it): its fingerprints and reports are kept
+  // under that spelling, so that a query in another case of a folding volume finds them.
+  void spellRootAs(size_t position, const std::u16string& stored);
   bool reportKnown(size_t root) const { return rootReports_.find(rootPath(root)) != nullptr; }
 
   // The query's report starts empty with each pass over the roots.
@@ -110,7 +114,12 @@ class QueryPlan {
   void buildDrivePathLists(DriveHelper& driveHelper, FsQueryBase* query, const PathList* queryExcludes);
   void resolvePathLists(FsQueryBase* query, DriveHelper& driveHelper, PathHelper& pathHelper);
   void clearLists();
-  const char16_t* rootPath(size_t root) const { return includeRoots_[root].path.text(); }
+  // The root's path as its fingerprints and reports are kept: as the cache's rows spell it once
+  // spellRootAs said so, else as the query gave it.
+  const char16_t* rootPath(size_t root) const {
+    return root < rootSpellings_.size() && !rootSpellings_[root].empty() ? rootSpellings_[root].c_str()
+                                                                         : includeRoots_[root].path.text();
+  }
   // Whether another root of the pass holds the root at position (or is the same tree and comes
   // first): its report then already tells of the tree below.
   bool toldByAnotherRoot(size_t position) const;
@@ -144,7 +153,8 @@ class QueryPlan {
   PathList includeSpecs_, excludeSpecs_;
   TextList fileSystemIncludes_, fileSystemExcludes_;
   DriveList drives_, keptDrives_;
-  PathRules names_;  // the name rule of each drive of drives_
+  PathRules names_;                            // the name rule of each drive of drives_
+  std::vector<std::u16string> rootSpellings_;  // per include root: its rows' spelling, or empty
   PathList allDrivePaths_, keptDrivePaths_, droppedDrivePaths_;
   // The outputs of the resolver that the plan reads: the roots and the resolved paths of the
   // includes, the includes it leaves out (pathResolver leaves the list empty) and the resolved

@@ -36,6 +36,10 @@ bool rowNamed(FS_RecordSet* set, const char16_t* component, NameRule names) {
   return shortName && sameName(names, shortName, component);
 }
 
+std::u16string toText(const char16_t* text) {
+  return text ? std::u16string(text) : std::u16string();
+}
+
 uint32_t nowSeconds() {
   return uint32_t(currentPlatform().calendarSeconds());
 }
@@ -271,32 +275,37 @@ std::optional<DirectoryRow> TreeBuilder::findDirectory(const char16_t* path, Nam
 
 bool TreeBuilder::locate(const char16_t* path, NameRule names) {
   FS_RecordSet* directories = files_.directoriesSet();
-  FS_RecordSet* parents = files_.directoriesSet2();
   PathList prefixes, components;
   PathHelper::splitPath(PathItem(path, false), prefixes, components);
   if (components.empty() || !components[0].text()) return false;
 
   for (bool found = search_.selectByName(directories, components[0].text(), names); found;
        found = directories->moveNext()) {
-    if (!rowNamed(directories, components[0].text(), names)) continue;
-    uint32_t parentId = uint32_t(cell(directories, DIR_PARENTID)->getInt32());
-    if (components.size() == 1) {
-      if (parentId == 0) return true;
-      continue;
-    }
-    for (size_t level = 1; level < components.size(); ++level) {
-      if (parentId == 0 || !search_.selectById(parents, parentId)) break;
-      const char16_t* component = components[level].text();
-      if (!rowNamed(parents, component, names)) break;
-      parentId = uint32_t(cell(parents, DIR_PARENTID)->getInt32());
-      if (level + 1 == components.size()) {
-        if (parentId == 0) return true;
-        break;
-      }
-    }
+    if (rowNamed(directories, components[0].text(), names) && chainLeadsToRoot(components, names))
+      return true;
   }
   search_.noteRead(directories);
   return false;
+}
+
+bool TreeBuilder::chainLeadsToRoot(const PathList& components, NameRule names) {
+  FS_RecordSet* directories = files_.directoriesSet();
+  FS_RecordSet* parents = files_.directoriesSet2();
+  std::vector<std::u16string> spelled{toText(cell(directories, DIR_PATHNAME)->getText())};
+  uint32_t parentId = uint32_t(cell(directories, DIR_PARENTID)->getInt32());
+  for (size_t level = 1; level < components.size(); ++level) {
+    if (parentId == 0 || !search_.selectById(parents, parentId)) return false;
+    if (!rowNamed(parents, components[level].text(), names)) return false;
+    spelled.push_back(toText(cell(parents, DIR_PATHNAME)->getText()));
+    parentId = uint32_t(cell(parents, DIR_PARENTID)->getInt32());
+  }
+  if (parentId != 0) return false;
+  foundSpelling_.clear();
+  for (size_t i = spelled.size(); i-- > 0;) {
+    if (!foundSpelling_.empty() && foundSpelling_.back() != u'\\') foundSpelling_ += u'\\';
+    foundSpelling_ += spelled[i];
+  }
+  return true;
 }
 
 void TreeBuilder::markTreeStale(const char16_t* path, NameRule names) {

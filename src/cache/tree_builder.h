@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,9 @@ class TreeBuilder {
   // A tree whose build could not list some of its directories holds only part of its files: its
   // root row loses the time of its scan, so that no later query takes it as valid.
   void markTreeStale(const char16_t* path, NameRule names);
+  // The path of the directory the last lookup found (findDirectory, build), spelled as its rows
+  // are: the listings' spelling, which a query in another case of a folding volume lacks.
+  const std::u16string& foundSpelling() const { return foundSpelling_; }
 
   // The scanned-directories log: opened unless open (false, errno set, when it cannot be), flushed
   // after each build, closed at the end of the query.
@@ -91,6 +95,9 @@ class TreeBuilder {
   // down; the directories cursor is then on the row of the last component (which build and
   // markTreeStale change there).
   bool locate(const char16_t* path, NameRule names);
+  // Whether the chain of components (deepest first) leads from the candidate row the
+  // directories cursor is on up to a root row; the rows' names then make foundSpelling_.
+  bool chainLeadsToRoot(const PathList& components, NameRule names);
   // Opens path as a walk's root (openWalkRoot) into *opened; false when it is no directory.
   static bool openRoot(const char16_t* path, DirectoryHandle* opened);
   // Writes the rows of root's components (its ancestors and its own) that the table lacks,
@@ -136,4 +143,5 @@ class TreeBuilder {
   WalkReport report_;     // the current (or last) build's; build clears it
   bool inPlace_ = false;  // the current build refreshes a stored tree
   bool rowWriteFailed_ = false;
+  std::u16string foundSpelling_;
 };

@@ -92,7 +92,8 @@ class WindowsPathIdentity : public ::testing::Test {
     std::vector<std::u16string> args = {u"scan", temp_.join(folder), u"--cache-dir", temp_.join(u"cache")};
     args.insert(args.end(), extra.begin(), extra.end());
     int status = runWide(args, temp_.join(u"run.out"), temp_.join(u"run.err"));
-    EXPECT_EQ(status, 0) << readWholeFile(utf8(temp_.join(u"run.err")));
+    said_ = readWholeFile(utf8(temp_.join(u"run.err")));
+    EXPECT_EQ(status, 0) << said_;
     std::vector<std::string> lines = linesOf(readWholeFile(utf8(temp_.join(u"run.out"))));
     std::sort(lines.begin(), lines.end());
     return lines;
@@ -101,10 +102,13 @@ class WindowsPathIdentity : public ::testing::Test {
   std::string printed(const char16_t* relative) { return utf8(temp_.join(relative)); }
 
   TempDirectory temp_;
+  std::string said_;  // what the last scan wrote to its standard error
 };
 
 // Each folder asked in other spellings, one after the other: one file each, printed as the disk
-// spells it; the tree keeps its four files, each printed once, whatever was asked before.
+// spells it, from the cache once the folder was built as a root of its own in the disk's
+// spelling (no other spelling builds it again); the tree keeps its four files, each printed once,
+// whatever was asked before.
 TEST_F(WindowsPathIdentity, AFolderSpelledInAnotherCaseIsThatFolder) {
   struct Case {
     const char* what;
@@ -125,8 +129,13 @@ TEST_F(WindowsPathIdentity, AFolderSpelledInAnotherCaseIsThatFolder) {
   for (const char16_t* file : FILES) whole.push_back(printed(file));
   std::sort(whole.begin(), whole.end());
   EXPECT_EQ(scan(u"T", {}), whole);
+  for (const char16_t* folder : {u"T\\Plain", FOLDER_LATIN1, FOLDER_GREEK, FOLDER_CYRILLIC}) {
+    std::u16string path = folder[0] == u'T' ? std::u16string(folder) : u"T\\" + std::u16string(folder);
+    EXPECT_EQ(scan(path, {u"--count"}), std::vector<std::string>{"1"});
+  }
   for (const Case& c : cases) {
     EXPECT_EQ(scan(c.spelling, {}), std::vector<std::string>{printed(c.file)}) << c.what;
+    EXPECT_NE(said_.find("reported from the cache"), std::string::npos) << c.what << ": " << said_;
     EXPECT_EQ(scan(c.spelling, {u"--count"}), std::vector<std::string>{"1"}) << c.what;
     EXPECT_EQ(scan(u"T", {u"--count"}), std::vector<std::string>{"4"}) << c.what;
     EXPECT_EQ(scan(u"T", {}), whole) << c.what;
