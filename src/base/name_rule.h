@@ -24,6 +24,9 @@ class NameRule {
   static constexpr NameRule exact() { return NameRule(); }
   // Comparison without case through upcase (null: exact).
   static constexpr NameRule folding(UnitUpcase upcase) { return NameRule(upcase); }
+  // Comparison that folds the letters A to Z alone: the rule of drive letters ("c:" is "C:"
+  // on every volume).
+  static constexpr NameRule lettersAToZ() { return NameRule(keepUnit); }
 
   bool folds() const { return upcase_ != nullptr; }
   // The unit's key: itself under the exact rule, its upper-case form otherwise.
@@ -37,6 +40,7 @@ class NameRule {
 
  private:
   constexpr explicit NameRule(UnitUpcase upcase) : upcase_(upcase) {}
+  static char16_t keepUnit(char16_t unit) { return unit; }
   UnitUpcase upcase_ = nullptr;
 };
 

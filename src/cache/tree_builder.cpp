@@ -17,6 +17,7 @@
 #include "host/trace.h"
 #include "paths/path_helper.h"
 #include "paths/wow64_helper.h"
+#include "platform/name_rules.h"
 #include "store/fs_record_set.h"
 #include "store/fs_table.h"
 #include "walk/directory_walker.h"
@@ -26,9 +27,15 @@
 
 namespace {
 
+// A drive root component ("C:\\"): its letter compares without case on every volume.
+bool isDriveRoot(const char16_t* component) {
+  return component && component[0] != 0 && component[1] == u':' && component[2] == u'\\' && component[3] == 0;
+}
+
 // Whether the row the cursor set is on is named component under names: its long name, or, for
 // an 8.3 component, its short name.
 bool rowNamed(FS_RecordSet* set, const char16_t* component, NameRule names) {
+  if (isDriveRoot(component)) names = NameRule::lettersAToZ();
   const char16_t* name = cell(set, DIR_PATHNAME)->getText();
   if (name && sameName(names, name, component)) return true;
   if (findSubstring(component, u"~") == nullptr) return false;
@@ -279,7 +286,9 @@ bool TreeBuilder::locate(const char16_t* path, NameRule names) {
   PathHelper::splitPath(PathItem(path, false), prefixes, components);
   if (components.empty() || !components[0].text()) return false;
 
-  for (bool found = search_.selectByName(directories, components[0].text(), names); found;
+  // A drive root is selected without case, as it is compared.
+  NameRule selection = isDriveRoot(components[0].text()) && !names.folds() ? systemNameFold() : names;
+  for (bool found = search_.selectByName(directories, components[0].text(), selection); found;
        found = directories->moveNext()) {
     if (rowNamed(directories, components[0].text(), names) && chainLeadsToRoot(components, names))
       return true;
