@@ -11,6 +11,7 @@ main_packages=(
   cmake g++ make                  # the native build
   libcli11-dev nlohmann-json3-dev # fscan's argument parser and JSON writer (header-only)
   libxxhash-dev                   # the cache's integrity record (XXH3, header-only)
+  libunistring-dev                # the Unicode upper-case mapping of names on volumes that fold case
   help2man                        # fscan.1, the man page made from fscan's manual text
 )
 

@@ -9,6 +9,10 @@ namespace {
 struct ExactUnits {
   bool operator()(char16_t a, char16_t b) const { return a == b; }
 };
+struct FoldedUnits {
+  NameRule rule;
+  bool operator()(char16_t a, char16_t b) const { return a == b || rule.fold(a) == rule.fold(b); }
+};
 struct LoweredUnits {
   bool operator()(char16_t a, char16_t b) const { return a == b || lowerUnit(a) == lowerUnit(b); }
 };
@@ -103,4 +107,14 @@ bool matchPattern(const char16_t* pattern, const char16_t* text, bool caseSensit
 bool matchPathPattern(const char16_t* pattern, const char16_t* path, bool subPathsMatch, bool caseSensitive) {
   if (caseSensitive) return pathScan(pattern, path, subPathsMatch, ExactUnits());
   return pathScan(pattern, path, subPathsMatch, LoweredUnits());
+}
+
+bool matchPattern(const char16_t* pattern, const char16_t* text, NameRule rule) {
+  if (!rule.folds()) return wildcardScan(pattern, text, false, ExactUnits());
+  return wildcardScan(pattern, text, false, FoldedUnits{rule});
+}
+
+bool matchPathPattern(const char16_t* pattern, const char16_t* path, bool subPathsMatch, NameRule rule) {
+  if (!rule.folds()) return pathScan(pattern, path, subPathsMatch, ExactUnits());
+  return pathScan(pattern, path, subPathsMatch, FoldedUnits{rule});
 }

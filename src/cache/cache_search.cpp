@@ -77,7 +77,7 @@ bool CacheSearch::selectById(FS_RecordSet* set, uint32_t id) {
   return found;
 }
 
-bool CacheSearch::selectByName(FS_RecordSet* set, const char16_t* component, bool caseSensitive) {
+bool CacheSearch::selectByName(FS_RecordSet* set, const char16_t* component, NameRule names) {
   CriteriaEvaluator* candidates;
   if (isShortName(component)) {
     variables_->findField(u"shortpathname")->setText(component);
@@ -92,7 +92,9 @@ bool CacheSearch::selectByName(FS_RecordSet* set, const char16_t* component, boo
     byPathName_->setIndexKey(indexKey_);
     candidates = byPathName_.get();
   }
-  set->setCriteria(candidates, caseSensitive);
+  // Without case the criteria compare by the system's fold, which is the fold of a volume that
+  // folds; the caller's test of each row's name decides.
+  set->setCriteria(candidates, !names.folds());
   return set->moveFirst();
 }
 

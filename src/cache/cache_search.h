@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/name_rule.h"
 #include "cache/cache_log.h"
 #include "criteria/criteria_evaluator.h"
 #include "criteria/criteria_value.h"
@@ -30,7 +31,8 @@ class CacheSearch {
   // Selects on set the directory rows named component: by PATHNAME through its index, or, when
   // component holds '~' (an 8.3 name), by SHORTPATHNAME or PATHNAME. Answers whether a first row
   // was loaded.
-  bool selectByName(FS_RecordSet* set, const char16_t* component, bool caseSensitive);
+  // The rows are candidates: the caller tests each one's name under the volume's rule.
+  bool selectByName(FS_RecordSet* set, const char16_t* component, NameRule names);
 
   // Remembers a walk of set that stopped at a record it could not read.
   void noteRead(const FS_RecordSet* set);

@@ -16,6 +16,7 @@
 #include "cache/result_emitter.h"
 #include "criteria/criteria_evaluator.h"
 #include "paths/path_helper.h"
+#include "platform/name_rules.h"
 #include "platform/platform.h"
 #include "store/fs_table.h"
 #include "store/index_scan.h"
@@ -60,7 +61,9 @@ bool DirectoryWalk::addRoots(const char16_t* text, std::vector<uint32_t>* roots)
   if (components.empty() || !components[0].text()) return true;
   FS_RecordSet* set = files_.directoriesSet2();
   std::vector<uint32_t> named;
-  for (bool found = search_.selectByName(set, components[0].text(), false); found; found = set->moveNext())
+  // Without case, by the system's fold: a superset under either rule of the volume.
+  NameRule anyCase = systemNameFold();
+  for (bool found = search_.selectByName(set, components[0].text(), anyCase); found; found = set->moveNext())
     named.push_back(uint32_t(cell(set, DIR_ID)->getInt32()));
   if (set->readFailed()) {
     search_.noteRead(set);
@@ -68,7 +71,7 @@ bool DirectoryWalk::addRoots(const char16_t* text, std::vector<uint32_t>* roots)
   }
   char16_t path[FS_MAX_PATH];
   for (uint32_t id : named)
-    if (paths_.findPathById(id, path, FS_MAX_PATH) && compareText(path, wanted.c_str(), false) == 0)
+    if (paths_.findPathById(id, path, FS_MAX_PATH) && sameName(anyCase, path, wanted.c_str()))
       roots->push_back(id);
   return true;
 }

@@ -37,7 +37,7 @@ class DirectoryWalk {
 
   // Finds every directory the includes can select (a superset: each is still decided by the
   // include and exclude lists when it is emitted), at most limit of them. The included paths are
-  // compared ignoring case, so that the set serves both comparison modes.
+  // compared without case (the system's fold), so that the set serves both name rules.
   Collected collect(const PathList& includes, uint32_t limit);
   const std::vector<uint32_t>& directories() const { return directories_; }
 

@@ -20,7 +20,7 @@ int32_t FS_Cache::walkFlatRoots(FsResultsBase* results, const QueryTerms& terms)
   flatReport_.clear();
   const ResolvedPathList& roots = plan_.includeRoots();
   for (size_t i = 0; i < roots.size(); ++i) {
-    if (!plan_.flatRoot(i, terms.caseSensitive)) continue;
+    if (!plan_.flatRoot(i)) continue;
     CpuThreshold::doIteration();
     int32_t rc = walkFlatRoot(results, terms, i);
     if (rc != CACHE_SUCCESS) return rc;
@@ -33,7 +33,7 @@ int32_t FS_Cache::walkFlatRoot(FsResultsBase* results, const QueryTerms& terms, 
   const ResolvedPath& entry = plan_.includeRoots()[position];
   const DriveEntry& drive = entry.drive;
   WalkScope scope = plan_.forFlatWalk(position, terms.caseSensitive, terms.budgetMs);
-  if (PathHelper::matchPathList(entry.path.text(), scope.excludes, terms.caseSensitive, false)) {
+  if (PathHelper::matchPathList(entry.path.text(), scope.excludes, entry.drive.names, false)) {
     FS_TRACE(logger, MAX, DRIVER_FN, "%s::%s - path '%S' excluded!", log_.name, DRIVER_FN, entry.path.text());
     return CACHE_SUCCESS;
   }

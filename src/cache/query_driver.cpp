@@ -109,7 +109,7 @@ int32_t FS_Cache::runRootLoop(FsResultsBase* results, const QueryTerms& terms, b
   const ResolvedPathList& roots = plan_.includeRoots();
   for (size_t i = 0; i < roots.size(); ++i) {
     CpuThreshold::doIteration();
-    if (plan_.flatRoot(i, terms.caseSensitive)) continue;  // listed by its own walk
+    if (plan_.flatRoot(i)) continue;  // listed by its own walk
     int32_t rc;
     if (!settings_.cacheRemoteDrives && !(roots[i].drive.type & mdLocalDriveGroup)) {
       rc = walkDirectly(results, terms, i);
@@ -134,7 +134,7 @@ int32_t FS_Cache::walkDirectly(FsResultsBase* results, const QueryTerms& terms, 
   WalkReport report;
   int32_t rc = filter ? fs_build(results, filter.get(), root, scope, &report) : FS_WALK_DONE;
   if (rc == FS_WALK_TIMEOUT) return QUERY_TIMEOUT;
-  plan_.addRootReport(position, report, terms.caseSensitive);
+  plan_.addRootReport(position, report);
   return CACHE_SUCCESS;
 }
 
@@ -171,7 +171,8 @@ int32_t FS_Cache::visitCacheRoot(const QueryTerms& terms, size_t position, bool*
   const DriveEntry& drive = entry.drive;
   FS_TRACE(log_.logger, MAX, DRIVER_FN, "%s::%s - scanning [mdLocalDriveGroup] [%S] path...", log_.name,
            DRIVER_FN, path);
-  std::optional<DirectoryRow> found = builder_.findDirectory(path, terms.caseSensitive);
+  std::optional<DirectoryRow> found = builder_.findDirectory(path, drive.names);
+  if (found) plan_.spellRootAs(position, builder_.foundSpelling());
   bool providerValid = *valid;
   bool fresh = freshEnough(found, terms.oldestTime, *valid);
   WalkScope build = plan_.forBuild(position, terms.caseSensitive, terms.budgetMs);
@@ -181,7 +182,7 @@ int32_t FS_Cache::visitCacheRoot(const QueryTerms& terms, size_t position, bool*
              int(drive.type), drive.fsName());
     FS_TRACE(log_.logger, MIN, DRIVER_FN, FS_MSG_ROOT_BUILT_AT, log_.name, DRIVER_FN, path,
              unsigned(found->creationTime));
-    plan_.addStoredReport(position, terms.caseSensitive);
+    plan_.addStoredReport(position);
     return CACHE_SUCCESS;
   }
   *scannedAny = true;
@@ -219,12 +220,13 @@ int32_t FS_Cache::rebuildRoot(size_t position, const std::optional<DirectoryRow>
   }
   int32_t rc = builder_.build(root, build, inPlace);
   builder_.flushLog();
-  bool caseSensitive = build.caseSensitive;
+  NameRule names = drive.names;
   if (rc == FS_WALK_DONE) {
     *valid = true;
+    plan_.spellRootAs(position, builder_.foundSpelling());
     plan_.recordBuild(position, build.excludes, builder_.report(), files_.exHashPath(),
                       files_.sideFilePath(u".report").c_str());
-    plan_.addRootReport(position, builder_.report(), caseSensitive);
+    plan_.addRootReport(position, builder_.report());
     FS_TRACE(logger, MIN, DRIVER_FN, FS_MSG_ROOT_SCAN_OK, path, drive.drive(), int(drive.type),
              drive.fsName());
   } else if (rc == FS_WALK_TIMEOUT && stopRequested()) {
@@ -233,7 +235,7 @@ int32_t FS_Cache::rebuildRoot(size_t position, const std::optional<DirectoryRow>
     FS_TRACE(logger, MIN, DRIVER_FN, FS_MSG_ROOT_STOPPED, path, drive.drive(), int(drive.type),
              drive.fsName());
     plan_.recordUnfinishedBuild(position, builder_.report(), files_.sideFilePath(u".report").c_str());
-    builder_.markTreeStale(path, caseSensitive);
+    builder_.markTreeStale(path, names);
     return BUILD_STOPPED;
   } else if (rc == FS_WALK_TIMEOUT) {
     FS_TRACE(logger, MIN, DRIVER_FN, FS_MSG_ROOT_TIMED_OUT, path, drive.drive(), int(drive.type),
@@ -252,9 +254,9 @@ int32_t FS_Cache::rebuildRoot(size_t position, const std::optional<DirectoryRow>
     FS_TRACE(logger, MIN, DRIVER_FN, FS_MSG_ROOT_ACCESS_FAILED, path, drive.drive(), int(drive.type),
              drive.fsName());
     // The answer holds what was read; the tree is built again by the next query.
-    plan_.addRootReport(position, builder_.report(), caseSensitive);
+    plan_.addRootReport(position, builder_.report());
     plan_.recordUnfinishedBuild(position, builder_.report(), files_.sideFilePath(u".report").c_str());
-    builder_.markTreeStale(path, caseSensitive);
+    builder_.markTreeStale(path, names);
   }
   return CACHE_SUCCESS;
 }

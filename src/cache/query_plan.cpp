@@ -61,6 +61,7 @@ void QueryPlan::enumerateDrives(DriveHelper& driveHelper, FsQueryBase* query) {
   drives_.clear();
   trace("%s::%s - TCHECK buildDriveList 1");
   driveHelper.buildDriveList(drives_, mdAllDriveGroup);
+  names_ = PathRules(drives_);
   trace("%s::%s - TCHECK fileSystemDriveListPruning 1");
   buildDrivePathLists(driveHelper, query, nullptr);
 }
@@ -138,6 +139,7 @@ void QueryPlan::resolvePathLists(FsQueryBase* query, DriveHelper& driveHelper, P
   ResolvedPathList includeUnresolved, excludeRoots, excludeExcluded, excludeUnresolved;
   trace("%s::%s - TCHECK2 pathResolver 1");
   ResolverNotes notes;
+  rootSpellings_.clear();
   pathHelper.pathResolver(includeSpecs_, keptDrives_, keptDrivePaths_, droppedDrivePaths_, includeRoots_,
                           includeResolved_, includeExcluded_, includeUnresolved, mdLocalDriveGroup, &notes);
   namedRoots_ = std::move(notes.namedRoots);
@@ -201,6 +203,7 @@ WalkScope QueryPlan::forDirectWalk(size_t root, bool caseSensitive, int32_t budg
   selectDrivePaths(entry, otherExcludes, scope.excludes);
   fillExclude(entry, excludeResolved_, scope.excludes);
   scope.caseSensitive = caseSensitive;
+  scope.names = names_;
   scope.budgetMs = budgetMs;
   return scope;
 }
@@ -214,8 +217,18 @@ WalkScope QueryPlan::forBuild(size_t root, bool caseSensitive, int32_t budgetMs)
   fillExclude(entry, excludeResolved_, scope.excludes);
   sortPaths(scope.excludes);
   scope.caseSensitive = caseSensitive;
+  scope.names = names_;
   scope.budgetMs = budgetMs;
   return scope;
+}
+
+void QueryPlan::spellRootAs(size_t position, const std::u16string& stored) {
+  const ResolvedPath& entry = includeRoots_[position];
+  std::u16string asked = entry.path.text() ? entry.path.text() : u"";
+  if (stored.empty() || stored == asked || !sameName(entry.drive.names, stored.c_str(), asked.c_str()))
+    return;
+  if (rootSpellings_.size() < includeRoots_.size()) rootSpellings_.resize(includeRoots_.size());
+  rootSpellings_[position] = stored;
 }
 
 bool QueryPlan::exclusionsUnchanged(size_t root, const PathList& excludes) {
@@ -232,11 +245,10 @@ void QueryPlan::recordUnfinishedBuild(size_t root, const WalkReport& report, con
   rootReports_.store(rootPath(root), report, reportsPath);
 }
 
-bool QueryPlan::flatInclude(const PathItem& include, bool caseSensitive) const {
+bool QueryPlan::flatInclude(const PathItem& include) const {
   if (include.flag()) return false;
   for (size_t root = 0; root < includeRoots_.size(); ++root) {
-    if (compareText(includeRoots_[root].path.text(), include.text(), true) == 0 &&
-        flatRoot(root, caseSensitive))
+    if (compareText(includeRoots_[root].path.text(), include.text(), true) == 0 && flatRoot(root))
       return true;
   }
   return false;
@@ -247,40 +259,42 @@ bool QueryPlan::forgetRoot(const char16_t* rootPath, const char16_t* reportsPath
   return rootReports_.remove(rootPath, reportsPath);
 }
 
-bool QueryPlan::toldByAnotherRoot(size_t position, bool caseSensitive) const {
+bool QueryPlan::toldByAnotherRoot(size_t position) const {
   const char16_t* path = includeRoots_[position].path.text();
+  NameRule names = includeRoots_[position].drive.names;
   for (size_t other = 0; other < includeRoots_.size(); ++other) {
     if (other == position) continue;
     PathList holder{PathItem(includeRoots_[other].path.text(), true)};
-    if (!PathHelper::matchPathList(path, holder, caseSensitive, true)) continue;
+    if (!PathHelper::matchPathList(path, holder, names, true)) continue;
     // The same tree twice is told once, by its first root.
     PathList back{PathItem(path, true)};
-    bool same = PathHelper::matchPathList(includeRoots_[other].path.text(), back, caseSensitive, true);
+    bool same = PathHelper::matchPathList(includeRoots_[other].path.text(), back, names, true);
     if (!same || other < position) return true;
   }
   return false;
 }
 
-void QueryPlan::addRootReport(size_t position, const WalkReport& report, bool caseSensitive) {
-  if (report.empty() || toldByAnotherRoot(position, caseSensitive)) return;
-  queryReport_.add(withinIncludes(report, caseSensitive));
+void QueryPlan::addRootReport(size_t position, const WalkReport& report) {
+  if (report.empty() || toldByAnotherRoot(position)) return;
+  queryReport_.add(withinIncludes(report));
 }
 
-void QueryPlan::addStoredReport(size_t position, bool caseSensitive) {
+void QueryPlan::addStoredReport(size_t position) {
   const WalkReport* stored = rootReports_.find(rootPath(position));
-  if (stored->empty() || toldByAnotherRoot(position, caseSensitive)) return;
-  queryReport_.add(withinIncludes(*stored, caseSensitive));
+  if (stored->empty() || toldByAnotherRoot(position)) return;
+  queryReport_.add(withinIncludes(*stored));
 }
 
-bool QueryPlan::withinIncludes(const std::u16string& path, bool caseSensitive) const {
+bool QueryPlan::withinIncludes(const std::u16string& path) const {
   PathList above{PathItem(path.c_str(), true)};
+  NameRule names = names_.of(path.c_str());
   for (const ResolvedPath& include : includeResolved_) {
     PathList one{include.path};
-    if (PathHelper::matchPathList(path.c_str(), one, caseSensitive, false)) return true;
+    if (PathHelper::matchPathList(path.c_str(), one, names, false)) return true;
     std::u16string fixed;
     PathHelper::parentOfPattern(include.path.text(), fixed);
     if (fixed.size() > 3 && fixed.back() == u'\\') fixed.pop_back();
-    if (PathHelper::matchPathList(fixed.c_str(), above, caseSensitive, true)) return true;
+    if (PathHelper::matchPathList(fixed.c_str(), above, names, true)) return true;
   }
   return false;
 }
@@ -300,23 +314,23 @@ void keepWithin(uint32_t* count, std::vector<std::u16string>* paths, Within with
 
 }  // namespace
 
-WalkReport QueryPlan::withinIncludes(const WalkReport& report, bool caseSensitive) const {
+WalkReport QueryPlan::withinIncludes(const WalkReport& report) const {
   WalkReport kept = report;
-  auto within = [&](const std::u16string& path) { return withinIncludes(path, caseSensitive); };
+  auto within = [&](const std::u16string& path) { return withinIncludes(path); };
   keepWithin(&kept.unlistedDirectories, &kept.unlistedPaths, within);
   keepWithin(&kept.longPaths, &kept.longPathSamples, within);
   keepWithin(&kept.uncheckedFiles, &kept.uncheckedSamples, within);
   return kept;
 }
 
-bool QueryPlan::flatRoot(size_t root, bool caseSensitive) const {
+bool QueryPlan::flatRoot(size_t root) const {
   const ResolvedPath& entry = includeRoots_[root];
   if (!flatWalks_ || entry.path.flag() || !(cacheRemoteDrives_ || (entry.drive.type & mdLocalDriveGroup)))
     return false;
   for (const ResolvedPath& other : includeRoots_) {
     if (!other.path.flag()) continue;
     PathList holder{PathItem(other.path.text(), true)};
-    if (PathHelper::matchPathList(entry.path.text(), holder, caseSensitive, true)) return false;
+    if (PathHelper::matchPathList(entry.path.text(), holder, entry.drive.names, true)) return false;
   }
   return true;
 }
@@ -326,6 +340,7 @@ WalkScope QueryPlan::forFlatWalk(size_t root, bool caseSensitive, int32_t budget
   scope.includes.push_back(PathItem(includeRoots_[root].path.text(), false));
   for (const ResolvedPath& exclude : excludeResolved_) scope.excludes.push_back(exclude.path);
   scope.caseSensitive = caseSensitive;
+  scope.names = names_;
   scope.budgetMs = budgetMs;
   return scope;
 }
@@ -343,19 +358,20 @@ bool QueryPlan::rootNamed(size_t root) const {
 WalkScope QueryPlan::forExtraction(bool caseSensitive, int32_t budgetMs) const {
   WalkScope scope;
   for (const PathItem& include : localIncludePaths_) {
-    if (!flatInclude(include, caseSensitive)) scope.includes.push_back(include);
+    if (!flatInclude(include)) scope.includes.push_back(include);
   }
   // The excludes on the other drives are only ever taken by their direct walks: a cache that
   // answers those drives builds each root without what is excluded below it.
   if (cacheRemoteDrives_) {
     for (const PathItem& include : otherIncludePaths_) {
-      if (!flatInclude(include, caseSensitive)) scope.includes.push_back(include);
+      if (!flatInclude(include)) scope.includes.push_back(include);
     }
   }
   scope.excludes = localExcludePaths_;
   removeDuplicatePaths(scope.includes);
   removeDuplicatePaths(scope.excludes);
   scope.caseSensitive = caseSensitive;
+  scope.names = names_;
   scope.budgetMs = budgetMs;
   return scope;
 }

@@ -15,6 +15,7 @@
 #include "cache/root_reports.h"
 #include "paths/drive_helper.h"
 #include "paths/path_helper.h"
+#include "paths/path_rules.h"
 #include "paths/resolved_path.h"
 #include "walk/walk_report.h"
 #include "walk/walk_scope.h"
@@ -62,7 +63,7 @@ class QueryPlan {
   // answer, held by no recursive root of the query: it is listed by a walk of its own, one
   // level deep, which neither builds a tree nor reads one (a tree is always of a whole
   // directory tree, and building one for a directory alone would walk everything below it).
-  bool flatRoot(size_t root, bool caseSensitive) const;
+  bool flatRoot(size_t root) const;
   // The scope of the walk of a flat root: the root alone, and every resolved exclude.
   WalkScope forFlatWalk(size_t root, bool caseSensitive, int32_t budgetMs) const;
   // Whether a query path named the root at position on its own drive (not through a wildcard
@@ -87,6 +88,10 @@ class QueryPlan {
   // the next query examines its roots again. False when no report of rootPath was stored.
   bool forgetRoot(const char16_t* rootPath, const char16_t* reportsPath);
   // Check 4: whether a report of the root's last build is stored.
+  // The root at position is the cached directory spelled stored (the same path under its
+  // drive's name rule, spelled as the listings spell it): its fingerprints and reports are kept
+  // under that spelling, so that a query in another case of a folding volume finds them.
+  void spellRootAs(size_t position, const std::u16string& stored);
   bool reportKnown(size_t root) const { return rootReports_.find(rootPath(root)) != nullptr; }
 
   // The query's report starts empty with each pass over the roots.
@@ -94,9 +99,9 @@ class QueryPlan {
   // Adds the report of the root at position to the query's, unless another root of the pass
   // holds that root (its report already tells of the tree below); of its paths, only those the
   // query's includes reach (withinIncludes) are the query's.
-  void addRootReport(size_t position, const WalkReport& report, bool caseSensitive);
+  void addRootReport(size_t position, const WalkReport& report);
   // The same with the root's stored report (which must be known).
-  void addStoredReport(size_t position, bool caseSensitive);
+  void addStoredReport(size_t position);
   const WalkReport& queryReport() const { return queryReport_; }
   // The scope of extraction: the resolved include and exclude paths on the local drives (the
   // includes on the other drives too when the cache answers them), without duplicates, and
@@ -109,22 +114,27 @@ class QueryPlan {
   void buildDrivePathLists(DriveHelper& driveHelper, FsQueryBase* query, const PathList* queryExcludes);
   void resolvePathLists(FsQueryBase* query, DriveHelper& driveHelper, PathHelper& pathHelper);
   void clearLists();
-  const char16_t* rootPath(size_t root) const { return includeRoots_[root].path.text(); }
+  // The root's path as its fingerprints and reports are kept: as the cache's rows spell it once
+  // spellRootAs said so, else as the query gave it.
+  const char16_t* rootPath(size_t root) const {
+    return root < rootSpellings_.size() && !rootSpellings_[root].empty() ? rootSpellings_[root].c_str()
+                                                                         : includeRoots_[root].path.text();
+  }
   // Whether another root of the pass holds the root at position (or is the same tree and comes
   // first): its report then already tells of the tree below.
-  bool toldByAnotherRoot(size_t position, bool caseSensitive) const;
+  bool toldByAnotherRoot(size_t position) const;
   // Whether include is the resolved entry of a flat root (flatRoot), which extraction leaves to
   // that root's walk.
-  bool flatInclude(const PathItem& include, bool caseSensitive) const;
+  bool flatInclude(const PathItem& include) const;
   // Whether a path the walk could not see bears on the query: it lies within a resolved include
   // (by the include's own recursive flag), or is the fixed directory above an include's first
   // wildcard or one of its ancestors (so that it hides what the include asks for). A root of a
   // wildcard include (C:\probe\ of C:\probe\t*) holds directories no include asks for.
-  bool withinIncludes(const std::u16string& path, bool caseSensitive) const;
+  bool withinIncludes(const std::u16string& path) const;
   // The part of report that bears on the query. A kind whose paths were all kept is counted
   // anew from those within the includes; one with more than were kept keeps its count (what
   // was not kept cannot be placed, and is not hidden).
-  WalkReport withinIncludes(const WalkReport& report, bool caseSensitive) const;
+  WalkReport withinIncludes(const WalkReport& report) const;
   void trace(const char* format) const;
 
   const CacheLog& log_;
@@ -143,6 +153,8 @@ class QueryPlan {
   PathList includeSpecs_, excludeSpecs_;
   TextList fileSystemIncludes_, fileSystemExcludes_;
   DriveList drives_, keptDrives_;
+  PathRules names_;                            // the name rule of each drive of drives_
+  std::vector<std::u16string> rootSpellings_;  // per include root: its rows' spelling, or empty
   PathList allDrivePaths_, keptDrivePaths_, droppedDrivePaths_;
   // The outputs of the resolver that the plan reads: the roots and the resolved paths of the
   // includes, the includes it leaves out (pathResolver leaves the list empty) and the resolved

@@ -89,10 +89,10 @@ int32_t ResultEmitter::decide(uint32_t pathId, bool* included) {
 }
 
 bool ResultEmitter::matches(const char16_t* path) const {
-  bool caseSensitive = scope_.caseSensitive;
+  NameRule names = scope_.names.of(path);
   const PathList& excludes = scope_.excludes;
-  return PathHelper::matchPathList(path, scope_.includes, caseSensitive, false) &&
-         (excludes.empty() || !PathHelper::matchPathList(path, excludes, caseSensitive, false));
+  return PathHelper::matchPathList(path, scope_.includes, names, false) &&
+         (excludes.empty() || !PathHelper::matchPathList(path, excludes, names, false));
 }
 
 int32_t ResultEmitter::judge(uint32_t pathId, bool* included) {

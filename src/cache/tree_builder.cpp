@@ -9,6 +9,7 @@
 #include "cache/cache_files.h"
 #include "cache/cache_row.h"
 #include "cache/cache_search.h"
+#include "cache/disk_spelling.h"
 #include "cache/row_writer.h"
 #include "cache/tree_refresh.h"
 #include "checksums/checksums.h"
@@ -18,6 +19,7 @@
 #include "host/trace.h"
 #include "paths/path_helper.h"
 #include "paths/wow64_helper.h"
+#include "platform/name_rules.h"
 #include "store/fs_record_set.h"
 #include "store/fs_table.h"
 #include "walk/directory_walker.h"
@@ -26,6 +28,26 @@
 #include "walk/scanned_dirs_log.h"
 
 namespace {
+
+// A drive root component ("C:\\"): its letter compares without case on every volume.
+bool isDriveRoot(const char16_t* component) {
+  return component && component[0] != 0 && component[1] == u':' && component[2] == u'\\' && component[3] == 0;
+}
+
+// Whether the row the cursor set is on is named component under names: its long name, or, for
+// an 8.3 component, its short name.
+bool rowNamed(FS_RecordSet* set, const char16_t* component, NameRule names) {
+  if (isDriveRoot(component)) names = NameRule::lettersAToZ();
+  const char16_t* name = cell(set, DIR_PATHNAME)->getText();
+  if (name && sameName(names, name, component)) return true;
+  if (findSubstring(component, u"~") == nullptr) return false;
+  const char16_t* shortName = cell(set, DIR_SHORTPATHNAME)->getText();
+  return shortName && sameName(names, shortName, component);
+}
+
+std::u16string toText(const char16_t* text) {
+  return text ? std::u16string(text) : std::u16string();
+}
 
 uint32_t nowSeconds() {
   return uint32_t(currentPlatform().calendarSeconds());
@@ -127,14 +149,14 @@ bool TreeBuilder::insertDirectoryRow(uint32_t id, const char16_t* name, const ch
   return noteWrite(set->addNew());
 }
 
-void TreeBuilder::writeAncestors(const ResolvedPath& root, bool caseSensitive) {
+void TreeBuilder::writeAncestors(const ResolvedPath& root, NameRule names) {
   FS_RecordSet* directories = files_.directoriesSet();
   PathList prefixes, components;
   PathHelper::splitPath(root.path, prefixes, components);
   size_t missing = prefixes.size();
   uint32_t parentId = 0;
   for (size_t i = 0; i < prefixes.size(); ++i) {
-    if (locate(prefixes[i].text(), caseSensitive)) {
+    if (locate(prefixes[i].text(), names)) {
       parentId = uint32_t(cell(directories, DIR_ID)->getInt32());
       missing = i;
       break;
@@ -142,7 +164,8 @@ void TreeBuilder::writeAncestors(const ResolvedPath& root, bool caseSensitive) {
   }
   for (size_t j = missing; j-- > 0;) {
     uint32_t id = files_.nextDirectoryId();
-    insertDirectoryRow(id, components[j].text(), u"", parentId, 0);
+    std::u16string name = diskSpelling(prefixes[j].text(), components[j].text(), names);
+    insertDirectoryRow(id, name.c_str(), u"", parentId, 0);
     parentId = id;
   }
 }
@@ -153,13 +176,13 @@ int32_t TreeBuilder::build(const ResolvedPath& root, const WalkScope& scope, boo
   FS_TRACE(logger, MAX, FN, "%s::%s - entry.", log_.name, FN);
   report_.clear();
   ResolvedPath entry(root);
-  bool caseSensitive = scope.caseSensitive;
+  NameRule names = root.drive.names;
   int32_t traceDepth = getTraceNestedFolderLimit();
   const char16_t* rootPath = entry.path.text();
   if (!rootPath) return FS_WALK_DONE;
   const PathList& excludes = scope.excludes;
   bool excluded =
-      !excludes.empty() && PathHelper::matchPathList(rootPath, excludes, caseSensitive, entry.path.flag());
+      !excludes.empty() && PathHelper::matchPathList(rootPath, excludes, names, entry.path.flag());
   // The root is opened once, by its check, before any row is written: the walk lists the
   // directory that was checked, and a root that is no directory leaves no tree behind (an empty
   // one would answer "no files" until it grew old, also once the directory is made).
@@ -169,9 +192,9 @@ int32_t TreeBuilder::build(const ResolvedPath& root, const WalkScope& scope, boo
              rootPath);
     return BUILD_NO_ROOT;
   }
-  writeAncestors(entry, caseSensitive);
+  writeAncestors(entry, names);
   FS_TRACE(logger, MAX, FN, "%s::%s - scan %S dir", log_.name, FN, rootPath);
-  if (!locate(rootPath, caseSensitive)) return FS_WALK_DONE;
+  if (!locate(rootPath, names)) return FS_WALK_DONE;
   FS_RecordSet* directories = files_.directoriesSet();
   uint32_t rootId = uint32_t(cell(directories, DIR_ID)->getInt32());
   cell(directories, DIR_CREATIONTIME)->setInt32(int32_t(nowSeconds()));
@@ -284,8 +307,8 @@ bool TreeBuilder::checksumFile(const char16_t* prefix, const FsFindData& data, F
   return false;
 }
 
-std::optional<DirectoryRow> TreeBuilder::findDirectory(const char16_t* path, bool caseSensitive) {
-  if (!locate(path, caseSensitive)) return std::nullopt;
+std::optional<DirectoryRow> TreeBuilder::findDirectory(const char16_t* path, NameRule names) {
+  if (!locate(path, names)) return std::nullopt;
   FS_RecordSet* directories = files_.directoriesSet();
   DirectoryRow row;
   row.id = uint32_t(cell(directories, DIR_ID)->getInt32());
@@ -293,41 +316,45 @@ std::optional<DirectoryRow> TreeBuilder::findDirectory(const char16_t* path, boo
   return row;
 }
 
-bool TreeBuilder::locate(const char16_t* path, bool caseSensitive) {
+bool TreeBuilder::locate(const char16_t* path, NameRule names) {
   FS_RecordSet* directories = files_.directoriesSet();
-  FS_RecordSet* parents = files_.directoriesSet2();
   PathList prefixes, components;
   PathHelper::splitPath(PathItem(path, false), prefixes, components);
   if (components.empty() || !components[0].text()) return false;
 
-  for (bool found = search_.selectByName(directories, components[0].text(), caseSensitive); found;
+  // A drive root is selected without case, as it is compared.
+  NameRule selection = isDriveRoot(components[0].text()) && !names.folds() ? systemNameFold() : names;
+  for (bool found = search_.selectByName(directories, components[0].text(), selection); found;
        found = directories->moveNext()) {
-    uint32_t parentId = uint32_t(cell(directories, DIR_PARENTID)->getInt32());
-    if (components.size() == 1) {
-      if (parentId == 0) return true;
-      continue;
-    }
-    for (size_t level = 1; level < components.size(); ++level) {
-      if (parentId == 0 || !search_.selectById(parents, parentId)) break;
-      const char16_t* component = components[level].text();
-      bool sameName = compareText(cell(parents, DIR_PATHNAME)->getText(), component, caseSensitive) == 0;
-      if (!sameName && findSubstring(component, u"~") != nullptr) {
-        sameName = compareText(cell(parents, DIR_SHORTPATHNAME)->getText(), component, caseSensitive) == 0;
-      }
-      if (!sameName) break;
-      parentId = uint32_t(cell(parents, DIR_PARENTID)->getInt32());
-      if (level + 1 == components.size()) {
-        if (parentId == 0) return true;
-        break;
-      }
-    }
+    if (rowNamed(directories, components[0].text(), names) && chainLeadsToRoot(components, names))
+      return true;
   }
   search_.noteRead(directories);
   return false;
 }
 
-void TreeBuilder::markTreeStale(const char16_t* path, bool caseSensitive) {
-  if (!locate(path, caseSensitive)) return;
+bool TreeBuilder::chainLeadsToRoot(const PathList& components, NameRule names) {
+  FS_RecordSet* directories = files_.directoriesSet();
+  FS_RecordSet* parents = files_.directoriesSet2();
+  std::vector<std::u16string> spelled{toText(cell(directories, DIR_PATHNAME)->getText())};
+  uint32_t parentId = uint32_t(cell(directories, DIR_PARENTID)->getInt32());
+  for (size_t level = 1; level < components.size(); ++level) {
+    if (parentId == 0 || !search_.selectById(parents, parentId)) return false;
+    if (!rowNamed(parents, components[level].text(), names)) return false;
+    spelled.push_back(toText(cell(parents, DIR_PATHNAME)->getText()));
+    parentId = uint32_t(cell(parents, DIR_PARENTID)->getInt32());
+  }
+  if (parentId != 0) return false;
+  foundSpelling_.clear();
+  for (size_t i = spelled.size(); i-- > 0;) {
+    if (!foundSpelling_.empty() && foundSpelling_.back() != u'\\') foundSpelling_ += u'\\';
+    foundSpelling_ += spelled[i];
+  }
+  return true;
+}
+
+void TreeBuilder::markTreeStale(const char16_t* path, NameRule names) {
+  if (!locate(path, names)) return;
   FS_RecordSet* directories = files_.directoriesSet();
   cell(directories, DIR_CREATIONTIME)->setInt32(0);
   noteWrite(directories->update());

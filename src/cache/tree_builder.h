@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -63,12 +64,15 @@ class TreeBuilder {
   int32_t build(const ResolvedPath& root, const WalkScope& scope, bool inPlace = false);
   // The row of path's last component when the directories table holds the whole chain of
   // path's components from a root row down; none otherwise.
-  std::optional<DirectoryRow> findDirectory(const char16_t* path, bool caseSensitive);
+  std::optional<DirectoryRow> findDirectory(const char16_t* path, NameRule names);
   // Deletes the directory row of directoryId, every directory row below it and their files.
   void removeTree(uint32_t directoryId);
   // A tree whose build could not list some of its directories holds only part of its files: its
   // root row loses the time of its scan, so that no later query takes it as valid.
-  void markTreeStale(const char16_t* path, bool caseSensitive);
+  void markTreeStale(const char16_t* path, NameRule names);
+  // The path of the directory the last lookup found (findDirectory, build), spelled as its rows
+  // are: the listings' spelling, which a query in another case of a folding volume lacks.
+  const std::u16string& foundSpelling() const { return foundSpelling_; }
 
   // The scanned-directories log: opened unless open (false, errno set, when it cannot be), flushed
   // after each build, closed at the end of the query.
@@ -91,12 +95,15 @@ class TreeBuilder {
   // True when the directories table holds the whole chain of path's components from a root row
   // down; the directories cursor is then on the row of the last component (which build and
   // markTreeStale change there).
-  bool locate(const char16_t* path, bool caseSensitive);
+  bool locate(const char16_t* path, NameRule names);
+  // Whether the chain of components (deepest first) leads from the candidate row the
+  // directories cursor is on up to a root row; the rows' names then make foundSpelling_.
+  bool chainLeadsToRoot(const PathList& components, NameRule names);
   // Opens path as a walk's root (openWalkRoot) into *opened; false when it is no directory.
   static bool openRoot(const char16_t* path, DirectoryHandle* opened);
   // Writes the rows of root's components (its ancestors and its own) that the table lacks,
   // shallowest first, below the deepest one it holds.
-  void writeAncestors(const ResolvedPath& root, bool caseSensitive);
+  void writeAncestors(const ResolvedPath& root, NameRule names);
   // The walk of root's entry within scope, whose directory root holds open.
   int32_t scan(const ResolvedPath& entry, const DirectoryHandle& root, uint32_t parentId,
                const WalkScope& scope, int32_t traceDepth);
@@ -143,4 +150,5 @@ class TreeBuilder {
   bool inPlace_ = false;         // the current build refreshes a stored tree
   RowWriter* writer_ = nullptr;  // the current build's row writer, when it has one
   bool rowWriteFailed_ = false;
+  std::u16string foundSpelling_;
 };

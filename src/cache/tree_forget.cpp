@@ -7,7 +7,7 @@ int32_t FS_Cache::forgetTree(const char16_t* path, bool keepRows, bool* found) {
   if (!opened_ || files_.discardOnClose() || path == nullptr) return CACHE_INVALID;
   builder_.clearWriteFailure();
   search_->clearDamage();
-  std::optional<DirectoryRow> row = builder_.findDirectory(path, /*caseSensitive=*/true);
+  std::optional<DirectoryRow> row = builder_.findDirectory(path, NameRule::exact());
   bool reported = plan_.forgetRoot(path, files_.sideFilePath(u".report").c_str());
   *found = reported || (row && row->creationTime != 0);
   if (*found && row && !keepRows) builder_.removeTree(row->id);

@@ -99,10 +99,15 @@ bool CriteriaLexer::readPatternList(size_t p) {
   if (close >= length_) return false;
   size_t contentLength = close - p - 1;
   if (contentLength >= CRITERIA_TEXT_LIMIT) return false;
+  // The list matches names in the evaluation's mode: folded, or (its exact form) as given.
   std::unique_ptr<PatternSet> set(new (std::nothrow) PatternSet());
-  if (!set || !token_.text.assign(text_ + p + 1, contentLength)) return false;
+  std::unique_ptr<PatternSet> exact(new (std::nothrow) PatternSet());
+  if (!set || !exact || !token_.text.assign(text_ + p + 1, contentLength)) return false;
   set->addPatterns(text_ + p + 1, contentLength);
   set->compilePatterns(false);
+  exact->addPatterns(text_ + p + 1, contentLength);
+  exact->compilePatterns(true);
+  set->setExactForm(std::move(exact));
   token_.kind = CriteriaToken::TEXT;
   token_.patternSet = set.get();
   patternSets_.push_back(std::move(set));

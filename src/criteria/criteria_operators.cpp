@@ -5,6 +5,7 @@
 #include "criteria/criteria_limits.h"
 #include "criteria/criteria_token.h"
 #include "criteria/pattern_set.h"
+#include "platform/name_rules.h"
 
 namespace {
 
@@ -39,38 +40,41 @@ OperatorStatus numericArithmetic(int64_t code, int64_t a, int64_t b, int64_t& re
   }
 }
 
-// toLowerInPlace for a text about to be matched. A view is lowered into owned storage as it is
-// copied; false when that storage cannot be had.
-bool lowerForMatch(CriteriaText& text) {
+// The folded form of a text about to be matched with a folding pattern set. A view is folded
+// into owned storage as it is copied; false when that storage cannot be had.
+bool foldForMatch(CriteriaText& text) {
   const char16_t* source = text.c_str();
   size_t n = text.length();
   char16_t* units = text.overwrite(n);  // source stays readable (see overwrite)
   if (units == nullptr) return false;
-  for (size_t i = 0; i < n; ++i) units[i] = lowerUnit(source[i]);
+  PatternSet::foldForMatch(source, n, units);
   return true;
 }
 
-// compareText(a, b, false) == 0 for two texts of n units: up to the first 0 unit, each pair of
-// units has the same lowered value.
+// The same names without case for two texts of n units: up to the first 0 unit, each pair of
+// units has the same folded value (the system's fold, as names compare on a volume that folds).
 bool equalIgnoringCase(const char16_t* a, const char16_t* b, size_t n) {
+  NameRule fold = systemNameFold();
   for (size_t i = 0; i < n; ++i) {
     char16_t x = a[i], y = b[i];
     if (x == y) {
       if (x == 0) return true;
       continue;
     }
-    if (lowerUnit(x) != lowerUnit(y)) return false;  // also when one of them is 0
+    if (fold.fold(x) != fold.fold(y)) return false;  // also when one of them is 0
   }
   return true;
 }
 
-// The "==" test on two texts into equal; false when the left text could not be lowered.
+// The "==" test on two texts into equal; false when the left text could not be folded.
 bool textsEqual(CriteriaValue& left, const CriteriaValue& right, bool caseSensitive, bool& equal) {
   if (right.patternSet != nullptr) {
-    if (!lowerForMatch(left.text)) return false;
-    equal = right.patternSet->match(left.text.c_str(), left.text.length());
+    const PatternSet& set = right.patternSet->form(caseSensitive);
+    if (!set.caseSensitive() && !foldForMatch(left.text)) return false;
+    equal = set.match(left.text.c_str(), left.text.length());
   } else if (hasWildcard(right.text.c_str())) {
-    equal = matchPattern(right.text.c_str(), left.text.c_str(), caseSensitive);
+    NameRule names = caseSensitive ? NameRule::exact() : systemNameFold();
+    equal = matchPattern(right.text.c_str(), left.text.c_str(), names);
   } else {
     // Equal texts have equal lengths in both modes.
     size_t n = left.text.length();

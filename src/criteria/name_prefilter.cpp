@@ -9,7 +9,9 @@
 
 namespace {
 
-// The pattern's units as bytes when each is ASCII other than 0 (the set holds them lowered).
+// The pattern's units as bytes when each is ASCII other than 0. The set given is the one that
+// ignores case, so its patterns are folded (upper-cased); its answers hold every name the exact
+// form would select too, so the test rules out no name in either case mode.
 bool asciiPattern(const std::u16string& pattern, std::string* bytes) {
   bytes->clear();
   for (char16_t unit : pattern) {
@@ -34,12 +36,13 @@ bool plainAscii(const uint8_t* bytes, size_t length) {
   return true;
 }
 
-// Whether the n bytes, A..Z folded to a..z, are the lowered pattern bytes.
-inline bool foldedEqual(const uint8_t* bytes, const char* lowered, size_t n) {
+// Whether the n bytes, a..z folded to A..Z (the fold of every ASCII unit), are the folded
+// pattern bytes.
+inline bool foldedEqual(const uint8_t* bytes, const char* folded, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     uint8_t b = bytes[i];
-    if (b >= 'A' && b <= 'Z') b = uint8_t(b + ('a' - 'A'));
-    if (b != uint8_t(lowered[i])) return false;
+    if (b >= 'a' && b <= 'z') b = uint8_t(b - ('a' - 'A'));
+    if (b != uint8_t(folded[i])) return false;
   }
   return true;
 }

@@ -37,5 +37,5 @@ class NamePrefilter {
  private:
   bool usable_ = false;
   uint32_t fieldIndex_ = 0;
-  std::vector<std::string> exact_, suffixes_;  // lower-case ASCII bytes
+  std::vector<std::string> exact_, suffixes_;  // folded (upper-case) ASCII bytes
 };

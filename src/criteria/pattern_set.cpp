@@ -4,6 +4,7 @@
 #include <new>
 
 #include "base/text_utils.h"
+#include "platform/name_rules.h"
 
 void PatternSet::addPatterns(const char16_t* content, size_t length) {
   if (content == nullptr) return;
@@ -58,15 +59,17 @@ bool PatternSet::buildSet(std::unique_ptr<StringHashSet>& set, const std::vector
   strings.reserve(list.size());
   for (const std::u16string& s : list) strings.push_back(s.c_str());
   set.reset(new (std::nothrow) StringHashSet());
-  // Patterns and tested texts are both lowered, so lowered texts are compared as they stand:
-  // the same answer as a comparison that lowers them again, without lowering every unit twice.
+  // Patterns and tested texts are both folded (or both kept), so they are compared as they
+  // stand: the same answer as a comparison that folds them again, without folding twice.
   return set && set->fill(strings, true);
 }
 
 bool PatternSet::compilePatterns(bool caseSensitive) {
   caseSensitive_ = caseSensitive ? 1 : 0;
-  for (std::vector<std::u16string>* list : {&exact_, &suffix_, &prefix_, &general_})
-    for (std::u16string& s : *list) toLowerInPlace(&s[0]);
+  if (!caseSensitive) {
+    for (std::vector<std::u16string>* list : {&exact_, &suffix_, &prefix_, &general_})
+      for (std::u16string& s : *list) foldForMatch(s.data(), s.size(), s.data());
+  }
   bool ok = true;
   if (flags_ & HAS_EXACT) ok = ok && buildSet(exactSet_, exact_);
   if (flags_ & HAS_SUFFIX) ok = ok && buildSet(suffixSet_, suffix_);
@@ -107,7 +110,7 @@ bool PatternSet::match(const char16_t* text, size_t n) const {
     }
   }
   if (flags_ & HAS_GENERAL) {
-    // The case-insensitive wildcard match of lowered patterns against a lowered text.
+    // The wildcard match of the patterns against the text, both folded or both as given.
     for (const std::u16string& pattern : general_)
       if (matchPattern(pattern.c_str(), text, true)) return true;
   }
@@ -116,4 +119,9 @@ bool PatternSet::match(const char16_t* text, size_t n) const {
 
 bool PatternSet::match(const char16_t* text) const {
   return match(text, textLength(text));
+}
+
+void PatternSet::foldForMatch(const char16_t* text, size_t length, char16_t* out) {
+  NameRule fold = systemNameFold();
+  for (size_t i = 0; i < length; ++i) out[i] = fold.fold(text[i]);
 }

@@ -21,15 +21,26 @@ class PatternSet {
   // double quotes is one pattern (an unclosed quote takes the rest), characters outside quotes
   // are ignored, empty patterns are skipped, and after a lone "*" nothing more is added.
   void addPatterns(const char16_t* content, size_t length);
-  // Lower-cases every pattern, builds the hash sets of the classes present and marks the set
-  // usable. False when memory runs out; the set then matches nothing.
+  // Without caseSensitive, folds every pattern by the system's fold (platform/name_rules.h, the
+  // fold of names without case); with it, keeps them as they are. Then builds the hash sets of
+  // the classes present and marks the set usable. False when memory runs out; the set then
+  // matches nothing.
   bool compilePatterns(bool caseSensitive);
+  // The set to match with in an evaluation's mode: exact, the form given here (compiled with
+  // caseSensitive), when there is one; this set otherwise.
+  void setExactForm(std::unique_ptr<PatternSet> exact) { exactForm_ = std::move(exact); }
+  const PatternSet& form(bool caseSensitive) const {
+    return caseSensitive && exactForm_ ? *exactForm_ : *this;
+  }
 
-  // True when the text (already lower-cased by the caller) matches a pattern, ignoring case. A
-  // set not yet compiled matches nothing; one holding a lone "*" matches everything. A text
-  // that is not lower-cased is compared as it stands with the lowered patterns.
+  // True when the text matches a pattern, units compared as they stand: a set compiled without
+  // caseSensitive holds folded patterns and is given texts folded by the caller (foldForMatch).
+  // A set not yet compiled matches nothing; one holding a lone "*" matches everything.
   bool match(const char16_t* text, size_t length) const;
   bool match(const char16_t* text) const;
+  // The units of text as a set compiled without caseSensitive compares them: folded by the
+  // system's fold into out (length units).
+  static void foldForMatch(const char16_t* text, size_t length, char16_t* out);
 
   uint32_t flags() const { return flags_; }
   bool built() const { return built_ != 0; }
@@ -55,4 +66,5 @@ class PatternSet {
   size_t longestPrefix_ = 0;
   std::vector<std::u16string> exact_, suffix_, prefix_, general_;
   std::unique_ptr<StringHashSet> exactSet_, suffixSet_, prefixSet_;
+  std::unique_ptr<PatternSet> exactForm_;
 };

@@ -53,10 +53,10 @@ void SyntaxTree::prepareWalk() {
 bool SyntaxTree::evaluate(const FieldList* recordFields, const FieldList* variables, bool caseSensitive,
                           CriteriaValue& result) {
   if (root_ == nullptr) return false;
+  caseSensitive_ = caseSensitive;
   if (patternTest_ != nullptr && evaluatePatternTest(recordFields, result)) return true;
   recordFields_ = recordFields;
   variables_ = variables;
-  caseSensitive_ = caseSensitive;
   top_.reset();
   if (!l_value(root_, top_, 0)) return false;
   if (top_.type == CriteriaValue::NUMERIC && top_.text.empty() && top_.name.empty()) {

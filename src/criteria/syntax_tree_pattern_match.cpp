@@ -1,6 +1,7 @@
 // The tree of one field compared with a pattern list («[FILENAME]=={"*.exe","*.dll"}»), answered
-// without walking it: the field's text is lowered into a buffer on the stack and matched, which
-// is what the walk does through its operand values.
+// without walking it: the field's text is folded into a buffer on the stack (or taken as it is,
+// in the case-sensitive mode) and matched, which is what the walk does through its operand
+// values.
 #include "base/text_utils.h"
 #include "criteria/pattern_set.h"
 #include "criteria/syntax_tree.h"
@@ -8,7 +9,7 @@
 
 namespace {
 
-// Texts up to this many units are lowered on the stack; longer ones take the walk.
+// Texts up to this many units are folded on the stack; longer ones take the walk.
 constexpr size_t STACK_UNITS = 256;
 
 bool isEqualityTest(const CriteriaToken& t) {
@@ -37,10 +38,15 @@ bool SyntaxTree::evaluatePatternTest(const FieldList* recordFields, CriteriaValu
   const TextField& text = static_cast<const TextField&>(*field);
   size_t n = text.value != nullptr ? text.length : 0;
   if (n >= STACK_UNITS) return false;
-  char16_t lowered[STACK_UNITS];
-  for (size_t i = 0; i < n; ++i) lowered[i] = lowerUnit(text.value[i]);
-  lowered[n] = 0;
-  bool equal = patternTest_->right->token.patternSet->match(lowered, n);
+  const PatternSet& set = patternTest_->right->token.patternSet->form(caseSensitive_);
+  char16_t folded[STACK_UNITS];
+  if (set.caseSensitive()) {
+    for (size_t i = 0; i < n; ++i) folded[i] = text.value[i];
+  } else {
+    PatternSet::foldForMatch(text.value, n, folded);
+  }
+  folded[n] = 0;
+  bool equal = set.match(folded, n);
   if (patternTest_->token.code == CriteriaToken::REL_NE) equal = !equal;
   // The walk's result: the comparison's truth in the field operand's value, whose counters say
   // one name and no literal.

@@ -6,20 +6,27 @@
 #include "platform/platform.h"
 #include "record/text_block.h"
 
-DriveEntry::DriveEntry(const char16_t* drive, const char16_t* fsName, uint32_t type, uint8_t excludedByPath)
+DriveEntry::DriveEntry(const char16_t* drive, const char16_t* fsName, uint32_t type, uint8_t excludedByPath,
+                       NameRule names)
     : type(type),
       excludedByPath(excludedByPath),
+      names(names),
       drive_(duplicateText(drive)),
       fsName_(duplicateText(fsName)) {}
 
 DriveEntry::DriveEntry(const DriveEntry& other)
     : type(other.type),
       excludedByPath(other.excludedByPath),
+      names(other.names),
       drive_(duplicateText(other.drive_)),
       fsName_(duplicateText(other.fsName_)) {}
 
 DriveEntry::DriveEntry(DriveEntry&& other) noexcept
-    : type(other.type), excludedByPath(other.excludedByPath), drive_(other.drive_), fsName_(other.fsName_) {
+    : type(other.type),
+      excludedByPath(other.excludedByPath),
+      names(other.names),
+      drive_(other.drive_),
+      fsName_(other.fsName_) {
   other.drive_ = nullptr;
   other.fsName_ = nullptr;
 }
@@ -31,6 +38,7 @@ DriveEntry& DriveEntry::operator=(const DriveEntry& other) {
   fsName_ = duplicateText(other.fsName_);
   type = other.type;
   excludedByPath = other.excludedByPath;
+  names = other.names;
   return *this;
 }
 
@@ -43,6 +51,7 @@ DriveEntry& DriveEntry::operator=(DriveEntry&& other) noexcept {
   other.fsName_ = nullptr;
   type = other.type;
   excludedByPath = other.excludedByPath;
+  names = other.names;
   return *this;
 }
 

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/name_rule.h"
+#include "platform/name_rules.h"
+
 // Media type bits of a drive, one per drive type the platform reports.
 enum MediaType : uint32_t { mdRemovable = 1, mdFixed = 2, mdRemote = 4, mdOptical = 8, mdRamDisk = 16 };
 
@@ -18,11 +21,14 @@ enum MediaGroup : uint32_t {
 
 // A drive (such as C:) with its file-system name (such as NTFS) and media type bit. The entry owns
 // copies of both texts, taken with zytm_malloc; copying an entry copies them. A text whose copy
-// cannot be allocated stays null. The empty entry (no texts, type 0) marks "no drive".
+// cannot be allocated stays null. The empty entry (no texts, type 0) marks "no drive". names is
+// how the drive's volume compares names (the build's usual rule unless the drive list says
+// otherwise): every test of path identity on the drive uses it.
 class DriveEntry {
  public:
   DriveEntry() {}
-  DriveEntry(const char16_t* drive, const char16_t* fsName, uint32_t type, uint8_t excludedByPath = 0);
+  DriveEntry(const char16_t* drive, const char16_t* fsName, uint32_t type, uint8_t excludedByPath = 0,
+             NameRule names = defaultNameRule());
   DriveEntry(const DriveEntry& other);
   DriveEntry(DriveEntry&& other) noexcept;
   DriveEntry& operator=(const DriveEntry& other);
@@ -34,6 +40,7 @@ class DriveEntry {
 
   uint32_t type = 0;           // MediaType bit; 0 for a drive of unknown type
   uint8_t excludedByPath = 0;  // set by the pruning when an exclude path covers the whole drive
+  NameRule names = defaultNameRule();
 
  private:
   void release();

@@ -68,7 +68,7 @@ bool DriveHelper::buildDriveList(DriveList& list, uint32_t mediaMask) {
              fsName.c_str(), static_cast<int>(bit));
     std::u16string drive(root);
     if (!drive.empty() && drive.back() == u'\\') drive.pop_back();
-    list.push_back(DriveEntry(drive.c_str(), fsName.c_str(), bit, 0));
+    list.push_back(DriveEntry(drive.c_str(), fsName.c_str(), bit, 0, platform.nameRule(root)));
   }
   zytm_free(buffer);
   return true;

@@ -15,6 +15,14 @@ bool sameText(const char16_t* a, const char16_t* b) {
   return std::char_traits<char16_t>::compare(a, b, textLength(a) + 1) == 0;
 }
 
+// The same path under the name rule of both entries' drives.
+bool samePath(const ResolvedPath& a, const ResolvedPath& b) {
+  const char16_t* ta = a.path.text();
+  const char16_t* tb = b.path.text();
+  if (!ta || !tb) return ta == tb;
+  return a.drive.names == b.drive.names && sameName(a.drive.names, ta, tb);
+}
+
 // Nested: same media type and file system, neither drive excluded by path, and the texts agree
 // over the shorter one's length (no separator check: C:\A and C:\AB are related).
 bool related(const ResolvedPath& a, const ResolvedPath& b) {
@@ -24,7 +32,7 @@ bool related(const ResolvedPath& a, const ResolvedPath& b) {
   const char16_t* tb = b.path.text();
   if (!ta || !tb) return false;
   size_t shorter = std::min(textLength(ta), textLength(tb));
-  return std::char_traits<char16_t>::compare(ta, tb, shorter) == 0;
+  return a.drive.names == b.drive.names && sameNameN(a.drive.names, ta, tb, shorter);
 }
 
 // Which of two related entries goes: 1 the later (j), 0 the earlier (i), -1 neither.
@@ -68,7 +76,7 @@ void drivePass(ResolvedPathList& list) {
     bool removedI = false;
     size_t j = i + 1;
     while (j < list.size()) {
-      if (list[i].drive.type != list[j].drive.type || !sameText(list[i].path.text(), list[j].path.text())) {
+      if (list[i].drive.type != list[j].drive.type || !samePath(list[i], list[j])) {
         ++j;
       } else if (textLength(list[j].drive.drive()) < textLength(list[i].drive.drive())) {
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(j));

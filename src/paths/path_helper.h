@@ -74,14 +74,15 @@ class PathHelper {
   static void splitPath(const PathItem& entry, PathList& prefixes, PathList& components);
 
   // True when an entry of list covers path: the entry's text matches path as a path pattern,
-  // sub-paths matching when recursiveOnly or the entry's flag is set. With recursiveOnly,
-  // non-recursive entries are passed over. False for an empty list or a null path.
-  static bool matchPathList(const char16_t* path, const PathList& list, bool caseSensitive,
-                            bool recursiveOnly);
+  // its names compared under names (the rule of path's volume), sub-paths matching when
+  // recursiveOnly or the entry's flag is set. With recursiveOnly, non-recursive entries are
+  // passed over. False for an empty list or a null path.
+  static bool matchPathList(const char16_t* path, const PathList& list, NameRule names, bool recursiveOnly);
 
   // Index of the longest entry of list whose text matches path (sub-paths matching by the
-  // entry's flag), the first of equally long ones; -1 when none matches.
-  static int longestMatchIndex(const char16_t* path, const PathList& list, bool caseSensitive);
+  // entry's flag, names compared under names), the first of equally long ones; -1 when none
+  // matches.
+  static int longestMatchIndex(const char16_t* path, const PathList& list, NameRule names);
 
   // False when path lies on a dropped drive more closely than on a kept one: the longest match
   // in dropped is longer than the longest match in kept, or there is none in kept. True

@@ -65,7 +65,7 @@ void fillExclude(const ResolvedPath& root, const ResolvedPathList& list, PathLis
   for (const ResolvedPath& entry : list) {
     const char16_t* text = entry.path.text();
     if (!text || textLength(text) <= rootLength || entry.drive.type != root.drive.type) continue;
-    if (compareNoCaseN(text, rootText, rootLength) == 0) out.push_back(entry.path);
+    if (sameNameN(root.drive.names, text, rootText, rootLength)) out.push_back(entry.path);
   }
 }
 

@@ -23,7 +23,7 @@ void extractPathList(const ResolvedPathList& list, uint32_t mediaMask, PathList&
 void selectDrivePaths(const ResolvedPath& root, const PathList& list, PathList& out);
 
 // Appends the path entry of every resolved entry whose path is longer than root's path, begins
-// with it (compared without regard to case) and whose media type equals root's.
+// with it (compared under the name rule of root's drive) and whose media type equals root's.
 void fillExclude(const ResolvedPath& root, const ResolvedPathList& list, PathList& out);
 
 // Removes every entry equal to an earlier one, keeping the first and the order of the rest.

@@ -5,24 +5,24 @@
 #include "base/wildcard.h"
 #include "paths/path_helper.h"
 
-bool PathHelper::matchPathList(const char16_t* path, const PathList& list, bool caseSensitive,
+bool PathHelper::matchPathList(const char16_t* path, const PathList& list, NameRule names,
                                bool recursiveOnly) {
   if (!path) return false;
   for (const PathItem& entry : list) {
     if (!entry.text()) continue;
     if (recursiveOnly && !entry.flag()) continue;
-    if (matchPathPattern(entry.text(), path, recursiveOnly || entry.flag(), caseSensitive)) return true;
+    if (matchPathPattern(entry.text(), path, recursiveOnly || entry.flag(), names)) return true;
   }
   return false;
 }
 
-int PathHelper::longestMatchIndex(const char16_t* path, const PathList& list, bool caseSensitive) {
+int PathHelper::longestMatchIndex(const char16_t* path, const PathList& list, NameRule names) {
   if (!path) return -1;
   int best = -1;
   size_t bestLength = 0;
   for (size_t i = 0; i < list.size(); ++i) {
     const char16_t* text = list[i].text();
-    if (!text || !matchPathPattern(text, path, list[i].flag(), caseSensitive)) continue;
+    if (!text || !matchPathPattern(text, path, list[i].flag(), names)) continue;
     size_t length = textLength(text);
     if (best < 0 || length > bestLength) {
       best = static_cast<int>(i);
@@ -34,9 +34,10 @@ int PathHelper::longestMatchIndex(const char16_t* path, const PathList& list, bo
 
 bool PathHelper::acceptResolvedPath(const char16_t* path, const PathList& keptDrivePaths,
                                     const PathList& droppedDrivePaths) {
-  int dropped = longestMatchIndex(path, droppedDrivePaths, true);
+  // Drive texts, compared exactly.
+  int dropped = longestMatchIndex(path, droppedDrivePaths, NameRule::exact());
   if (dropped < 0) return true;
-  int kept = longestMatchIndex(path, keptDrivePaths, true);
+  int kept = longestMatchIndex(path, keptDrivePaths, NameRule::exact());
   if (kept < 0) return false;
   return textLength(droppedDrivePaths[dropped].text()) <= textLength(keptDrivePaths[kept].text());
 }

@@ -61,7 +61,7 @@ bool beginsRootOrWildcard(const std::u16string& rest) {
 }
 
 std::u16string entryKey(const std::u16string& path, const DriveEntry& drive) {
-  return lowerAscii(path + toText(drive.drive()) + toText(drive.fsName()));
+  return nameKey(drive.names, path.c_str()) + lowerAscii(toText(drive.drive()) + toText(drive.fsName()));
 }
 
 }  // namespace

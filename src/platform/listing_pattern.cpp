@@ -1,13 +1,13 @@
 // Listing patterns: splitting "dir\pattern" and matching names the way Windows listings do.
 #include "platform/listing_pattern.h"
 
-#include <cwctype>
+#include "platform/name_rules.h"
 
 namespace {
 
+// Listing patterns match names without case, as Windows compares them (over all of Unicode).
 char16_t fold(char16_t c) {
-  if (c < 0x80) return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c;
-  return static_cast<char16_t>(std::towlower(static_cast<wint_t>(c)));
+  return systemNameFold().fold(c);
 }
 
 // Iterative wildcard match with one backtrack point.

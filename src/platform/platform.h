@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/name_rule.h"
 #include "platform/folder_check.h"
 
 // Longest path in units, terminator included.
@@ -161,6 +162,9 @@ class Platform {
   virtual FsDriveType driveType(const char16_t* root) = 0;
   // The file-system name of the volume at root ("NTFS", "FAT32", ...); false when unknown.
   virtual bool volumeFileSystem(const char16_t* root, std::u16string* name) = 0;
+  // How the volume at root compares names (platform/name_rules.h): exactly, or without case by
+  // the system's fold.
+  virtual NameRule nameRule(const char16_t* root) = 0;
 
   // --- Paths and files ---------------------------------------------------------------
   // The absolute form of path (as _wfullpath): "." and ".." resolved, relative paths taken

@@ -24,6 +24,7 @@ class SystemPlatform : public Platform {
   std::vector<std::u16string> logicalDriveRoots() override;
   FsDriveType driveType(const char16_t* root) override;
   bool volumeFileSystem(const char16_t* root, std::u16string* name) override;
+  NameRule nameRule(const char16_t* root) override;
 
   bool fullPath(const char16_t* path, char16_t* out, size_t units) override;
   bool currentDirectory(std::u16string* out) override;

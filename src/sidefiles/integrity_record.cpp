@@ -19,7 +19,12 @@
 
 namespace {
 
-constexpr char MAGIC[8] = {'F', 'S', 'C', 'S', 'U', 'M', 'S', '1'};
+// The magic says how the tables it speaks for were written: "FSCSUMS2", their text index keys
+// folded by the system's fold over all of Unicode (platform/name_rules.h). The records of
+// earlier builds, whose keys folded A to Z alone, begin "FSCSUMS1": such tables are answered from
+// no more, since a lookup would miss the rows of names beyond A to Z.
+constexpr char MAGIC[8] = {'F', 'S', 'C', 'S', 'U', 'M', 'S', '2'};
+constexpr char EARLIER_KEYS_MAGIC[8] = {'F', 'S', 'C', 'S', 'U', 'M', 'S', '1'};
 // A record of a few dozen file names is a few kilobytes; anything larger is not one.
 constexpr size_t RECORD_MAX_BYTES = 64 * 1024;
 // Files are hashed in blocks of this size, each block by itself, so that the blocks of a large
@@ -198,8 +203,9 @@ IntegrityVerdict verifyIntegrityRecord(const std::u16string& folder, const std::
   std::vector<uint8_t> stored;
   IntegrityVerdict read = readRecord(recordPath, &stored);
   if (read != IntegrityVerdict::Whole) return read;
-  if (stored.size() < sizeof MAGIC + 12 || std::memcmp(stored.data(), MAGIC, sizeof MAGIC) != 0)
-    return IntegrityVerdict::Damaged;
+  if (stored.size() < sizeof MAGIC + 12) return IntegrityVerdict::Damaged;
+  if (std::memcmp(stored.data(), EARLIER_KEYS_MAGIC, sizeof MAGIC) == 0) return IntegrityVerdict::EarlierKeys;
+  if (std::memcmp(stored.data(), MAGIC, sizeof MAGIC) != 0) return IntegrityVerdict::Damaged;
   uint64_t check = loadLE(stored.data() + stored.size() - 8, 8);
   if (check != XXH3_64bits(stored.data(), stored.size() - 8)) return IntegrityVerdict::Damaged;
   std::vector<FileSum> sums;
@@ -221,6 +227,8 @@ const char* integrityVerdictText(IntegrityVerdict verdict) {
       return "a file of its tables cannot be read";
     case IntegrityVerdict::Mismatch:
       return "its tables differ from their integrity record";
+    case IntegrityVerdict::EarlierKeys:
+      return "its index keys were made by an earlier build, which folded A to Z alone";
   }
   return "its integrity record cannot be checked";
 }

@@ -4,7 +4,8 @@
 // found before anything is read from it. It lives beside the tables as a side file
 // (side_files.h) named after the directories table, <dir>\fsc_dir.integrity:
 //
-//   magic     8 bytes   "FSCSUMS1"
+//   magic     8 bytes   "FSCSUMS2" (the tables' text index keys folded by the system's fold;
+//                       "FSCSUMS1", written by earlier builds, said A to Z alone)
 //   count     u32       files that follow
 //   per file, in the order tableFileNames gives (cache_file_names.h):
 //     name    u16 byte length + UTF-16LE   the file's name in the cache folder
@@ -29,7 +30,8 @@ enum class IntegrityVerdict {
   Missing,     // there is no record
   Damaged,     // the record cannot be read or is not one
   Unreadable,  // a file the record covers cannot be read (refused, or an error)
-  Mismatch     // a file differs from the record (length or bytes, or present/absent)
+  Mismatch,    // a file differs from the record (length or bytes, or present/absent)
+  EarlierKeys  // the record of tables whose index keys an earlier build folded A to Z alone
 };
 
 // Hashes the files named in names in folder (Windows form) and writes the record to recordPath,

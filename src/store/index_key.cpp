@@ -3,6 +3,7 @@
 
 #include "base/text_utils.h"
 #include "host/zytm.h"
+#include "platform/name_rules.h"
 
 bool fieldIndexKey(const Field& field, char16_t* buffer, size_t units, char16_t** key) {
   switch (field.type()) {
@@ -21,7 +22,7 @@ bool fieldIndexKey(const Field& field, char16_t* buffer, size_t units, char16_t*
         target = static_cast<char16_t*>(zytm_malloc((length + 1) * sizeof(char16_t)));
         if (!target) return false;
       }
-      toUpperCopy(text, target);
+      foldName(systemNameFold(), text, length, target);
       *key = target;
       return true;
     }
@@ -36,13 +37,14 @@ namespace {
 constexpr size_t FILTER_STACK_UNITS = 256;
 
 // True when a stored text (units, as the record's decoding gives them) has the upper-cased key
-// text key. Index keys and comparisons fold case with the same fixed mapping (upperUnit and
-// lowerUnit, the letters A to Z only), so a text of another length, or one whose upper-cased
-// units differ from the key's, can equal the key's text in no comparison of the criteria.
+// text key. Index keys and the criteria's comparisons without case fold with the same mapping
+// (the system's fold, unit by unit), so a text of another length, or one whose folded units
+// differ from the key's, can equal the key's text in no comparison of the criteria.
 bool textMayHaveKey(const char16_t* units, size_t count, const char16_t* key, size_t keyLength) {
   if (count != keyLength) return false;
+  NameRule fold = systemNameFold();
   for (size_t i = 0; i < count; ++i)
-    if (upperUnit(units[i]) != key[i]) return false;
+    if (fold.fold(units[i]) != key[i]) return false;
   return true;
 }
 

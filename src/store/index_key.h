@@ -5,8 +5,9 @@
 //   INT8, INT16              the value's decimal digits
 //   INT32                    the decimal digits of the value taken as unsigned 32-bit
 //   INT64                    the decimal digits of the value's low 32 bits, unsigned
-//   TEXT                     the text upper-cased unit by unit (upperUnit: A to Z only), so that
-//                            the index ignores letter case
+//   TEXT                     the text folded unit by unit by the system's fold (platform/
+//                            name_rules.h: its upper-case mapping over all of Unicode), so that
+//                            the index ignores letter case as the volumes that fold it do
 //   HEX                      none (no such field is indexed)
 //
 // Every writer of index entries and every lookup derives its key here, and the key filter of

@@ -2,19 +2,20 @@
 #include "base/text_utils.h"
 #include "criteria/criteria_evaluator.h"
 #include "host/zytm.h"
+#include "platform/name_rules.h"
 #include "record/text_block.h"
 #include "store/fs_record_set.h"
 #include "store/fs_table.h"
 
 // The key text of an index key in key form: the decimal digits of a number's low 32 bits, or a
-// copy of a text; upper-cased like the keys of the index. Null when memory runs out.
+// copy of a text; folded like the keys of the index. Null when memory runs out.
 static char16_t* keyTextOf(const CriteriaValue& key) {
   char16_t digits[32];
   const char16_t* text = key.type == CriteriaValue::NUMERIC
                              ? formatUInt32(uint32_t(uint64_t(key.num)), digits)
                              : key.text.c_str();
   char16_t* copy = duplicateText(text);
-  if (copy) toUpperInPlace(copy);
+  if (copy) foldName(systemNameFold(), copy, textLength(copy), copy);
   return copy;
 }
 

@@ -22,7 +22,7 @@ Descent judgeSubdirectory(const DescentRules& rules, char16_t* path, size_t pref
   if (prefixLength + nameLength >= FS_MAX_PATH) return Descent::TooLong;
   std::memcpy(path + prefixLength, name, (nameLength + 1) * sizeof(char16_t));
   if (rules.excludes != nullptr && !rules.excludes->empty() &&
-      PathHelper::matchPathList(path, *rules.excludes, rules.caseSensitive, true))
+      PathHelper::matchPathList(path, *rules.excludes, rules.names, true))
     return Descent::Excluded;
   return Descent::Enter;
 }

@@ -11,7 +11,7 @@
 struct DescentRules {
   bool recursive = false;              // the walk's entries are recursive: subdirectories are entered
   const PathList* excludes = nullptr;  // a subdirectory a recursive entry matches is left out
-  bool caseSensitive = false;
+  NameRule names;                      // how the walk's paths compare (the rule of its root's volume)
 };
 
 enum class Descent {

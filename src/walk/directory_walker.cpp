@@ -60,7 +60,7 @@ int32_t DirectoryWalker::walk(const ResolvedPath& entry, const DirectoryHandle* 
   includes_ = &scope.includes;
   descent_.recursive = entry.path.flag();
   descent_.excludes = &scope.excludes;
-  descent_.caseSensitive = scope.caseSensitive;
+  descent_.names = entry.drive.names;
   root_ = root;
   lister_->beginWalk(descent_);
   int32_t result = walkDirectory(entry, nullptr, id, scope.budgetMs, depth);
@@ -199,9 +199,9 @@ bool DirectoryWalker::pauseAfterSharingViolation(ListingCall call, int attempt, 
 int32_t DirectoryWalker::walkEntries(Directory& dir) {
   const char16_t* path = dir.entry.path.text();
   const PathList& excludes = *descent_.excludes;
-  bool caseSensitive = descent_.caseSensitive;
-  bool included = includes_->empty() || PathHelper::matchPathList(path, *includes_, caseSensitive, false);
-  bool excluded = !excludes.empty() && PathHelper::matchPathList(path, excludes, caseSensitive, false);
+  NameRule names = descent_.names;
+  bool included = includes_->empty() || PathHelper::matchPathList(path, *includes_, names, false);
+  bool excluded = !excludes.empty() && PathHelper::matchPathList(path, excludes, names, false);
   int32_t result = FS_WALK_DONE;
   uint32_t entries = 0;
   for (bool more = true; more; more = nextEntry(dir, &result)) {

@@ -13,7 +13,7 @@ int32_t fs_build(FsResultsBase* results, FileFilter* filter, ResolvedPath& root,
   if (report != nullptr) report->clear();
   const char16_t* text = root.path.text();
   const PathList& excludes = scope.excludes;
-  if (!excludes.empty() && PathHelper::matchPathList(text, excludes, scope.caseSensitive, root.path.flag())) {
+  if (!excludes.empty() && PathHelper::matchPathList(text, excludes, root.drive.names, root.path.flag())) {
     FS_TRACE(log, MAX, "fs_build", "::fs_build - path '%S' excluded!\n", text);
     return FS_WALK_DONE;
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "paths/drive_helper.h"
+#include "paths/path_rules.h"
 
 struct WalkScope {
   // A directory's files are taken when includes is empty or matches it and excludes does not
@@ -14,9 +15,12 @@ struct WalkScope {
   // matches is not entered.
   PathList includes;
   PathList excludes;
+  // The query's case flag: how the criteria compare file names (the filters).
   bool caseSensitive = false;
   // Milliseconds; not positive: spent before the walk starts.
   int32_t budgetMs = 0;
+  // How paths are the same: the lists are matched under the name rule of each path's drive.
+  PathRules names;
 };
 
 // The walk budget of a host's time-out: a time-out past the signed range (which the tick

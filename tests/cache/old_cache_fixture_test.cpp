@@ -1,9 +1,13 @@
 // A cache written by an earlier build of the engine (old_cache/: both tables with their indexes,
-// the counter, the roots' report, ex_hash and pr_hash) must open and answer with this build, and
-// this build over the same machine must still write exactly those bytes: the stored form of every
-// cache file is kept from build to build. The tables' integrity record (fsc_dir.integrity) came
-// later than the tables: it was added to the fixture by the first build that writes it, and a
-// cache of the earlier builds, which has none, is built again once.
+// the counter, the roots' report, ex_hash and pr_hash, and the integrity record) is recognised by
+// this build, and this build over the same machine writes the same bytes but where the rule of
+// index keys changed. The tables' integrity record (fsc_dir.integrity) came later than the
+// tables: a cache of the earliest builds, which has none, is built again once. The text index
+// keys of the earlier builds folded A to Z alone; this build folds them over all of Unicode, and
+// its integrity record says so ("FSCSUMS2"). A cache whose record is of the earlier rule is built
+// again once, never answered from: a lookup by a key beyond A to Z would miss its rows. Of the
+// fixture's files only two come out otherwise (folded_keys/): the files table's name index, which
+// holds an accented name, and the integrity record.
 //
 // The tree lives on the in-memory machine with a fixed clock, so that the rows' CREATIONTIME and
 // every byte written are the same from run to run; the cache's files live in a real temporary
@@ -166,23 +170,30 @@ long firstDifference(const std::string& a, const std::string& b) {
   return a.size() == b.size() ? -1 : long(n);
 }
 
-TEST_F(OldCacheFixtureTest, ACacheWrittenByAnEarlierBuildOpensAndAnswersFromTheCache) {
+TEST_F(OldCacheFixtureTest, ACacheOfTheEarlierKeyRuleIsBuiltAgainOnceNotServed) {
   for (const char* name : FIXTURE_FILES) {
     std::string bytes = readBytes(std::string("old_cache/") + name);
     ASSERT_NE("<missing>", bytes) << name;
     ASSERT_TRUE(cacheRoot_.writeFile(widen(name), bytes)) << name;
   }
-  // No tree on the machine: whatever is answered comes from the cache's own rows.
-  ChecksumCache cache(cacheRoot_.path());
-  ASSERT_EQ(CACHE_SUCCESS, cache.open());
+  addTree();
   std::set<std::string> rows;
   std::string log;
-  ASSERT_EQ(CACHE_SUCCESS, cache.run(u"", &rows, &log));
+  {
+    ChecksumCache cache(cacheRoot_.path());
+    ASSERT_EQ(CACHE_SUCCESS, cache.open());
+    ASSERT_EQ(CACHE_SUCCESS, cache.run(u"", &rows, &log));
+    EXPECT_EQ(fixtureRows(), rows);
+    EXPECT_EQ(1u, countLines(log, "IMPORTANT: (OK) File system access on 'C:\\data'"));
+    EXPECT_EQ(0u, countLines(log, "retrieving data from cache for 'C:\\data'"));
+  }
+  // Built again, it answers from the cache, and its indexes answer criteria on their columns,
+  // a name beyond A to Z in any case too.
+  ChecksumCache again(cacheRoot_.path());
+  ASSERT_EQ(CACHE_SUCCESS, again.open());
+  ASSERT_EQ(CACHE_SUCCESS, again.run(u"", &rows, &log));
   EXPECT_EQ(fixtureRows(), rows);
   EXPECT_EQ(1u, countLines(log, "retrieving data from cache for 'C:\\data'"));
-  EXPECT_EQ(0u, countLines(log, "File system access on"));
-
-  // The indexes of the old files answer criteria on their columns.
   struct Case {
     const char16_t* criteria;
     const char* file;
@@ -190,11 +201,13 @@ TEST_F(OldCacheFixtureTest, ACacheWrittenByAnEarlierBuildOpensAndAnswersFromTheC
   const Case cases[] = {{u"[FILENAME]==\"b.txt\"", "|b.txt|"},
                         {u"[SIZE]>100", "|c.log|"},
                         {u"[MD5]==\"2c1743a391305fbf367df8e4f069f9f9\"", "|a.txt|"},
-                        {u"[FILENAME]==\"r\u00e9sum\u00e9.txt\"", "|r\xc3\xa9sum\xc3\xa9.txt|"}};
+                        {u"[FILENAME]==\"r\u00e9sum\u00e9.txt\"", "|r\xc3\xa9sum\xc3\xa9.txt|"},
+                        {u"[FILENAME]==\"R\u00c9SUM\u00c9.TXT\"", "|r\xc3\xa9sum\xc3\xa9.txt|"}};
   for (const Case& c : cases) {
-    ASSERT_EQ(CACHE_SUCCESS, cache.run(c.criteria, &rows, &log));
+    ASSERT_EQ(CACHE_SUCCESS, again.run(c.criteria, &rows, &log));
     ASSERT_EQ(1u, rows.size()) << c.file;
     EXPECT_NE(std::string::npos, rows.begin()->find(c.file));
+    EXPECT_EQ(0u, countLines(log, "File system access on"));
   }
 }
 
@@ -222,6 +235,12 @@ TEST_F(OldCacheFixtureTest, ACacheWithoutItsIntegrityRecordIsBuiltAgainOnce) {
   EXPECT_EQ(1u, countLines(log, "retrieving data from cache for 'C:\\data'"));
 }
 
+// The bytes this build writes: the fixture's, but for the files folded_keys/ holds.
+std::string expectedBytes(const char* name) {
+  std::string folded = readBytes(std::string("folded_keys/") + name);
+  return folded != "<missing>" ? folded : readBytes(std::string("old_cache/") + name);
+}
+
 TEST_F(OldCacheFixtureTest, ThisBuildWritesTheBytesOfTheFixture) {
   addTree();
   {
@@ -237,7 +256,7 @@ TEST_F(OldCacheFixtureTest, ThisBuildWritesTheBytesOfTheFixture) {
     std::string native;
     ASSERT_TRUE(systemPlatform().nativePath(cacheRoot_.join(widen(name)).c_str(), &native));
     std::string written = readBytes(native);
-    std::string kept = readBytes(std::string("old_cache/") + name);
+    std::string kept = expectedBytes(name);
     EXPECT_EQ(kept.size(), written.size()) << name;
     EXPECT_EQ(-1, firstDifference(kept, written)) << name;
   }

@@ -75,14 +75,17 @@ TEST_F(OperatorSemantics, BothTypesAndBothCaseModes) {
       {u"\"*.txt\" == \"a.txt\"", 0, 0},
       {u"\"*.TXT\" == \"*.txt\"", 1, 0},  // wildcards on the right also match themselves
       {u"[FILENAME] > \"*\"", 1, 1},      // ordering never reads patterns
-      // pattern lists ignore case in both modes
-      {u"[FILENAME] == {\"*.txt\"}", 1, 1},
-      {u"[FILENAME] == {\"NOTES.TXT\"}", 1, 1},
-      {u"[FILENAME] == {\"x\", \"notes*\"}", 1, 1},
-      {u"[FILENAME] != {\"*.txt\"}", 0, 0},
+      // pattern lists follow the mode, as every other comparison of names does
+      {u"[FILENAME] == {\"*.txt\"}", 1, 0},
+      {u"[FILENAME] == {\"*.TXT\"}", 1, 1},
+      {u"[FILENAME] == {\"NOTES.TXT\"}", 1, 0},
+      {u"[FILENAME] == {\"Notes.TXT\"}", 1, 1},
+      {u"[FILENAME] == {\"x\", \"notes*\"}", 1, 0},
+      {u"[FILENAME] == {\"x\", \"Notes*\"}", 1, 1},
+      {u"[FILENAME] != {\"*.txt\"}", 0, 1},
       {u"[FILENAME] == {\"*.doc\", \"n?tes.*x\"}", 0, 0},
       {u"[FILENAME] == {}", 0, 0},
-      {u"[SHORTFILENAME] == {\"*~1.txt\"} && [FILENAME] == {\"*\"}", 1, 1},
+      {u"[SHORTFILENAME] == {\"*~1.txt\"} && [FILENAME] == {\"*\"}", 1, 0},
       // a pattern list on the left compares as its raw text
       {u"{x} == \"x\"", 1, 1},
       {u"{X} == \"x\"", 1, 0},

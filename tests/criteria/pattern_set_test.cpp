@@ -1,4 +1,4 @@
-// Pattern sets of each class, their lower-casing and matching, and the string hash set.
+// Pattern sets of each class, their folding and matching, and the string hash set.
 #include "criteria/pattern_set.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +19,9 @@ PatternSet compiled(const std::u16string& content) {
   return set;
 }
 
-bool matchLowered(const PatternSet& set, std::u16string text) {
-  toLowerInPlace(&text[0]);
+// The text folded as the evaluator folds it for a set compiled without case, then matched.
+bool matchFolded(const PatternSet& set, std::u16string text) {
+  PatternSet::foldForMatch(text.data(), text.size(), text.data());
   return set.match(text.c_str(), text.size());
 }
 
@@ -33,23 +34,25 @@ struct ClassCase {
   Patterns exact, suffix, prefix, general;
 };
 
-TEST(PatternSet, ClassifiesAndLowerCasesPatterns) {
+TEST(PatternSet, ClassifiesAndFoldsPatterns) {
   const ClassCase cases[] = {
       {u"\"*.EXE\", \"setup*\", \"readme.txt\", \"a?c\"",
        15,
        false,
-       {u"readme.txt"},
-       {u".exe"},
-       {u"setup"},
-       {u"a?c"}},
-      {u"\"README.TXT\"", 1, false, {u"readme.txt"}, {}, {}, {}},
-      {u"\"?\" \"a*b\" \"**\" \"*a*\" \"*?\"", 8, false, {}, {}, {}, {u"?", u"a*b", u"**", u"*a*", u"*?"}},
+       {u"README.TXT"},
+       {u".EXE"},
+       {u"SETUP"},
+       {u"A?C"}},
+      {u"\"readme.txt\"", 1, false, {u"README.TXT"}, {}, {}, {}},
+      // Folded over all of Unicode, not A to Z alone.
+      {u"\"\u00e4rger.txt\"", 1, false, {u"\u00c4RGER.TXT"}, {}, {}, {}},
+      {u"\"?\" \"a*b\" \"**\" \"*a*\" \"*?\"", 8, false, {}, {}, {}, {u"?", u"A*B", u"**", u"*A*", u"*?"}},
       // Text outside quotes is ignored; an unclosed quote takes the rest.
-      {u"junk \"A\" , ; \"B*", 5, false, {u"a"}, {}, {u"b"}, {}},
+      {u"junk \"A\" , ; \"B*", 5, false, {u"A"}, {}, {u"B"}, {}},
       {u"\"\"", 0, false, {}, {}, {}, {}},
       {u"", 0, false, {}, {}, {}, {}},
       // After a lone "*" nothing more is added; what came before stays.
-      {u"\"x\" \"*\" \"*.dll\"", 1, true, {u"x"}, {}, {}, {}},
+      {u"\"x\" \"*\" \"*.dll\"", 1, true, {u"X"}, {}, {}, {}},
   };
   for (const ClassCase& c : cases) {
     SCOPED_TRACE(narrow(c.content));
@@ -76,7 +79,7 @@ TEST(PatternSet, LengthTableMarksLiteralLengths) {
 
 struct MatchCase {
   const char16_t* content;
-  const char16_t* text;  // as the value holds it; lowered before matching
+  const char16_t* text;  // as the value holds it; folded before matching
   bool matches;
 };
 
@@ -110,10 +113,15 @@ TEST(PatternSet, Matches) {
       {u"\"*.txt\" \"*.doc\"", u"file.docx", false},
       {u"\"pre*\" \"prefix*\"", u"prefixed", true},
       {u"\"pre*\"", u"pr", false},
+      // Letters beyond A to Z: Latin-1, Greek and Cyrillic names in another case.
+      {u"\"\u00e4rger.txt\"", u"\u00c4rger.TXT", true},
+      {u"\"*.\u03c4\u03be\u03c4\"", u"a.\u03a4\u039e\u03a4", true},
+      {u"\"\u043f\u0440\u0438*\"", u"\u041f\u0420\u0418\u0432\u0435\u0442", true},
+      {u"\"\u00e4*\"", u"a", false},
   };
   for (const MatchCase& c : cases) {
     SCOPED_TRACE(narrow(c.content) + " / " + narrow(c.text));
-    EXPECT_EQ(matchLowered(compiled(c.content), c.text), c.matches);
+    EXPECT_EQ(matchFolded(compiled(c.content), c.text), c.matches);
   }
 }
 
@@ -132,15 +140,15 @@ TEST(PatternSet, PatternsPastTheLengthTableStillMatch) {
   PatternSet set = compiled(content);
   EXPECT_EQ(set.flags(), uint32_t(PatternSet::HAS_GENERAL));
   EXPECT_EQ(set.generalPatterns().size(), 3u);
-  EXPECT_TRUE(set.match(longName.c_str()));
-  EXPECT_TRUE(set.match((u"ab" + longName).c_str()));
-  EXPECT_TRUE(set.match((longName + u"xyz").c_str()));
-  EXPECT_FALSE(set.match((longName + u"y").c_str()));
+  EXPECT_TRUE(matchFolded(set, longName));
+  EXPECT_TRUE(matchFolded(set, u"ab" + longName));
+  EXPECT_TRUE(matchFolded(set, longName + u"xyz"));
+  EXPECT_FALSE(matchFolded(set, longName + u"y"));
   // A long text against short suffix and prefix patterns.
   PatternSet shortSet = compiled(u"\"*.exe\" \"abc*\"");
-  EXPECT_TRUE(shortSet.match((longName + u".exe").c_str()));
-  EXPECT_TRUE(shortSet.match((u"abc" + longName).c_str()));
-  EXPECT_FALSE(shortSet.match(longName.c_str()));
+  EXPECT_TRUE(matchFolded(shortSet, longName + u".exe"));
+  EXPECT_TRUE(matchFolded(shortSet, u"abc" + longName));
+  EXPECT_FALSE(matchFolded(shortSet, longName));
 }
 
 // A list of many patterns of every class, checked against the one-by-one wildcard match.
@@ -161,7 +169,7 @@ TEST(PatternSet, LargeListAgreesWithMatchingEachPattern) {
     bool expected = false;
     for (const std::u16string& p : patterns) expected = expected || matchPattern(p.c_str(), text, false);
     SCOPED_TRACE(narrow(text));
-    EXPECT_EQ(set.match(text), expected);
+    EXPECT_EQ(matchFolded(set, text), expected);
   }
 }
 

@@ -197,14 +197,16 @@ TEST(TreeWalk, PatternListOperandIsComputedOnceAndKept) {
   addFileRecordFields(record);
   CriteriaEvaluator evaluator(u"[FILENAME]=={\"*.EXE\", \"setup*\"} && [SHORTFILENAME]==\"SET*\"");
   const char16_t* names[] = {u"SETUP.EXE", u"a.exe", u"Setup2", u"b.txt", u"SETUP.EXE"};
-  const int expected[] = {1, 0, 1, 0, 1};
+  // The list follows the evaluation's mode: case-sensitive rounds do not take Setup2 for setup*.
+  const int expected[2][5] = {{1, 0, 1, 0, 1}, {1, 0, 0, 0, 1}};
   const char16_t* shortNames[] = {u"SETUP~1.EXE", u"A.EXE", u"SETUP2", u"SETUP.TXT", u"SETUP~1.EXE"};
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 4; ++round) {
+    bool caseSensitive = round % 2 == 1;
     for (size_t i = 0; i < 5; ++i) {
       setText(record, u"FILENAME", names[i]);
       setText(record, u"SHORTFILENAME", shortNames[i]);
       SCOPED_TRACE(narrow(names[i]));
-      EXPECT_EQ(evaluator.evaluate(&record, nullptr, true), expected[i]);
+      EXPECT_EQ(evaluator.evaluate(&record, nullptr, caseSensitive), expected[caseSensitive ? 1 : 0][i]);
       // The record's own text is not lowered by the match.
       EXPECT_EQ(std::u16string(record.findField(u"FILENAME")->getText()), names[i]);
     }

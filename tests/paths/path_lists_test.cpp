@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "paths/query_lists.h"
+#include "platform/name_rules.h"
 
 namespace {
 
@@ -29,7 +30,9 @@ std::vector<std::u16string> shape(const PathList& list) {
   return out;
 }
 
-const DriveEntry DRIVE_C(u"C:", u"NTFS", mdFixed);
+// C: compares names as Windows volumes do; X: as the native build's usual volumes, exactly.
+const DriveEntry DRIVE_C(u"C:", u"NTFS", mdFixed, 0, systemNameFold());
+const DriveEntry DRIVE_X(u"X:", u"EXT4", mdFixed, 0, NameRule::exact());
 const DriveEntry DRIVE_D(u"D:", u"FAT32", mdFixed);
 const DriveEntry DRIVE_N(u"N:", u"NTFS", mdRemote);
 const DriveEntry DRIVE_E(u"E:", u"FAT32", mdRemovable);
@@ -122,6 +125,12 @@ TEST(PathLists, FillExcludeTakesLongerPathsBelowOnTheSameMedia) {
   fillExclude(resolved(u"C:\\data", true, DRIVE_C), list, out);
   // The prefix test has no separator rule: C:\database is taken as well.
   EXPECT_EQ((std::vector<std::u16string>{u"c:\\DATA\\tmp/r", u"C:\\database/n"}), shape(out));
+  // On a volume that compares names exactly, X:\DATA is not below X:\data.
+  ResolvedPathList exact = {resolved(u"X:\\data\\tmp", true, DRIVE_X),
+                            resolved(u"X:\\DATA\\tmp", true, DRIVE_X)};
+  PathList below;
+  fillExclude(resolved(u"X:\\data", true, DRIVE_X), exact, below);
+  EXPECT_EQ((std::vector<std::u16string>{u"X:\\data\\tmp/r"}), shape(below));
 }
 
 TEST(PathLists, RemoveDuplicatePathsTable) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "paths/path_helper.h"
+#include "platform/name_rules.h"
 
 namespace {
 
@@ -18,6 +19,11 @@ PathList makeList(const std::vector<Entry>& entries) {
   PathList list;
   for (const Entry& e : entries) list.push_back(PathItem(e.text, e.recursive));
   return list;
+}
+
+// The exact rule, or the system's fold (a volume that compares names without case).
+NameRule ruleOf(bool caseSensitive) {
+  return caseSensitive ? NameRule::exact() : systemNameFold();
 }
 
 std::string narrow(const char16_t* text) {
@@ -48,6 +54,26 @@ TEST(PathHelperMatch, MatchPathListTable) {
       {u"C:\\AB", {{u"C:\\A", true}}, false, false, false},
       {u"c:\\a\\b", {{u"C:\\A", true}}, false, false, true},
       {u"c:\\a\\b", {{u"C:\\A", true}}, true, false, false},
+      // Beyond A to Z: Latin-1, Greek and Cyrillic letters fold too, and only under a folding rule.
+      {u"C:\\\u00c4RGER\\x", {{u"C:\\\u00e4rger", true}}, false, false, true},
+      {u"C:\\\u00c4RGER\\x", {{u"C:\\\u00e4rger", true}}, true, false, false},
+      {u"C:\\\u0395\u039b\u039b\u0397\u039d\u0399\u039a\u0386",
+       {{u"C:\\\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac", false}},
+       false,
+       false,
+       true},
+      {u"C:\\\u041f\u0420\u0418\u0412\u0415\u0422\\y",
+       {{u"C:\\\u043f\u0440\u0438\u0432\u0435\u0442", true}},
+       false,
+       false,
+       true},
+      {u"C:\\\u041f\u0420\u0418\u0412\u0415\u0422\\y",
+       {{u"C:\\\u043f\u0440\u0438\u0432\u0435\u0442", true}},
+       true,
+       false,
+       false},
+      // Case twins stay apart under the exact rule: P\Sys is not below P\sys.
+      {u"P:\\Sys\\x", {{u"P:\\sys", true}}, true, false, false},
       {u"C:\\data\\x.log", {{u"C:\\data\\*.log", false}}, false, false, true},
       {u"C:\\data\\x.txt", {{u"C:\\data\\*.log", false}}, false, false, false},
       // The first covering entry answers; later ones are not needed.
@@ -58,10 +84,10 @@ TEST(PathHelperMatch, MatchPathListTable) {
   };
   for (const MatchCase& c : cases) {
     EXPECT_EQ(c.expected,
-              PathHelper::matchPathList(c.path, makeList(c.list), c.caseSensitive, c.recursiveOnly))
+              PathHelper::matchPathList(c.path, makeList(c.list), ruleOf(c.caseSensitive), c.recursiveOnly))
         << narrow(c.path) << " cs=" << c.caseSensitive << " ro=" << c.recursiveOnly;
   }
-  EXPECT_FALSE(PathHelper::matchPathList(nullptr, makeList({{u"*", true}}), false, false));
+  EXPECT_FALSE(PathHelper::matchPathList(nullptr, makeList({{u"*", true}}), ruleOf(false), false));
 }
 
 struct LongestCase {
@@ -83,7 +109,7 @@ TEST(PathHelperMatch, LongestMatchIndexTable) {
       {u"c:\\a", {{u"C:", true}}, false, 0},
   };
   for (const LongestCase& c : cases) {
-    EXPECT_EQ(c.expected, PathHelper::longestMatchIndex(c.path, makeList(c.list), c.caseSensitive))
+    EXPECT_EQ(c.expected, PathHelper::longestMatchIndex(c.path, makeList(c.list), ruleOf(c.caseSensitive)))
         << narrow(c.path);
   }
 }

@@ -151,8 +151,8 @@ TEST_F(MappedDrive, ListsPrunesResolvesAndMatchesLikeAWindowsDrive) {
   zytm_free(real);
 
   PathList list = {PathItem(u"T:\\sub", true)};
-  EXPECT_TRUE(PathHelper::matchPathList(u"T:\\sub\\deep\\file", list, false, false));
-  EXPECT_FALSE(PathHelper::matchPathList(u"T:\\subway", list, false, false));
+  EXPECT_TRUE(PathHelper::matchPathList(u"T:\\sub\\deep\\file", list, defaultNameRule(), false));
+  EXPECT_FALSE(PathHelper::matchPathList(u"T:\\subway", list, defaultNameRule(), false));
 }
 
 }  // namespace

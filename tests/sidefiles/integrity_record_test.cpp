@@ -62,6 +62,13 @@ TEST(IntegrityRecord, EveryChangeToACoveredFileOrToTheRecordIsFound) {
        IntegrityVerdict::Missing},
       {"the record cut", [](const TempDirectory& t) { return t.writeFile(u"record", "FSCSUMS1"); },
        IntegrityVerdict::Damaged},
+      // An earlier build's record: its tables' index keys folded A to Z alone.
+      {"the record of an earlier build",
+       [](const TempDirectory& t) { return t.writeFile(u"record", "FSCSUMS1" + std::string(40, '\0')); },
+       IntegrityVerdict::EarlierKeys},
+      {"a record of no build",
+       [](const TempDirectory& t) { return t.writeFile(u"record", "FSCSUMS9" + std::string(40, '\0')); },
+       IntegrityVerdict::Damaged},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -8,6 +8,7 @@
 
 #include "base/text_utils.h"
 #include "criteria/criteria_evaluator.h"
+#include "platform/name_rules.h"
 #include "store/fs_record_set.h"
 #include "store/fs_table.h"
 #include "store_test_util.h"
@@ -72,10 +73,9 @@ std::u16string digits(uint32_t n) {
   return formatUInt32(n, buffer);
 }
 
+// The key form of a text: folded by the system's fold, as the index folds it.
 std::u16string upper(const std::u16string& text) {
-  std::u16string out(text);
-  toUpperInPlace(&out[0]);
-  return out;
+  return nameKey(systemNameFold(), text.c_str());
 }
 
 // Two different numbers whose key texts share a hash bucket.
@@ -119,8 +119,10 @@ TEST_P(KeyFilterTest, TellsApartOnlyValuesWhoseKeyCertainlyDiffers) {
       {"empty text, empty key", u"", 0, 0, NAME_COLUMN, u"", true},
       {"empty text, key of one unit", u"", 0, 0, NAME_COLUMN, u"A", false},
       {"accented text, its own key", u"\u00E9t\u00E9", 0, 0, NAME_COLUMN, upper(u"\u00E9t\u00E9"), true},
+      // Letters beyond A to Z fold too: the other case has the same key.
       {"accented letter in the other case", u"\u00E9t\u00E9", 0, 0, NAME_COLUMN, upper(u"\u00C9T\u00C9"),
-       false},
+       true},
+      {"Greek letters in the other case", u"\u03b1\u03b2", 0, 0, NAME_COLUMN, upper(u"\u0391\u0392"), true},
       {"accented text, ASCII letter differs", u"\u00E9x", 0, 0, NAME_COLUMN, upper(u"\u00E9Y"), false},
       {"Kelvin sign against the letter k", u"k", 0, 0, NAME_COLUMN, u"\u212A", false},
       {"number with its own digits", u"x", 7, 0, NUMBER_COLUMN, u"7", true},

@@ -1,7 +1,9 @@
 // The exact bytes a table writes: a table of every stored type with four indexes takes a fixed
 // series of inserts, in-place and moved updates and deletes, and each of its files must hold the
 // bytes recorded for that series (as FNV-1a checksums). A change in how records, position
-// entries, counts, catalog or index nodes are written, or in their order, shows here.
+// entries, counts, catalog or index nodes are written, or in their order, shows here. The two
+// text indexes hold names beyond A to Z (été, résumé), whose keys are folded by
+// the system's fold (their sums changed once, when the keys stopped folding A to Z alone).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -104,8 +106,8 @@ std::vector<uint64_t> writeSeries(const TempDir& dir, bool compressed) {
 
 TEST(StoredBytesGolden, CompressedTableFilesHoldTheRecordedBytes) {
   TempDir dir;
-  const std::vector<uint64_t> expected = {1268389233830308174u, 4563081227729414546u,  12358923068739967837u,
-                                          9997930361956754892u, 12298559467234814904u, 653956580268378962u,
+  const std::vector<uint64_t> expected = {1268389233830308174u,  4563081227729414546u,  12358923068739967837u,
+                                          12183479314195084088u, 17582125351566310712u, 653956580268378962u,
                                           2412461008159788802u};
   EXPECT_EQ(writeSeries(dir, true), expected);
 }
@@ -113,7 +115,7 @@ TEST(StoredBytesGolden, CompressedTableFilesHoldTheRecordedBytes) {
 TEST(StoredBytesGolden, PlainTableFilesHoldTheRecordedBytes) {
   TempDir dir;
   const std::vector<uint64_t> expected = {112135041121992957u,   10390997795961963322u, 12358923068739967837u,
-                                          14573868174386041214u, 3894556029725215261u,  1113276622088702693u,
+                                          17979058753280228494u, 5544250025110378449u,  1113276622088702693u,
                                           16032881926082141473u};
   EXPECT_EQ(writeSeries(dir, false), expected);
 }

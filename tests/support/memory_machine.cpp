@@ -1,17 +1,16 @@
 // The in-memory machine's tree: drives, directories, files, junctions, and their lookup.
 #include "support/memory_machine.h"
 
-#include <cwctype>
-
 #include "platform/file_time.h"
+#include "platform/name_rules.h"
 #include "platform/windows_path.h"
 #include "support/memory_machine_nodes.h"
 
 namespace {
 
+// Names are looked up as the system's own volumes fold them.
 char16_t foldUnit(char16_t c) {
-  if (c < 0x80) return (c >= u'a' && c <= u'z') ? char16_t(c - u'a' + u'A') : c;
-  return static_cast<char16_t>(std::towupper(static_cast<wint_t>(c)));
+  return systemNameFold().fold(c);
 }
 
 std::vector<std::u16string> segmentsOf(const std::u16string& absolute) {
@@ -282,4 +281,10 @@ bool MemoryMachine::volumeFileSystem(const char16_t* root, std::u16string* name)
   if (drive == drives_.end() || !drive->second->hasFileSystem) return false;
   *name = drive->second->fileSystem;
   return true;
+}
+
+// Every drive of the machine looks names up without case, as Windows volumes do.
+NameRule MemoryMachine::nameRule(const char16_t* root) {
+  (void)root;
+  return systemNameFold();
 }

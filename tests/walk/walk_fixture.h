@@ -114,7 +114,7 @@ class WalkTest : public ::testing::Test {
     if (!filter) return -1;
     ResolvedPath copy = root;
     return fs_build(results_.object(), filter.get(), copy,
-                    WalkScope{includes, excludes, caseSensitive, budget}, &report_);
+                    WalkScope{includes, excludes, caseSensitive, budget, PathRules()}, &report_);
   }
 
   MemoryMachine machine_;

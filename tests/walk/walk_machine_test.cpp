@@ -92,7 +92,8 @@ TEST_F(DirectWalkTest, DriveRootAndTrailingBackslash) {
   results_.files.clear();
   ResolvedPath root = rootOn(u"N:\\share\\b\\", true);
   std::unique_ptr<FileFilter> filter = makeFileFilter(EVERY_FILE, false);
-  EXPECT_EQ(FS_WALK_DONE, fs_build(results_.object(), filter.get(), root, WalkScope{{}, {}, false, 1000}));
+  EXPECT_EQ(FS_WALK_DONE,
+            fs_build(results_.object(), filter.get(), root, WalkScope{{}, {}, false, 1000, PathRules()}));
   EXPECT_EQ(u"N:\\share\\b", std::u16string(root.path.text()));  // the root lost its backslash
   EXPECT_EQ(Paths{u"N:\\share\\b\\b1.txt"}, results_.paths());
 }
@@ -168,10 +169,18 @@ TEST_F(DirectWalkTest, IncludeAndExcludeListsDecidePerDirectory) {
   }
 }
 
-TEST_F(DirectWalkTest, ListsHonourTheCaseFlag) {
+// Paths are the same as the volume has them, whatever the query's case flag (which is the
+// criteria's): the machine's volumes fold case, so n:\share\A is N:\share\a.
+TEST_F(DirectWalkTest, ListsFollowTheVolumesNameRule) {
   PathList excludes{PathItem(u"n:\\share\\A", true)};
-  EXPECT_EQ(FS_WALK_DONE, walk(rootOn(u"N:\\share", true), EVERY_FILE, PathList(), excludes, true));
-  EXPECT_EQ(everyShareFile, results_.paths());  // case-sensitive: n:\share\A covers nothing
+  const std::vector<std::u16string> withoutA = {u"N:\\share\\top.txt", u"N:\\share\\SETUP.EXE",
+                                                u"N:\\share\\b\\b1.txt", u"N:\\share\\hidden.txt"};
+  for (bool caseSensitive : {false, true}) {
+    results_.files.clear();
+    EXPECT_EQ(FS_WALK_DONE,
+              walk(rootOn(u"N:\\share", true), EVERY_FILE, PathList(), excludes, caseSensitive));
+    EXPECT_EQ(withoutA, results_.paths()) << caseSensitive;
+  }
 }
 
 TEST_F(DirectWalkTest, ExcludedSubdirectoryIsTraced) {
@@ -310,7 +319,7 @@ TEST_F(DirectWalkTest, NoBudgetReturnsTimeoutAtOnce) {
   EXPECT_EQ(2u, machine_.listingCalls());  // the two root checks; no directory was listed
   std::unique_ptr<FileFilter> filter = makeFileFilter(EVERY_FILE, false);
   EXPECT_EQ(FS_WALK_TIMEOUT, fs_scan(results_.object(), filter.get(), rootOn(u"N:\\share", true),
-                                     WalkScope{{}, {}, false, 0}));
+                                     WalkScope{{}, {}, false, 0, PathRules()}));
   EXPECT_EQ(2u, machine_.listingCalls());
 }
 
@@ -393,7 +402,7 @@ TEST_F(DirectWalkTest, SubdirectoriesPastThePathLimitArePassedOver) {
 
 TEST_F(DirectWalkTest, WithoutAFilterEveryFileIsReported) {
   ResolvedPath root = rootOn(u"N:\\share", true);
-  WalkScope scope{{}, {}, false, 1000};
+  WalkScope scope{{}, {}, false, 1000, PathRules()};
   EXPECT_EQ(FS_WALK_DONE, fs_build(results_.object(), nullptr, root, scope));
   EXPECT_EQ(everyShareFile, results_.paths());
   EXPECT_EQ(FS_WALK_DONE, fs_build(nullptr, nullptr, root, scope));

@@ -29,7 +29,8 @@ int32_t walkReal(RecordingResults& results, const ResolvedPath& root, const char
   std::unique_ptr<FileFilter> filter = makeFileFilter(criteria, false);
   if (!filter) return -1;
   ResolvedPath copy = root;
-  return fs_build(results.object(), filter.get(), copy, WalkScope{{}, excludes, false, 2000000000});
+  return fs_build(results.object(), filter.get(), copy,
+                  WalkScope{{}, excludes, false, 2000000000, PathRules()});
 }
 
 class RealTreeWalk : public ::testing::Test {

@@ -256,7 +256,8 @@ void FscanCommandLine::addFilterOptions() {
       ->type_name("SIZE");
   scan_->add_option("--criteria", parsed_.criteria, "Expression a file must satisfy (default: every file)")
       ->type_name("TEXT");
-  scan_->add_flag("--case-sensitive", parsed_.caseSensitive, "Compare names and paths with regard to case");
+  scan_->add_flag("--case-sensitive", parsed_.caseSensitive,
+                  "Compare file names (--name, --ext, --criteria) with regard to case");
 }
 
 void FscanCommandLine::addOutputOptions() {
