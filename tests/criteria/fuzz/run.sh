@@ -2,7 +2,7 @@
 # Builds the criteria fuzz target with clang and libFuzzer (AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs it from the seed texts in corpus/ with the criteria
 # dictionary. Usage: tests/criteria/fuzz/run.sh [seconds] [jobs]
-# Needs the apt packages clang and libclang-rt-14-dev (libFuzzer runtime).
+# Needs the apt packages clang and libclang-rt-14-dev (libFuzzer runtime) and libunistring-dev.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../../.." && pwd)"
@@ -21,7 +21,7 @@ cmake --build "$build" --target fscriteria fswalk hostlog hostbase hostcfg -j "$
 mapfile -t hostlibs < <(find "$build/src/host/standin" -name 'lib*.so' -type f)
 mapfile -t libs < <(find "$build/src" -name '*.a' -type f)
 clang++ -std=c++17 $flags -fsanitize=fuzzer -I"$root/src" "$here/criteria_fuzz.cpp" \
-  "${hostlibs[@]}" -Wl,--start-group "${libs[@]}" -Wl,--end-group -ldl -lpthread \
+  "${hostlibs[@]}" -Wl,--start-group "${libs[@]}" -Wl,--end-group -lunistring -ldl -lpthread \
   -Wl,-rpath,"$build/src/host/standin" \
   -o "$build/criteria_fuzz"
 extra=()

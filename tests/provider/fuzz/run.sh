@@ -22,7 +22,7 @@ mapfile -t libs < <(find "$build/src" -name '*.a' -type f)
 clang++ -std=c++17 $flags -fsanitize=fuzzer -I"$root/src" "$here/provider_fuzz.cpp" \
   "$root"/src/provider/create_provider.cpp "$root"/src/provider/fs_remote_cache_provider.cpp \
   "$root"/src/provider/provider_shutdown.cpp "$root"/src/host/abi/provider_object.cpp \
-  "${hostlibs[@]}" -Wl,--start-group "${libs[@]}" -Wl,--end-group -ldl -lpthread \
+  "${hostlibs[@]}" -Wl,--start-group "${libs[@]}" -Wl,--end-group -lunistring -ldl -lpthread \
   -Wl,-rpath,"$build/src/host/standin" \
   -o "$build/provider_fuzz"
 extra=()
