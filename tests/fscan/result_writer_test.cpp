@@ -103,6 +103,22 @@ TEST(ResultWriter, CsvQuotesOnlyWhatMustBeQuotedAndEndsLinesWithCrLf) {
   EXPECT_EQ(text, "path,name,size,mode\r\n/data/a.txt,a.txt,7,8630\r\n\"/data/b,c\",\"b,c\",7,8630\r\n");
 }
 
+// The writers gather rows and hand them on in large pieces: many rows, past several of those
+// pieces, all arrive whole and in order, the last ones too.
+TEST(ResultWriter, ManyRowsArriveWholeAndInOrder) {
+  std::vector<PrintedRow> rows;
+  std::string csv = "path,name,size,mode\r\n", paths;
+  for (uint64_t i = 0; i < 9000; ++i) {
+    std::string name = "file" + std::to_string(i) + std::string(i % 50, 'x') + ".bin";
+    rows.push_back(rowNamed(name, i));
+    csv += "/data/" + name + "," + name + "," + std::to_string(i) + ",8630\r\n";
+    paths += "/data/" + name + "\n";
+  }
+  ASSERT_GT(paths.size(), size_t(4) << 16);
+  EXPECT_EQ(written(OutputFormat::Csv, false, rows), csv);
+  EXPECT_EQ(written(OutputFormat::Paths, false, rows), paths);
+}
+
 // Each character that must be quoted, at every place of a name long enough to be read in whole
 // words and a tail, makes the field quoted; the plain name is not.
 TEST(ResultWriter, CsvFindsWhatMustBeQuotedAnywhereInALongField) {

@@ -63,9 +63,9 @@ class CsvWriter : public ResultWriter {
     out_.write(checksums_ ? "path,name,size,mode,md5,crc32,q32\r\n" : "path,name,size,mode\r\n");
   }
 
-  // The record is put together in one buffer kept from row to row and written at once.
+  // Records are put together in one buffer kept from row to row and handed to the sink some
+  // thousands at a time: one write per row cost more than making the row.
   void row(const PrintedRow& r) override {
-    line_.clear();
     appendCsvField(r.path, &line_);
     line_.push_back(',');
     appendCsvField(r.name, &line_);
@@ -82,15 +82,23 @@ class CsvWriter : public ResultWriter {
       appendNumber(r.q32, &line_);
     }
     line_.append("\r\n");
-    out_.write(line_);
+    if (line_.size() >= HELD_BYTES) flush();
   }
 
-  void end() override {}
+  void end() override { flush(); }
 
  private:
+  // Rows held before they go to the sink.
+  static constexpr size_t HELD_BYTES = size_t(64) << 10;
+
+  void flush() {
+    out_.write(line_);
+    line_.clear();
+  }
+
   bool checksums_;
   OutputSink& out_;
-  std::string line_;
+  std::string line_;  // the rows not yet written
 };
 
 }  // namespace

@@ -12,16 +12,24 @@ class PathsWriter : public ResultWriter {
 
   void begin() override {}
 
+  // Lines are held in one buffer and handed to the sink some thousands at a time.
   void row(const PrintedRow& r) override {
-    line_.clear();
     appendStyledPath(r, style_, &line_);
     line_.push_back(terminator_);
-    out_.write(line_);
+    if (line_.size() >= HELD_BYTES) flush();
   }
 
-  void end() override {}
+  void end() override { flush(); }
 
  private:
+  // Lines held before they go to the sink.
+  static constexpr size_t HELD_BYTES = size_t(64) << 10;
+
+  void flush() {
+    out_.write(line_);
+    line_.clear();
+  }
+
   char terminator_;
   PathStyle style_;
   OutputSink& out_;

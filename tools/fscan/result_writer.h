@@ -34,8 +34,9 @@ class ResultWriter {
   virtual ~ResultWriter() {}
   // Called once before the first row (a header, an opening bracket).
   virtual void begin() = 0;
+  // A writer may hold rows back and write them to the sink some at a time.
   virtual void row(const PrintedRow& row) = 0;
-  // Called once after the last row, also when there was none.
+  // Called once after the last row, also when there was none; writes all that is held.
   virtual void end() = 0;
 };
 
