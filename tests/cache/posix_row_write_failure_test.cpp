@@ -3,8 +3,6 @@
 // walk's thread or on the row writer's, and leaves no tree that a later query would take as
 // whole: once the limit is gone, the same query answers every file.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <string>
 
@@ -12,31 +10,10 @@
 #include "cache/engine_fixture.h"
 #include "platform/platform.h"
 #include "support/memory_machine.h"
+#include "support/posix_file_size_limit.h"
 #include "support/scoped_platform.h"
 
 namespace {
-
-// Limits the size of files this process may make, restoring the old limit on destruction.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    savedSignal_ = signal(SIGXFSZ, SIG_IGN);  // the refusal must come as EFBIG, not as a signal
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, savedSignal_);
-  }
-  bool ok() const { return ok_; }
-
- private:
-  rlimit saved_;
-  void (*savedSignal_)(int);
-  bool ok_;
-};
 
 constexpr int DIRECTORIES = 20;
 constexpr int FILES_PER_DIRECTORY = 400;

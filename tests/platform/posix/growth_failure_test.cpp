@@ -1,8 +1,6 @@
 // A write whose growth the system refuses (the file-size limit of the process) fails and leaves
 // the file as it was; only the native build can impose such a limit on itself.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <memory>
@@ -10,30 +8,9 @@
 
 #include "platform/mmfile.h"
 #include "platform/test_files.h"
+#include "support/posix_file_size_limit.h"
 
 namespace {
-
-// Limits the size of files this process may make, restoring the old limit on destruction.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    savedSignal_ = signal(SIGXFSZ, SIG_IGN);  // the refusal must come as EFBIG, not as a signal
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, savedSignal_);
-  }
-  bool ok() const { return ok_; }
-
- private:
-  rlimit saved_;
-  void (*savedSignal_)(int);
-  bool ok_;
-};
 
 TEST(MmFileGrowthFailure, ARefusedGrowthFailsTheWriteAndKeepsTheFileUsable) {
   TestDirectory dir;
