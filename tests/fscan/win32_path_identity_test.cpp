@@ -11,62 +11,10 @@
 #include <vector>
 
 #include "fscan/fscan_process.h"
+#include "fscan/win32_wide_process.h"
 #include "support/temp_directory.h"
 
 namespace {
-
-std::string utf8(const std::u16string& wide) {
-  int size = WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<const wchar_t*>(wide.data()), int(wide.size()),
-                                 nullptr, 0, nullptr, nullptr);
-  std::string out(size_t(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<const wchar_t*>(wide.data()), int(wide.size()), &out[0],
-                      size, nullptr, nullptr);
-  return out;
-}
-
-std::wstring wideOf(const std::u16string& text) {
-  return std::wstring(text.begin(), text.end());
-}
-
-// Writes a small file at path, whatever letters it holds.
-bool writeWide(const std::u16string& path) {
-  HANDLE file = CreateFileW(wideOf(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  bool ok = WriteFile(file, "x", 1, &written, nullptr) && written == 1;
-  return CloseHandle(file) && ok;
-}
-
-// Runs fscan with a wide command line, its output and errors into the files out and err.
-int runWide(const std::vector<std::u16string>& args, const std::u16string& out, const std::u16string& err) {
-  std::string program = fscanExecutable();
-  std::wstring commandLine = L"\"" + std::wstring(program.begin(), program.end()) + L"\"";
-  for (const std::u16string& arg : args) commandLine += L" \"" + wideOf(arg) + L"\"";
-  SECURITY_ATTRIBUTES attributes = {sizeof attributes, nullptr, TRUE};
-  HANDLE outFile = CreateFileW(wideOf(out).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &attributes,
-                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  HANDLE errFile = CreateFileW(wideOf(err).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &attributes,
-                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = outFile;
-  startup.hStdError = errFile;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  PROCESS_INFORMATION info = {};
-  BOOL started =
-      CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info);
-  CloseHandle(outFile);
-  CloseHandle(errFile);
-  if (!started) return -1;
-  WaitForSingleObject(info.hProcess, INFINITE);
-  DWORD status = 0;
-  GetExitCodeProcess(info.hProcess, &status);
-  CloseHandle(info.hThread);
-  CloseHandle(info.hProcess);
-  return int(status);
-}
 
 // The tree: four files in folders named with letters of four scripts.
 const char16_t* const FOLDER_LATIN1 = u"\u00e4rger";                                       // ärger
@@ -83,15 +31,16 @@ class WindowsPathIdentity : public ::testing::Test {
     ASSERT_TRUE(temp_.ok());
     for (const char16_t* folder : {u"T", FOLDER_LATIN1, FOLDER_GREEK, FOLDER_CYRILLIC, u"Plain"})
       ASSERT_TRUE(temp_.makeDir(folder == std::u16string(u"T") ? u"T" : u"T\\" + std::u16string(folder)));
-    for (const char16_t* file : FILES) ASSERT_TRUE(writeWide(temp_.join(file)));
+    for (const char16_t* file : FILES) ASSERT_TRUE(writeWide(temp_.join(file), "x"));
   }
 
   // fscan scan of folder (below the temporary folder, in the spelling given) with extra
   // arguments: its printed lines, sorted (the exit status must be 0).
   std::vector<std::string> scan(const std::u16string& folder, std::vector<std::u16string> extra) {
-    std::vector<std::u16string> args = {u"scan", temp_.join(folder), u"--cache-dir", temp_.join(u"cache")};
-    args.insert(args.end(), extra.begin(), extra.end());
-    int status = runWide(args, temp_.join(u"run.out"), temp_.join(u"run.err"));
+    std::vector<std::wstring> args = {L"scan", wideOf(temp_.join(folder)), L"--cache-dir",
+                                      wideOf(temp_.join(u"cache"))};
+    for (const std::u16string& arg : extra) args.push_back(wideOf(arg));
+    int status = runWide(args, wideOf(temp_.join(u"run.out")), wideOf(temp_.join(u"run.err")));
     said_ = readWholeFile(utf8(temp_.join(u"run.err")));
     EXPECT_EQ(status, 0) << said_;
     std::vector<std::string> lines = linesOf(readWholeFile(utf8(temp_.join(u"run.out"))));
