@@ -8,7 +8,8 @@
 # over the tables' own mappings (as it is opened now) and their closing.
 # Usage: run.sh BUILD_DIR   (a Release build without sanitizers, as bench/run.sh makes)
 # FIXED_SIZE="FILES:DIRS"; FIXED_REPEAT: runs of each timed command, the best kept (default 11);
-# FIXED_THREADS: the threads key of the queries and of the hashing (default 4, fscan's default).
+# FIXED_THREADS: the threads key of the queries and of the hashing (default 4; fscan's own
+# default is one per processor, at most 8).
 # The tree is kept in build/bench-trees (shared with the walk benchmark), the cache beside it.
 set -euo pipefail
 
@@ -39,19 +40,7 @@ if [ ! -f "$trees/tree-$files-$dirs.made" ]; then
   "$gen" --root "$tree" --files "$files" --dirs "$dirs" >"$trees/tree-$files-$dirs.made"
 fi
 
-now() { date +%s.%N; }
-# Best wall time in seconds of REPEAT runs of a command (output to /dev/null).
-best_of() {
-  local best="" start end
-  for ((i = 0; i < repeat; i++)); do
-    start=$(now)
-    "$@" >/dev/null
-    end=$(now)
-    best=$(awk -v s="$start" -v e="$end" -v b="$best" 'BEGIN { t = e - s; if (b == "" || t < b) print t; else print b }')
-  done
-  echo "$best"
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "n/a"; else printf "%.3f", a / b }'; }
+source "$root/bench/timing.sh"
 fmt() { awk -v v="$1" 'BEGIN { printf "%.4f", v }'; }
 
 cache="$trees/fixedcost-cache-$files"
@@ -64,9 +53,9 @@ listed=$("${scan[@]}" | awk 'NR > 1' | grep -c . || true)
 db="$trees/fixedcost-plocate-$files.db"
 updatedb.plocate -l 0 --prunepaths '' --prunefs '' --prunenames '' -U "$tree" -o "$db"
 
-none=$(best_of "${scan[@]}" --criteria '[FILENAME]=="*.matches-nothing"')
-none_plocate=$(best_of plocate -d "$db" -i --regex '\.matches-nothing$')
-start_only=$(best_of "$fscan" --version)
+none=$(best_of "$repeat" "${scan[@]}" --criteria '[FILENAME]=="*.matches-nothing"')
+none_plocate=$(best_of "$repeat" plocate -d "$db" -i --regex '\.matches-nothing$')
+start_only=$(best_of "$repeat" "$fscan" --version)
 echo "cores: $(nproc); fscan threads: $threads"
 echo "query matching nothing vs plocate, fixed-cost run ($files files): fscan $(fmt "$none") s, plocate $(fmt "$none_plocate") s, ratio $(ratio "$none" "$none_plocate")"
 echo "process start without a query ($files files): fscan --version $(fmt "$start_only") s"

@@ -28,20 +28,8 @@ repeat=${STATUS_REPEAT:-5}
 tree="$trees/tree-$files-$dirs"
 cache="$trees/status-cache-$files"
 
-now() { date +%s.%N; }
-best_of() {
-  local runs=$1 best="" start t
-  shift
-  for ((i = 0; i < runs; i++)); do
-    start=$(now)
-    "$@" >/dev/null
-    t=$(awk -v s="$start" -v e="$(now)" 'BEGIN { print e - s }')
-    best=$(awk -v t="$t" -v b="$best" 'BEGIN { if (b == "" || t < b) print t; else print b }')
-  done
-  echo "$best"
-}
+source "$root/bench/timing.sh"
 fmt() { awk -v v="$1" 'BEGIN { printf "%.3f", v }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "n/a"; else printf "%.3f", a / b }'; }
 
 if [ ! -f "$tree.made" ]; then
   rm -rf "$tree"

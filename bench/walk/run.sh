@@ -33,20 +33,7 @@ done
 trees="$root/build/bench-trees"
 mkdir -p "$trees"
 
-now() { date +%s.%N; }
-
-# Best wall time in seconds of RUNS runs of a command (output to /dev/null).
-best_of() {
-  local runs=$1 best="" start end
-  shift
-  for ((i = 0; i < runs; i++)); do
-    start=$(now)
-    "$@" >/dev/null
-    end=$(now)
-    best=$(awk -v s="$start" -v e="$end" -v b="$best" 'BEGIN { t = e - s; if (b == "" || t < b) print t; else print b }')
-  done
-  echo "$best"
-}
+source "$root/bench/timing.sh"
 
 # Peak resident memory in KiB of one run of a command (output to the file $1).
 peak_kib() {
@@ -56,7 +43,6 @@ peak_kib() {
   awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$trees/time.txt"
 }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "n/a" || b == "n/a" || b == 0) print "n/a"; else printf "%.3f", a / b }'; }
 fmt() { awk -v v="$1" 'BEGIN { if (v == "n/a") print v; else printf "%.3f", v }'; }
 
 # Wall time of one query over a cache made stale first (its times count in seconds).
